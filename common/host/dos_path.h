@@ -1,0 +1,32 @@
+#pragma once
+// Paths inside the programs are DOS-form texts ("C:\RA\LASTCALL.BBS",
+// "/SRV/BBS/RA\CONFIG.RA"). This resolver turns one into the host path of
+// the file it names, at the moment a file is tested, opened or created:
+//
+// - A leading drive "X:" stands for the host directory named by the
+//   environment variable VESPERA_DRIVE_X (X upper case). Without that
+//   variable (or with it empty) the drive is absent: nothing on it exists.
+// - Without a drive, a path starting with "\" or "/" is an absolute host
+//   path, any other is relative to the current directory.
+// - "\" and "/" both separate components; empty components are skipped;
+//   "." and ".." keep their host meaning.
+// - Each component is looked up in its directory: a byte-equal entry wins,
+//   else an entry equal with the letters A-Z folded (the first in byte order
+//   when there are several). A component that is not found keeps its text
+//   as given, so a new file is created under the name the program uses,
+//   while a file that exists under another letter case is the one reused.
+//
+// Texts are never cut: host paths may be much longer than DOS paths.
+
+#include <string>
+
+struct ResolvedPath {
+  std::string HostPath;       // empty when the drive is absent or the text empty
+  bool DriveAbsent = false;   // a drive letter without a mapped host directory
+  bool DirectoryMissing = false;  // a directory on the way does not exist
+};
+
+ResolvedPath ResolveDosPath(const std::string& dosPath);
+
+// True when the text ends in a separator ("\" or "/").
+bool EndsInSeparator(const std::string& path);

@@ -1,0 +1,14 @@
+#pragma once
+// The process environment and the small system queries.
+
+#include <cstdint>
+#include <string>
+
+// The value of an environment variable; empty when it is not set.
+std::string GetEnv(const std::string& name);
+
+// The DOS version reported on this host: 7.00, as major * 100 + minor.
+int DosVersion();
+
+// True when every bit of mask is set in value (a mask of 0 always is).
+bool FlagsSet(std::int32_t value, std::int32_t mask);

@@ -1,0 +1,44 @@
+#pragma once
+// File and directory tests and whole-file operations on DOS-form paths
+// (see common/host/dos_path.h for how they are found on the host). The
+// record-level operations on an open file are in common/host/file_handle.h.
+
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "common/host/file_handle.h"
+#include "common/host/share_mode.h"
+
+// True when the path names an existing normal file (not a directory, a
+// device or anything else); false for an empty text.
+bool FileExists(const std::string& dosPath);
+
+// True when the path names an existing directory, with or without a
+// trailing separator; false for an empty text. The current directory is
+// never changed.
+bool DirectoryExists(const std::string& dosPath);
+
+// Size in bytes of the normal file the path names; -1 when there is none.
+// A file beyond the signed 32-bit range answers the largest such value.
+std::int32_t FileSizeOf(const std::string& dosPath);
+
+// Last-write time of the file in seconds since 1970 (the host's stamp);
+// nullopt when the file is missing.
+std::optional<std::int64_t> FileLastWriteTime(const std::string& dosPath);
+
+// The whole content of a text or record file, read-only; nullopt when it
+// cannot be opened. A failure while reading raises RunError.
+std::optional<std::string> ReadWholeFile(const std::string& dosPath);
+
+// Text files (bulletins, the control file): the whole content is built in
+// memory and handed over in one call. Both raise RunError on any failure.
+//
+// Appends bytes at the end of the file, creating it when missing.
+void AppendToFile(const std::string& dosPath, std::string_view bytes,
+                  std::source_location where = std::source_location::current());
+// Creates the file or empties it, then writes bytes.
+void RewriteFile(const std::string& dosPath, std::string_view bytes,
+                 std::source_location where = std::source_location::current());

@@ -1,0 +1,67 @@
+#pragma once
+// A run-time failure: a failed file operation, a record file shorter than its
+// record, heap exhaustion. It travels as an exception up to the one handler at
+// the top of each program, which reports it in words and ends the program.
+//
+// Error numbers: DOS errors 1 to 99 (network errors 50 to 88), input/output
+// errors 100 to 149, critical (hardware) errors 150 to 199, fatal run-time
+// errors 200 to 249.
+
+#include <cstdint>
+#include <exception>
+#include <source_location>
+#include <string>
+
+// Exit code of a program ended by a run-time failure. A program whose only
+// outcome signal is its exit code never reports such an end as success.
+constexpr int RunErrorExitCode = 255;
+
+// Where a failure was raised, in the segment:offset form of the report. The
+// segment is a number derived from the source file's name, the offset is the
+// source line, so the same failure always shows the same location.
+struct ErrorLocation {
+  std::uint16_t Segment = 0;
+  std::uint16_t Offset = 0;
+};
+
+ErrorLocation LocationOf(const std::source_location& where);
+
+class RunError : public std::exception {
+ public:
+  explicit RunError(int code,
+                    std::source_location where = std::source_location::current());
+  const char* what() const noexcept override;
+
+  int Code;
+  ErrorLocation Location;
+
+ private:
+  char Message[48];
+};
+
+// The category of an error number: "DOS", "Network", "I/O", "Critical",
+// "Fatal" or "Unknown".
+std::string ErrorCategory(int n);
+
+// The description of an error number; a number without one gives its decimal
+// digits.
+std::string ErrorText(int n);
+
+// Four upper-case hexadecimal digits of the segment, ":", four of the offset.
+std::string HexAddress(ErrorLocation location);
+
+// The two lines of the report as plain text:
+//   "Runtime Error : 003 at 1A2B:0042"
+//   "Error Description : DOS Error - Path Not Found"
+struct RunErrorLines {
+  std::string Runtime;
+  std::string Description;
+};
+RunErrorLines RunErrorReportLines(int code, ErrorLocation location);
+
+// For the top-level handler's catch (...): the failure an escaping exception
+// stands for. A RunError is itself; std::bad_alloc is error 203 (heap
+// overflow); std::out_of_range and std::length_error are 201 (range check);
+// anything else is 217 (a fatal error without a text of its own).
+RunError RunErrorOf(std::exception_ptr failure,
+                    std::source_location where = std::source_location::current());
