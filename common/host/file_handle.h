@@ -50,6 +50,8 @@ FileHandle OpenFile(const std::string& dosPath, ShareMode mode);
 // Creates the file, or empties an existing one (under whatever letter case
 // it exists), and opens it read-write.
 FileHandle CreateFile(const std::string& dosPath);
+// Opens the file for writing at its end, creating it when missing.
+FileHandle OpenAppend(const std::string& dosPath);
 
 // Raises the run-time error of a failed open (its OpenError()).
 [[noreturn]] void RaiseOpenError(

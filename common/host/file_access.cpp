@@ -1,0 +1,73 @@
+#include "common/host/file_access.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "common/host/dos_path.h"
+#include "common/run_error.h"
+
+namespace {
+
+// The host's description of what the path names; nullopt when nothing.
+std::optional<struct stat> StatOf(const std::string& dosPath) {
+  if (dosPath.empty()) return std::nullopt;
+  const ResolvedPath resolved = ResolveDosPath(dosPath);
+  if (resolved.DriveAbsent || resolved.DirectoryMissing) return std::nullopt;
+  struct stat info {};
+  if (stat(resolved.HostPath.c_str(), &info) != 0) return std::nullopt;
+  return info;
+}
+
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+void WriteAllAndClose(FileHandle& file, std::string_view bytes, std::source_location where) {
+  if (!file.IsOpen()) RaiseOpenError(file, where);
+  WriteRecord(file, BytesOf(bytes), where);
+  file.Close(where);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& dosPath) {
+  const std::optional<struct stat> info = StatOf(dosPath);
+  return info && S_ISREG(info->st_mode);
+}
+
+bool DirectoryExists(const std::string& dosPath) {
+  const std::optional<struct stat> info = StatOf(dosPath);
+  return info && S_ISDIR(info->st_mode);
+}
+
+std::int32_t FileSizeOf(const std::string& dosPath) {
+  const std::optional<struct stat> info = StatOf(dosPath);
+  if (!info || !S_ISREG(info->st_mode)) return -1;
+  constexpr auto Largest = std::numeric_limits<std::int32_t>::max();
+  return info->st_size > Largest ? Largest : static_cast<std::int32_t>(info->st_size);
+}
+
+std::optional<std::int64_t> FileLastWriteTime(const std::string& dosPath) {
+  const std::optional<struct stat> info = StatOf(dosPath);
+  if (!info || S_ISDIR(info->st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(info->st_mtime);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& dosPath) {
+  FileHandle file = OpenFile(dosPath, ReadDenyNone);
+  if (!file.IsOpen()) return std::nullopt;
+  return ReadRemaining(file);
+}
+
+void AppendToFile(const std::string& dosPath, std::string_view bytes,
+                  std::source_location where) {
+  FileHandle file = OpenAppend(dosPath);
+  WriteAllAndClose(file, bytes, where);
+}
+
+void RewriteFile(const std::string& dosPath, std::string_view bytes,
+                 std::source_location where) {
+  FileHandle file = CreateFile(dosPath);
+  WriteAllAndClose(file, bytes, where);
+}
