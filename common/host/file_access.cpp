@@ -31,9 +31,10 @@ void WriteAllAndClose(FileHandle& file, std::string_view bytes, std::source_loca
 
 }  // namespace
 
+// A path ending in a separator names a directory.
 bool FileExists(const std::string& dosPath) {
   const std::optional<struct stat> info = StatOf(dosPath);
-  return info && S_ISREG(info->st_mode);
+  return info && S_ISREG(info->st_mode) && !EndsInSeparator(dosPath);
 }
 
 bool DirectoryExists(const std::string& dosPath) {
@@ -43,7 +44,7 @@ bool DirectoryExists(const std::string& dosPath) {
 
 std::int32_t FileSizeOf(const std::string& dosPath) {
   const std::optional<struct stat> info = StatOf(dosPath);
-  if (!info || !S_ISREG(info->st_mode)) return -1;
+  if (!info || !S_ISREG(info->st_mode) || EndsInSeparator(dosPath)) return -1;
   constexpr auto Largest = std::numeric_limits<std::int32_t>::max();
   return info->st_size > Largest ? Largest : static_cast<std::int32_t>(info->st_size);
 }

@@ -40,6 +40,13 @@ int OpenFlags(FileAccess access) {
   return O_RDWR;
 }
 
+// A path ending in a separator names a directory, never a file to open.
+FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPath) {
+  struct stat info {};
+  const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return FileHandle::Failed(isDirectory ? AccessDenied : FileNotFound, dosPath);
+}
+
 off_t Position(FileHandle& file, std::source_location where) {
   const off_t position = lseek(file.Fd(), 0, SEEK_CUR);
   if (position < 0) RaiseHostError(errno, HostIo::Read, where);
@@ -69,6 +76,7 @@ FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
   if (resolved.DriveAbsent || resolved.DirectoryMissing) {
     return FileHandle::Failed(PathNotFound, dosPath);
   }
+  if (EndsInSeparator(dosPath)) return DirectoryForm(resolved, dosPath);
   const int fd = open(resolved.HostPath.c_str(), OpenFlags(access) | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const HostIo io = access == FileAccess::Read ? HostIo::Read : HostIo::Write;
@@ -89,6 +97,7 @@ FileHandle OpenCreating(const std::string& dosPath, int flags) {
   if (resolved.DriveAbsent || resolved.DirectoryMissing) {
     return FileHandle::Failed(PathNotFound, dosPath);
   }
+  if (EndsInSeparator(dosPath)) return DirectoryForm(resolved, dosPath);
   const int fd = open(resolved.HostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     // A create that finds no directory to create the file in.

@@ -1,0 +1,226 @@
+#include "common/host/file_access.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/run_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Content(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::ptrdiff_t EntriesIn(const fs::path& dir) {
+  return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+}
+
+template <typename F>
+int RaisedBy(F&& call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.Code;
+  }
+  return 0;
+}
+
+class FileAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vespera-file-access-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Root = pattern;
+    fs::permissions(Root, fs::perms(0755));
+    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
+    unsetenv("VESPERA_DRIVE_Q");
+    Saved = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(Saved);
+    unsetenv("VESPERA_DRIVE_C");
+    fs::remove_all(Root);
+  }
+  fs::path Root;
+  fs::path Saved;
+};
+
+TEST_F(FileAccessTest, ExistenceOfFilesAndDirectories) {
+  Write(Root / "Bbs" / "Vespera.ctl", "x");
+  fs::create_directories(Root / "Bbs" / "Txt");
+  const struct {
+    const char* Path;
+    bool File;
+    bool Directory;
+  } cases[] = {
+      {"C:\\BBS\\VESPERA.CTL", true, false},
+      {"C:/bbs/vespera.ctl", true, false},
+      {"C:\\BBS\\VESPERA.CTL\\", false, false},  // a trailing separator names a directory
+      {"C:\\BBS", false, true},
+      {"C:\\BBS\\", false, true},
+      {"C:\\BBS\\TXT\\", false, true},
+      {"C:\\", false, true},
+      {"C:", false, true},
+      {"C:\\BBS\\MISSING.CTL", false, false},
+      {"C:\\MISSING\\", false, false},
+      {"C:\\MISSING\\VESPERA.CTL", false, false},
+      {"Q:\\", false, false},
+      {"Q:\\BBS\\VESPERA.CTL", false, false},
+      {"", false, false},
+      {"/dev/null", false, false},  // a device is no normal file
+      {"/", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileExists(c.Path), c.File) << c.Path;
+    EXPECT_EQ(DirectoryExists(c.Path), c.Directory) << c.Path;
+  }
+}
+
+TEST_F(FileAccessTest, DirectoryTestLeavesTheCurrentDirectory) {
+  fs::create_directories(Root / "Bbs");
+  fs::current_path(Root / "Bbs");
+  const fs::path before = fs::current_path();
+  EXPECT_TRUE(DirectoryExists("C:\\"));
+  EXPECT_FALSE(DirectoryExists("C:\\NOWHERE"));
+  EXPECT_TRUE(DirectoryExists("."));
+  EXPECT_TRUE(DirectoryExists(".."));
+  EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(FileAccessTest, SizesAndLastWriteTimes) {
+  Write(Root / "Empty.his", "");
+  Write(Root / "Five.his", "12345");
+  fs::create_directories(Root / "Dir");
+  const struct {
+    const char* Path;
+    std::int32_t Size;
+  } cases[] = {
+      {"C:\\EMPTY.HIS", 0}, {"C:\\FIVE.HIS", 5}, {"C:\\MISSING.HIS", -1},
+      {"C:\\DIR", -1},      {"Q:\\FIVE.HIS", -1}, {"", -1},
+      {"C:\\FIVE.HIS\\", -1},
+      {"C:\\FIVE.HIS\\", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileSizeOf(c.Path), c.Size) << c.Path;
+  }
+  const timespec stamps[2] = {{1000000000, 0}, {1234567890, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (Root / "Five.his").c_str(), stamps, 0), 0);
+  EXPECT_EQ(FileLastWriteTime("C:\\FIVE.HIS"), std::optional<std::int64_t>(1234567890));
+  EXPECT_EQ(FileLastWriteTime("C:\\MISSING.HIS"), std::nullopt);
+  EXPECT_EQ(FileLastWriteTime("Q:\\FIVE.HIS"), std::nullopt);
+}
+
+TEST_F(FileAccessTest, WholeFileReadKeepsEveryByte) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  bytes += "line\r\nnext\r\n";
+  Write(Root / "Faxin.log", bytes);
+  EXPECT_EQ(ReadWholeFile("C:\\FAXIN.LOG"), bytes);
+  EXPECT_EQ(ReadWholeFile("C:\\FAXOUT.LOG"), std::nullopt);
+  EXPECT_EQ(ReadWholeFile("Q:\\FAXIN.LOG"), std::nullopt);
+}
+
+TEST_F(FileAccessTest, RewriteCreatesUnderTheGivenNameOrReusesTheExistingFile) {
+  fs::create_directories(Root / "Ra" / "Txt");
+  RewriteFile("C:\\RA\\TXT\\VESPERA.ANS", "first\r\n");
+  EXPECT_EQ(Content(Root / "Ra" / "Txt" / "VESPERA.ANS"), "first\r\n");
+
+  Write(Root / "Ra" / "Txt" / "vespera.asc", "a much longer old content\r\n");
+  RewriteFile("C:\\RA\\TXT\\VESPERA.ASC", "new\r\n");
+  EXPECT_EQ(Content(Root / "Ra" / "Txt" / "vespera.asc"), "new\r\n");
+  RewriteFile("C:\\RA\\TXT\\VESPERA.ASC", "");
+  EXPECT_EQ(Content(Root / "Ra" / "Txt" / "vespera.asc"), "");
+  EXPECT_EQ(EntriesIn(Root / "Ra" / "Txt"), 2);
+}
+
+TEST_F(FileAccessTest, AppendCreatesWhenMissingAndAddsAtTheEnd) {
+  AppendToFile("C:\\INBOUND.ASC", "one\r\n");
+  AppendToFile("C:\\inbound.asc", "two\r\n");
+  EXPECT_EQ(Content(Root / "INBOUND.ASC"), "one\r\ntwo\r\n");
+  Write(Root / "outbound.asc", "old\r\n");
+  AppendToFile("C:\\OUTBOUND.ASC", "more\r\n");
+  EXPECT_EQ(Content(Root / "outbound.asc"), "old\r\nmore\r\n");
+  EXPECT_EQ(EntriesIn(Root), 2);
+}
+
+TEST_F(FileAccessTest, WriterFailuresRaiseTheirErrorNumbers) {
+  fs::create_directories(Root / "Dir");
+  const struct {
+    const char* Path;
+    int Error;
+  } cases[] = {
+      {"C:\\MISSING\\CALLERS.ASC", 3},  // a missing bulletin directory
+      {"Q:\\CALLERS.ASC", 3},
+      {"C:\\DIR", 5},
+      {"C:\\DIR\\", 5},
+      {"C:\\NEWDIR\\", 2},  // never a file named like the directory
+      {"/dev/full", 101},
+      {"", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RaisedBy([&] { RewriteFile(c.Path, "text"); }), c.Error) << c.Path;
+    EXPECT_EQ(RaisedBy([&] { AppendToFile(c.Path, "text"); }), c.Error) << c.Path;
+  }
+  const int line = __LINE__ + 2;
+  try {
+    RewriteFile("C:\\MISSING\\CALLERS.ASC", "x");
+    FAIL() << "nothing raised";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.Location.Offset, line);  // where the writer was called
+  }
+}
+
+TEST_F(FileAccessTest, LongHostPathsWork) {
+  fs::path dir = Root;
+  std::string dos = "C:";
+  for (int i = 0; i < 8; ++i) {
+    const std::string part = "Bulletin_Directory_" + std::to_string(i) + "_Of_Some_Length";
+    dir /= part;
+    dos += "\\" + part;
+  }
+  fs::create_directories(dir);
+  ASSERT_GT(dos.size(), 255u);
+  EXPECT_TRUE(DirectoryExists(dos));
+  EXPECT_TRUE(DirectoryExists(dos + "\\"));
+  RewriteFile(dos + "\\CALLERS.AVT", "avatar");
+  EXPECT_TRUE(FileExists(dos + "\\callers.avt"));
+  EXPECT_EQ(FileSizeOf(dos + "\\CALLERS.AVT"), 6);
+  EXPECT_EQ(Content(dir / "CALLERS.AVT"), "avatar");
+}
+
+TEST_F(FileAccessTest, AnUnprivilegedWriterIsDeniedAccess) {
+  fs::create_directories(Root / "Locked");
+  Write(Root / "Locked" / "Callers.asc", "kept");
+  fs::permissions(Root / "Locked" / "Callers.asc", fs::perms(0644));
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0)) {
+          _exit(99);
+        }
+        const int rewrite = RaisedBy([] { RewriteFile("C:\\LOCKED\\CALLERS.ASC", "x"); });
+        const int create = RaisedBy([] { AppendToFile("C:\\LOCKED\\NEW.ASC", "x"); });
+        _exit(rewrite == 5 && create == 5 ? 5 : 98);
+      },
+      ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(Content(Root / "Locked" / "Callers.asc"), "kept");
+}
+
+}  // namespace
