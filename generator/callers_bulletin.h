@@ -1,0 +1,104 @@
+#pragma once
+// The todays callers bulletin: everybody who called the BBS today, one row
+// per call from LASTCALL.BBS, then a small block of calls per connection
+// speed. One file per emulation, appended to the file the run emptied
+// earlier (two bulletins given one name follow one another in it).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/settings.h"
+#include "generator/bbs_call_record.h"
+#include "generator/emulation_output.h"
+
+struct RunContext;
+
+// One speed of the statistics and its number of calls.
+struct SpeedEntry {
+  bool Used = false;
+  std::int32_t Speed = 0;  // bits per second; 0 is a real speed when used
+  std::int32_t Count = 0;
+};
+
+// Calls per speed of one bulletin. Entries fill from the first; speeds of
+// used entries are distinct. There is room for any number of speeds.
+struct SpeedTally {
+  std::vector<SpeedEntry> Entries;
+  // Local calls listed while MaskLocal is off (shown as "LOCAL").
+  std::int32_t LocalCalls = 0;
+};
+
+// Empties the tally.
+void ClearSpeedTally(SpeedTally& tally);
+
+// Counts one call at speed.
+void TallySpeed(SpeedTally& tally, std::int32_t speed);
+
+// Counts one listed call: under the speed its row shows. A local call (Baud
+// 0) counts under LocalSpeed with MaskLocal on, else as a LOCAL call.
+void CountListedCall(SpeedTally& tally, const Settings& settings, std::int32_t localSpeed,
+                     const BbsCallRecord& record);
+
+// Sorts the used entries by speed, ascending (signed), unused ones last.
+void SortSpeedTally(SpeedTally& tally);
+
+// The totals the statistic rows are measured against: all counted calls,
+// and the largest count of one row.
+struct SpeedTotals {
+  std::int32_t Total = 0;
+  std::int32_t Largest = 0;
+};
+SpeedTotals TotalsOf(const SpeedTally& tally);
+
+// n = (count * 50) div largest copies of the lower half block (220); empty
+// when n is 0 or largest is not positive.
+std::string SpeedBar(std::int32_t count, std::int32_t largest);
+
+// count as a share of total in per cent with one decimal, exact ties rounded
+// up, right-aligned in at least 5 characters ("  6.3", "100.0"). A total of
+// 0 or less gives "  0.0".
+std::string SpeedPercent(std::int32_t count, std::int32_t total);
+
+// The label of a speed row: the speed left-aligned in 5 columns, then " Baud"
+// ("2400  Baud", "0     Baud"). A longer speed is shown whole.
+std::string SpeedLabel(std::int32_t speed);
+
+// One statistics line (without its line end): label in 11 columns, count,
+// bar, percentage.
+std::string SpeedRow(OutputState& state, std::string_view label, std::int32_t count,
+                     std::int32_t largest, std::int32_t total);
+
+// The column heading line (without its line end).
+std::string CallersHeading(OutputState& state, const Settings& settings);
+
+// One caller line (without its line end). It is never cut; only the
+// location, the last column, is shortened so that the row shows at most 79
+// columns. Control bytes in the record's texts show as blanks.
+std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
+                      const BbsCallRecord& record);
+
+// Columns a caller row may show at most.
+constexpr int CallerRowColumns = 79;
+
+// The whole bulletin in emulation e, every line ended by CR LF: heading, a
+// row for every listed record (records with a name that CallerQualifies
+// admits; none unless today), the statistics and the footer. The state is
+// reset and set to e first.
+std::string CallersBulletinText(OutputState& state, const Settings& settings,
+                                const RunContext& run, Emulation e,
+                                const std::vector<BbsCallRecord>& records, bool today);
+
+enum class CallersOutcome : std::uint8_t {
+  Written,        // the file was appended to
+  NotWanted,      // emulation off or no file name: nothing written
+  LastCallsFail,  // LASTCALL.BBS exists but cannot be opened (ErrorCode 22)
+};
+
+// Appends the callers bulletin of emulation e to TextFilesPath + its file
+// name, from SystemPath + "LASTCALL.BBS" (its records count only when the
+// file was written today). The caller ends the run on LastCallsFail.
+// Write failures raise RunError.
+CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
+                                    OutputState& state, Emulation e);
