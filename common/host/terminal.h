@@ -16,7 +16,7 @@ struct TerminalSize {
 
 // The size of the terminal on the descriptor; nothing when it is not a
 // terminal. A terminal that reports no size (0 x 0) is taken at the size
-// its terminfo entry or the LINES and COLUMNS variables give.
+// that the COLUMNS and LINES variables give (0 without them).
 std::optional<TerminalSize> TerminalSizeOf(int fd);
 
 // A terminal of at least 80 columns and 25 rows whose cursor can be moved

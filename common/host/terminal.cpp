@@ -1,0 +1,185 @@
+#include "common/host/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+int SizeFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || n <= 0 || n > 10000) return 0;
+  return static_cast<int>(n);
+}
+
+// The one terminal that is given back when the program ends without its
+// holder's end: on a signal, or through exit(). A signal handler can reach
+// nothing else, so this is kept where it can find it, in bytes prepared
+// beforehand.
+constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
+
+struct PendingRestore {
+  volatile std::sig_atomic_t Active = 0;
+  int Fd = -1;
+  std::array<char, 256> Bytes{};
+  std::size_t Length = 0;
+  std::array<struct sigaction, RestoreSignals.size()> Previous{};
+  std::array<bool, RestoreSignals.size()> Installed{};
+  bool ExitHookSet = false;
+};
+
+PendingRestore Pending;
+
+// Only async-signal-safe calls here.
+void WritePendingRestore() {
+  if (Pending.Active == 0) return;
+  Pending.Active = 0;
+  std::size_t done = 0;
+  while (done < Pending.Length) {
+    const ssize_t n =
+        ::write(Pending.Fd, Pending.Bytes.data() + done, Pending.Length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void PutBackSignalActions() {
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    if (Pending.Installed[i]) {
+      ::sigaction(RestoreSignals[i], &Pending.Previous[i], nullptr);
+      Pending.Installed[i] = false;
+    }
+  }
+}
+
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  WritePendingRestore();
+  PutBackSignalActions();
+  // Blocked while this handler runs; taken by the former action on return.
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+void OnExit() { WritePendingRestore(); }
+
+void ArmRestore(int fd, const std::string& bytes) {
+  Pending.Fd = fd;
+  Pending.Length = std::min(bytes.size(), Pending.Bytes.size());
+  std::memcpy(Pending.Bytes.data(), bytes.data(), Pending.Length);
+  Pending.Active = 1;
+  if (!Pending.ExitHookSet) {
+    std::atexit(OnExit);
+    Pending.ExitHookSet = true;
+  }
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    struct sigaction previous {};
+    if (::sigaction(RestoreSignals[i], nullptr, &previous) != 0) continue;
+    // A signal the program was started to ignore stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    if (::sigaction(RestoreSignals[i], &action, &Pending.Previous[i]) == 0) {
+      Pending.Installed[i] = true;
+    }
+  }
+}
+
+void DisarmRestore() {
+  Pending.Active = 0;
+  PutBackSignalActions();
+}
+
+}  // namespace
+
+std::optional<TerminalSize> TerminalSizeOf(int fd) {
+  if (::isatty(fd) != 1) return std::nullopt;
+  TerminalSize size;
+  struct winsize window {};
+  if (::ioctl(fd, TIOCGWINSZ, &window) == 0) {
+    size.Columns = window.ws_col;
+    size.Rows = window.ws_row;
+  }
+  if (size.Columns == 0) size.Columns = SizeFromEnvironment("COLUMNS");
+  if (size.Rows == 0) size.Rows = SizeFromEnvironment("LINES");
+  return size;
+}
+
+bool IsFullScreenTerminal(int fd) {
+  const std::optional<TerminalSize> size = TerminalSizeOf(fd);
+  if (!size || size->Columns < ScreenColumns || size->Rows < ScreenRows) {
+    return false;
+  }
+  return TerminalCapsFromEnvironment().has_value();
+}
+
+bool StdoutIsFullScreenTerminal() { return IsFullScreenTerminal(STDOUT_FILENO); }
+
+bool WriteToTerminal(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd wait {};
+      wait.fd = fd;
+      wait.events = POLLOUT;
+      if (::poll(&wait, 1, 1000) >= 0) continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
+    : Fd(fd), Mode(mode), Painter(MakeTerminalPainter(std::move(caps))) {
+  const TerminalCaps& c = Painter.Caps;
+  std::string restore = TerminalResetBytes(c);
+  if (Mode == ScreenMode::Alternate) {
+    restore += c.LeaveAlternate;
+    WriteToTerminal(Fd, c.EnterAlternate);
+  }
+  if (Pending.Active == 0) {
+    ArmRestore(Fd, restore);
+    OwnsRestore = true;
+  }
+}
+
+TerminalScreen::~TerminalScreen() {
+  if (OwnsRestore) DisarmRestore();
+  const TerminalCaps& c = Painter.Caps;
+  std::string out = c.Reset + c.CursorDefault;
+  if (Mode == ScreenMode::InPlace && Painter.Painted) {
+    out += c.CursorTo[static_cast<std::size_t>(Painter.GridCursor)];
+  }
+  out += c.ShowCursor;
+  if (Mode == ScreenMode::Alternate) out += c.LeaveAlternate;
+  WriteToTerminal(Fd, out);
+}
+
+bool TerminalScreen::Show(const ScreenGrid& grid) {
+  std::string out;
+  PaintGrid(Painter, grid, out);
+  return WriteToTerminal(Fd, out);
+}
+
+void TerminalScreen::Redraw() { ForgetPainted(Painter); }

@@ -1,0 +1,146 @@
+#include "common/host/terminal_paint.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/cp437.h"
+
+namespace {
+
+int ForegroundOf(int attribute) { return attribute & 0x0F; }
+int BackgroundOf(int attribute) { return (attribute >> 4) & 0x0F; }
+
+// Sends the colours of the attribute, as far as they differ from what the
+// terminal has.
+void SetAttribute(TerminalPainter& painter, int attribute, std::string& out) {
+  if (painter.Attr == attribute) return;
+  const TerminalCaps& caps = painter.Caps;
+  const int fg = ForegroundOf(attribute);
+  const int bg = BackgroundOf(attribute);
+  const auto& newFg = caps.Foreground[static_cast<std::size_t>(fg)];
+  const auto& newBg = caps.Background[static_cast<std::size_t>(bg)];
+  const bool known = painter.Attr >= 0;
+  const int oldFg = known ? ForegroundOf(painter.Attr) : 0;
+  const int oldBg = known ? BackgroundOf(painter.Attr) : 0;
+
+  bool sendFg = !known || newFg != caps.Foreground[static_cast<std::size_t>(oldFg)];
+  bool sendBg = !known || newBg != caps.Background[static_cast<std::size_t>(oldBg)];
+  if (caps.BrightByBold) {
+    const bool bold = fg >= 8;
+    const bool wasBold = known && oldFg >= 8;
+    if (!known || (wasBold && !bold)) {
+      // Bold only goes off together with everything else.
+      out += caps.Reset;
+      if (bold) out += caps.Bold;
+      sendFg = sendBg = true;
+    } else if (bold && !wasBold) {
+      out += caps.Bold;
+    }
+  }
+  if (sendFg) out += newFg;
+  if (sendBg) out += newBg;
+  painter.Attr = attribute;
+}
+
+void MoveTo(TerminalPainter& painter, int cell, std::string& out) {
+  if (painter.At == cell) return;
+  out += painter.Caps.CursorTo[static_cast<std::size_t>(cell)];
+  painter.At = cell;
+}
+
+void PaintCell(TerminalPainter& painter, int cell, ScreenCell value,
+               std::string& out) {
+  MoveTo(painter, cell, out);
+  SetAttribute(painter, value.Attr, out);
+  AppendCp437Glyph(out, value.Char);
+  painter.Shown[static_cast<std::size_t>(cell)] = value;
+  // After the last column the terminal either waits to wrap or has wrapped;
+  // the next cell is reached by moving there.
+  painter.At = (cell % ScreenColumns == ScreenColumns - 1) ? -1 : cell + 1;
+}
+
+const std::string& StyleBytes(const TerminalCaps& caps, CursorStyle style) {
+  switch (style) {
+    case CursorStyle::Bar:
+      return caps.CursorBar;
+    case CursorStyle::Block:
+      return caps.CursorBlock;
+    case CursorStyle::Default:
+      break;
+  }
+  return caps.CursorDefault;
+}
+
+void PaintCursor(TerminalPainter& painter, const ScreenGrid& grid,
+                 std::string& out) {
+  const int column = std::clamp(grid.CursorColumn, 1, ScreenColumns);
+  const int row = std::clamp(grid.CursorRow, 1, ScreenRows);
+  const int cell = CellIndex(column, row);
+  painter.GridCursor = cell;
+  if (!CursorVisible(grid)) {
+    if (painter.CursorShown != 0) out += painter.Caps.HideCursor;
+    painter.CursorShown = 0;
+    return;
+  }
+  MoveTo(painter, cell, out);
+  const auto style = static_cast<int>(CursorStyleOf(grid.Cursor, grid.Colour));
+  if (painter.Style != style) {
+    out += StyleBytes(painter.Caps, static_cast<CursorStyle>(style));
+    painter.Style = style;
+  }
+  if (painter.CursorShown != 1) out += painter.Caps.ShowCursor;
+  painter.CursorShown = 1;
+}
+
+}  // namespace
+
+CursorStyle CursorStyleOf(CursorShape shape, bool colour) {
+  const int lastLine = colour ? 7 : 13;
+  if (shape.Start == 0) return CursorStyle::Block;
+  // The normal cursor covers the last two scan lines; a taller one is the
+  // insert-mode cursor.
+  if (shape.Start < lastLine - 1) return CursorStyle::Bar;
+  return CursorStyle::Default;
+}
+
+TerminalPainter MakeTerminalPainter(TerminalCaps caps) {
+  TerminalPainter painter;
+  painter.Caps = std::move(caps);
+  return painter;
+}
+
+void PaintGrid(TerminalPainter& painter, const ScreenGrid& grid,
+               std::string& out) {
+  const bool full = !painter.Painted;
+  if (full) {
+    out += painter.Caps.HideCursor;
+    painter.CursorShown = 0;
+    out += painter.Caps.Reset;
+    painter.Attr = -1;
+    out += painter.Caps.Clear;
+    painter.At = -1;
+  }
+  const int lastCell =
+      painter.Caps.LastCellScrolls ? ScreenCellCount - 1 : ScreenCellCount;
+  for (int cell = 0; cell < lastCell; ++cell) {
+    const ScreenCell value = grid.Cells[static_cast<std::size_t>(cell)];
+    if (!full && value == painter.Shown[static_cast<std::size_t>(cell)]) {
+      continue;
+    }
+    PaintCell(painter, cell, value, out);
+  }
+  painter.Painted = true;
+  PaintCursor(painter, grid, out);
+}
+
+void ForgetPainted(TerminalPainter& painter) {
+  painter.Painted = false;
+  painter.Attr = -1;
+  painter.At = -1;
+  painter.CursorShown = -1;
+  painter.Style = -1;
+}
+
+std::string TerminalResetBytes(const TerminalCaps& caps) {
+  return caps.Reset + caps.CursorDefault + caps.ShowCursor;
+}
