@@ -32,7 +32,7 @@ struct FaxEntry {
 std::string FaxSummaryText(std::uint16_t baud, std::int16_t pages);
 
 // The finish time of a fax that started at hour:minute and lasted `minutes`
-// whole minutes (plus seconds, counted as one more minute): "HH:MM" on the
-// 24-hour clock, minutes carried into the hour and the hour wrapped past
-// midnight.
+// whole minutes and some seconds: the minute after start + minutes, as
+// "HH:MM" on the 24-hour clock (minutes carried into the hour, the hour
+// wrapped past midnight), so 10:58 with 3 minutes finishes at 11:02.
 std::string FaxFinishText(std::uint16_t hour, std::uint16_t minute, std::int32_t minutes);

@@ -24,8 +24,8 @@ constexpr std::size_t FaxLogLineMax = 100;
 struct FaxLogCarry {
   std::uint16_t Month = 0;
   std::uint16_t Day = 0;
-  std::int32_t Minutes = 0;  // duration, whole minutes
-  std::int32_t Seconds = 0;  // duration, seconds past the minutes
+  std::int16_t Minutes = 0;  // duration, whole minutes
+  std::int16_t Seconds = 0;  // duration, seconds past the minutes
 };
 
 // Reads one log line into entry. A line is an entry line when its first
