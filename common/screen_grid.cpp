@@ -98,9 +98,11 @@ void ShadeCell(ScreenGrid& screen, int column, int row) {
 
 void ShadeArea(ScreenGrid& screen, int x1, int y1, int x2, int y2) {
   constexpr int LastShadedRow = ScreenRows - 1;
-  x1 = std::clamp(x1, 1, ScreenColumns);
+  // The far corner is pulled in to the screen; a rectangle that starts
+  // beyond it shades nothing (and never the last column or row instead).
+  x1 = std::max(x1, 1);
   x2 = std::min(x2, ScreenColumns);
-  y1 = std::clamp(y1, 1, LastShadedRow);
+  y1 = std::max(y1, 1);
   y2 = std::min(y2, LastShadedRow);
   for (int row = y1; row <= y2; ++row) {
     for (int column = x1; column <= x2; ++column) {

@@ -118,9 +118,9 @@ std::uint8_t DimColour(std::uint8_t attribute);
 // Rewrites the cell's character in DimColour of its attribute.
 void ShadeCell(ScreenGrid& screen, int column, int row);
 
-// ShadeCell for every cell from (x1, y1) to (x2, y2) inclusive, the columns
-// limited to 1 to 80 and the rows to 1 to 24: a shadow never reaches row 25.
-// Nothing when x2 < x1 or y2 < y1.
+// ShadeCell for every cell from (x1, y1) to (x2, y2) inclusive, within
+// columns 1 to 80 and rows 1 to 24: a shadow never reaches row 25, and never
+// wraps round into the next row. Nothing when x2 < x1 or y2 < y1.
 void ShadeArea(ScreenGrid& screen, int x1, int y1, int x2, int y2);
 
 // count copies of the character; a count of 0 (or less) gives the empty
