@@ -27,6 +27,9 @@ struct FaxEntry {
   std::uint16_t FaxBaud = 0;  // connection speed
 };
 
+// True when the fax started on the calendar date of day (Year, Month, Day).
+bool FaxDatedOn(const FaxEntry& entry, const DateTime& day);
+
 // The summary text: the speed, " baud, ", the page count, " page" and "s"
 // unless the count is 1; cut to FaxSummaryMax.
 std::string FaxSummaryText(std::uint16_t baud, std::int16_t pages);
