@@ -52,6 +52,8 @@ struct RaConfigFields {
 };
 using RaConfigBytes = std::array<std::uint8_t, RaConfigRecordSize>;
 RaConfigFields DecodeRaConfig(const RaConfigBytes& bytes);
+// The record `base` with the fields stored into it (the other bytes kept).
+RaConfigBytes EncodeRaConfig(const RaConfigFields& fields, const RaConfigBytes& base = {});
 
 // Sets LocalSpeed: LocalBaud when it is 0 or more; otherwise the line speed
 // of SystemPath + "MODEM.RA", or 38400 when that file is missing or cannot
@@ -61,6 +63,8 @@ void ReadLocalSpeed(const Settings& settings, RunContext& run);
 // The line speed stored in a MODEM.RA record.
 using ModemBytes = std::array<std::uint8_t, ModemRecordSize>;
 std::int32_t ModemLineSpeed(const ModemBytes& bytes);
+// The record `base` with the line speed stored into it.
+ModemBytes EncodeModemLineSpeed(std::int32_t lineSpeed, const ModemBytes& base = {});
 
 // SystemPath + "LASTCALL.BBS". Whether it holds today's callers is told by
 // its last-write date (FileDatedToday): the records carry no date.
