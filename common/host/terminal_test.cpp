@@ -1,0 +1,280 @@
+#include "common/host/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : Name(name) {
+    if (const char* old = std::getenv(name)) Old = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (Old) {
+      ::setenv(Name, Old->c_str(), 1);
+    } else {
+      ::unsetenv(Name);
+    }
+  }
+
+ private:
+  const char* Name;
+  std::optional<std::string> Old;
+};
+
+// Both ends of a pseudo-terminal.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return;
+    Slave = ::open(::ptsname(Master), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (Slave >= 0) ::close(Slave);
+    if (Master >= 0) ::close(Master);
+  }
+  void Resize(int columns, int rows) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(Master, TIOCSWINSZ, &size);
+  }
+  int Master = -1;
+  int Slave = -1;
+};
+
+class Pipe {
+ public:
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      Read = fds[0];
+      Write = fds[1];
+    }
+  }
+  ~Pipe() {
+    CloseWrite();
+    if (Read >= 0) ::close(Read);
+  }
+  void CloseWrite() {
+    if (Write >= 0) ::close(Write);
+    Write = -1;
+  }
+  // Everything written, once the writing end is closed.
+  std::string ReadAll() {
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(Read, buffer, sizeof buffer)) > 0) all.append(buffer, n);
+    return all;
+  }
+  int Read = -1;
+  int Write = -1;
+};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(FullScreenTerminal, NeedsATerminalOfAtLeast80By25) {
+  ScopedEnv term("TERM", "xterm-256color");
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  struct Case {
+    int Columns, Rows;
+    bool Fit;
+  };
+  const Case cases[] = {{80, 25, true},  {132, 50, true}, {79, 25, false},
+                        {80, 24, false}, {200, 10, false}};
+  for (const Case& c : cases) {
+    pty.Resize(c.Columns, c.Rows);
+    const auto size = TerminalSizeOf(pty.Slave);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->Columns, c.Columns);
+    EXPECT_EQ(size->Rows, c.Rows);
+    EXPECT_EQ(IsFullScreenTerminal(pty.Slave), c.Fit)
+        << c.Columns << " x " << c.Rows;
+  }
+
+  pty.Resize(80, 25);
+  ScopedEnv dumb("TERM", "dumb");
+  EXPECT_FALSE(IsFullScreenTerminal(pty.Slave));
+}
+
+TEST(FullScreenTerminal, SizeFromTheEnvironmentWhenTheTerminalHasNone) {
+  ScopedEnv term("TERM", "xterm-256color");
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  pty.Resize(0, 0);
+  {
+    ScopedEnv columns("COLUMNS", "100");
+    ScopedEnv lines("LINES", "30");
+    const auto size = TerminalSizeOf(pty.Slave);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->Columns, 100);
+    EXPECT_EQ(size->Rows, 30);
+    EXPECT_TRUE(IsFullScreenTerminal(pty.Slave));
+  }
+  ScopedEnv columns("COLUMNS", nullptr);
+  ScopedEnv lines("LINES", "junk");
+  EXPECT_FALSE(IsFullScreenTerminal(pty.Slave));
+}
+
+TEST(FullScreenTerminal, PipesAndFilesAreNone) {
+  Pipe pipe;
+  EXPECT_FALSE(TerminalSizeOf(pipe.Write).has_value());
+  EXPECT_FALSE(IsFullScreenTerminal(pipe.Write));
+  const int null = ::open("/dev/null", O_WRONLY);
+  EXPECT_FALSE(IsFullScreenTerminal(null));
+  ::close(null);
+}
+
+TEST(TerminalScreen, AlternateScreenIsEnteredPaintedAndLeft) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  WriteAt(grid, 1, 1, 0x1F, "Menu");
+
+  TerminalPainter expected = MakeTerminalPainter(caps);
+  std::string paint;
+  PaintGrid(expected, grid, paint);
+
+  Pipe pipe;
+  {
+    TerminalScreen screen(pipe.Write, caps, ScreenMode::Alternate);
+    EXPECT_TRUE(screen.Show(grid));
+    EXPECT_TRUE(screen.Show(grid));  // nothing new
+  }
+  pipe.CloseWrite();
+  EXPECT_EQ(pipe.ReadAll(), caps.EnterAlternate + paint + caps.Reset +
+                                caps.CursorDefault + caps.ShowCursor +
+                                caps.LeaveAlternate);
+}
+
+TEST(TerminalScreen, InPlaceScreenStaysWithTheCursorWhereTheGridHasIt) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  SetCursorVisible(grid, false);
+  PlaceCursor(grid, 1, 23);
+
+  Pipe pipe;
+  {
+    TerminalScreen screen(pipe.Write, caps, ScreenMode::InPlace);
+    screen.Show(grid);
+    screen.Redraw();
+    screen.Show(grid);
+  }
+  pipe.CloseWrite();
+  const std::string out = pipe.ReadAll();
+  EXPECT_EQ(out.find(caps.EnterAlternate), std::string::npos);
+  EXPECT_TRUE(EndsWith(out, caps.Reset + caps.CursorDefault +
+                                caps.CursorTo[CellIndex(1, 23)] +
+                                caps.ShowCursor));
+  // Redrawn: the screen was cleared twice.
+  const auto first = out.find(caps.Clear);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(out.find(caps.Clear, first + 1), std::string::npos);
+}
+
+TEST(TerminalScreen, WriteFailureIsReported) {
+  Pipe pipe;
+  ::close(pipe.Read);
+  pipe.Read = -1;
+  ::signal(SIGPIPE, SIG_IGN);
+  {
+    TerminalScreen screen(pipe.Write, AnsiTerminalCaps(), ScreenMode::InPlace);
+    ScreenGrid grid;
+    VideoSetup(grid);
+    EXPECT_FALSE(screen.Show(grid));
+  }
+  ::signal(SIGPIPE, SIG_DFL);
+}
+
+// In a child process: shows a screen on the pipe, then ends as told.
+enum class Ending { Signal, Exit, IgnoredHangup };
+
+// Kept reachable, so the leak checker leaves the child's holder alone when
+// the child ends without destroying it.
+TerminalScreen* ChildScreen = nullptr;
+
+int RunChild(int fd, Ending ending) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (ending == Ending::IgnoredHangup) ::signal(SIGHUP, SIG_IGN);
+    ChildScreen =
+        new TerminalScreen(fd, AnsiTerminalCaps(), ScreenMode::Alternate);
+    TerminalScreen* screen = ChildScreen;
+    ScreenGrid grid;
+    VideoSetup(grid);
+    SetCursorVisible(grid, false);
+    screen->Show(grid);
+    switch (ending) {
+      case Ending::Signal:
+        ::raise(SIGTERM);
+        break;
+      case Ending::Exit:
+        std::exit(3);  // the holder's end never runs
+      case Ending::IgnoredHangup:
+        ::raise(SIGHUP);
+        delete screen;
+        ::_exit(4);
+    }
+    ::_exit(99);  // not reached when the signal ends the program
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(TerminalScreen, TerminalIsGivenBackOnSignalsAndExit) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  const std::string restore = caps.Reset + caps.CursorDefault +
+                              caps.ShowCursor + caps.LeaveAlternate;
+  {
+    Pipe pipe;
+    const int status = RunChild(pipe.Write, Ending::Signal);
+    pipe.CloseWrite();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(EndsWith(pipe.ReadAll(), restore));
+  }
+  {
+    Pipe pipe;
+    const int status = RunChild(pipe.Write, Ending::Exit);
+    pipe.CloseWrite();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_TRUE(EndsWith(pipe.ReadAll(), restore));
+  }
+  {
+    Pipe pipe;
+    const int status = RunChild(pipe.Write, Ending::IgnoredHangup);
+    pipe.CloseWrite();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    const std::string out = pipe.ReadAll();
+    EXPECT_TRUE(EndsWith(out, restore));
+    EXPECT_EQ(out.find(restore), out.size() - restore.size())
+        << "given back once, at the holder's end";
+  }
+}
+
+}  // namespace
