@@ -46,7 +46,7 @@ TEST(VideoSetup, BlankColourScreenWithVisibleCursorAtTheTop) {
   EXPECT_EQ(screen.CursorRow, 1);
 }
 
-TEST(Attributes, ForegroundLowNibbleBackgroundHighNibble) {
+TEST(ScreenAttributes, ForegroundLowNibbleBackgroundHighNibble) {
   EXPECT_EQ(AttributeOf(7, 0), 0x07);
   EXPECT_EQ(AttributeOf(15, 1), 0x1F);
   EXPECT_EQ(AttributeOf(1, 14), 0xE1);
@@ -262,7 +262,7 @@ TEST(ScreenCopies, PartialCopiesStopAtTheBufferAndTheScreenEnd) {
   EXPECT_EQ(tail[5], (ScreenCell{'?', 0}));  // past the screen: untouched
 }
 
-TEST(Cursor, VisibilityShapeAndPlace) {
+TEST(ScreenCursor, VisibilityShapeAndPlace) {
   ScreenGrid screen = FreshScreen();
   SetCursorVisible(screen, false);
   EXPECT_FALSE(CursorVisible(screen));

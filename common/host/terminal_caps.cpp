@@ -38,7 +38,7 @@ void SetAnsiColours(TerminalCaps& caps) {
   caps.BrightByBold = false;
 }
 
-// A terminfo string capability, with its padding specifications ("$<5>")
+// A terminfo string capability, with its padding delays ("$<5>")
 // taken out; empty when the terminal does not have it.
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
