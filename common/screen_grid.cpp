@@ -25,7 +25,8 @@ int CellIndex(int column, int row) {
 }
 
 std::uint8_t AttributeOf(int fg, int bg) {
-  return static_cast<std::uint8_t>((fg + 16 * bg) & 0xFF);
+  return static_cast<std::uint8_t>(
+      (static_cast<unsigned>(fg) + 16u * static_cast<unsigned>(bg)) & 0xFFu);
 }
 
 void WriteAt(ScreenGrid& screen, int column, int row, std::uint8_t attribute,
