@@ -1,0 +1,66 @@
+#pragma once
+// The generator's console: where its progress lines, the message of a
+// planned stop and the report of a run-time failure are written.
+//
+// Plain mode (standard output is no full-screen terminal: cron, a pipe, a
+// log file): every console line becomes one UTF-8 text line; the code page
+// 437 bytes are turned into their glyphs, so no control or escape byte ever
+// reaches the output. Colours are not shown. Progress lines go to the
+// progress stream (standard output), error lines to the error stream
+// (standard error).
+//
+// The writers keep the text of the line being written until its line end,
+// so a line built from several pieces (a coloured label, then its value)
+// leaves as one line. The full-screen form (the banner's message window on
+// the 80 x 25 screen) takes the same calls.
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+// Which stream the console's lines go to.
+enum class ConsoleStream : std::uint8_t {
+  Progress,  // what the run does: standard output
+  Errors,    // planned stops and run-time failures: standard error
+};
+
+// The console of one run.
+struct Console {
+  std::ostream* Progress = nullptr;
+  std::ostream* Errors = nullptr;
+  ConsoleStream Stream = ConsoleStream::Progress;
+  // Code page 437 text of the line being written, not yet ended.
+  std::string Line;
+};
+
+// Longest text one WriteColoured call writes; the rest is cut off.
+constexpr std::size_t ConsoleTextMax = 80;
+// Longest text WriteHighlighted looks at.
+constexpr std::size_t HighlightedTextMax = 255;
+
+// A plain console over the two streams, writing progress lines.
+Console PlainConsole(std::ostream& progress, std::ostream& errors);
+
+// The stream of the following lines. A line left open is ended first when
+// the stream changes.
+void SelectConsoleStream(Console& console, ConsoleStream stream);
+
+// The text, cut to 80 characters, at the cursor in colour fg (a PC text
+// colour 0 to 15) on black; no line end.
+void WriteColoured(Console& console, std::uint8_t fg, std::string_view text);
+// WriteColoured, then a line end.
+void WriteColouredLine(Console& console, std::uint8_t fg, std::string_view text);
+// The label in white (15), then the value in light grey (7) and a line end.
+void WriteLabelled(Console& console, std::string_view label, std::string_view value);
+// Every character of the text (up to 255) in the colour of its kind:
+// capitals light grey, digits light cyan, small letters white, the rest
+// light blue.
+void WriteHighlighted(Console& console, std::string_view text);
+// WriteHighlighted, then a line end.
+void WriteHighlightedLine(Console& console, std::string_view text);
+// Ends the current line (an empty line when nothing was written on it).
+void ConsoleLineEnd(Console& console);
+// Ends a line left open (a run-time report leaves its last line open) and
+// flushes both streams. Called once when the run ends.
+void FinishConsole(Console& console);

@@ -1,0 +1,59 @@
+#pragma once
+// The planned stops of the generator: every anticipated failure of a run
+// (a missing environment variable, directory or file, a file that cannot be
+// opened in share mode, nothing to produce) ends in FatalError, which shows
+// one message and ends the run with the error number as its exit code, so
+// that a batch file or cron job can test it.
+//
+// A planned stop is not a run-time failure: it never reaches the run-time
+// error report. FatalError ends the run by throwing PlannedStop, which only
+// the program entry catches; the destructors on the way close every file
+// and give the terminal back. Code that catches everything (catch (...))
+// must let a PlannedStop pass on.
+#include <cstdint>
+#include <string>
+#include "generator/console.h"
+#include "generator/run_context.h"
+
+// The defined stops; the value is the exit code.
+enum ErrorCode : std::uint8_t {
+  RaNotSet = 1,
+  FdNotSet = 2,
+  ImNotSet = 3,
+  RaConfigCannotOpen = 11,
+  SetupFdCannotOpen = 12,
+  FdSysCannotOpen = 13,
+  RaConfigShareFailed = 21,
+  LastCallBbsShareFailed = 22,
+  LastCallFdShareFailed = 23,
+  InboundHisShareFailed = 24,
+  OutboundHisShareFailed = 25,
+  LastCallImShareFailed = 26,
+  RaDirMissing = 31,
+  MailerDirMissing = 32,
+  SystemPathMissing = 33,
+  TextFilesPathMissing = 34,
+  MailerLogDirMissing = 35,
+  AllEmulationsOff = 51,
+  AllBulletinsOff = 52,
+};
+
+// Longest message shown.
+constexpr std::size_t FatalMessageMax = 255;
+
+// The message of a stop, with the directories as they stand in run now;
+// empty for a number that is not a defined stop. Cut to 255 characters.
+//   1  "RA environment variable not set"
+//   11 "Cannot open " + RaDir + "CONFIG.RA"
+//   31 "Directory " + RaDir + " doesn't exist"  (and so on)
+std::string FatalErrorMessage(int code, const RunContext& run);
+
+// The exception that carries a planned stop (or another planned end of the
+// run) to the program entry. Deliberately no std::exception.
+struct PlannedStop {
+  int Code = 0;
+};
+
+// Writes "Error : " and the message (when the code has one) as one line on
+// the error stream and ends the run with exit code `code`. Never returns.
+[[noreturn]] void FatalError(Console& console, const RunContext& run, int code);

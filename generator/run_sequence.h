@@ -1,0 +1,42 @@
+#pragma once
+// The run of the generator, from the command line to "All Done": the
+// directories and names the run needs are gathered into one RunContext, the
+// control file and the switches are applied to the Settings, the checks
+// stop the run early when nothing could be produced, then the readers,
+// bulletin writers and importers are called in their fixed order.
+//
+// Exit codes: 0 after a normal run and after the help screen, the ErrorCode
+// of a planned stop, 255 after a run-time failure.
+#include <ostream>
+#include <string>
+#include <vector>
+#include "common/settings.h"
+#include "generator/console.h"
+#include "generator/run_context.h"
+
+// A parameter as it is compared with the switches: letters a to z upper-cased,
+// cut to 127 characters, a "/" in the first position turned into "-".
+std::string NormaliseSwitch(const std::string& parameter);
+
+// Longest parameter looked at.
+constexpr std::size_t SwitchTextMax = 127;
+
+enum class SwitchOutcome { Run, Help };
+
+// Applies the parameters in order: -SYSOP, -HIDDEN, -HANDLES, -NOASCII,
+// -NOANSI, -NOAVATAR; -? or -HELP gives Help at once (later parameters are
+// not looked at). Any other parameter is ignored.
+SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters);
+
+// Switches an emulation off when its names among the Callers, Inbound and
+// Outbound bulletins are all empty (the fax names take no part).
+void SwitchOffUnnamedEmulations(Settings& settings);
+
+// Creates directory + name or empties it; nothing for an empty name. A
+// failure is a run-time failure (RunError).
+void EmptyBulletinFile(const std::string& directory, const std::string& name);
+
+// The whole run with the given parameters (without the program name),
+// console lines on the two streams. Returns the exit code.
+int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
+                 std::ostream& errors);

@@ -1,0 +1,21 @@
+#pragma once
+// The end of a run that did not end normally. A run-time failure (a failed
+// file operation, a record file shorter than its record, heap exhaustion, any
+// other exception) is reported on the console's error stream in two lines:
+//   Runtime Error : 003 at 1A2B:0042
+//   Error Description : DOS Error - Path Not Found
+// and the program ends with exit code 255: an unattended program whose only
+// outcome signal is its exit code never reports a failure as success.
+// A planned stop (generator/fatal_error.h) passes through without a report
+// and keeps its own exit code.
+#include <exception>
+#include "common/run_error.h"
+#include "generator/console.h"
+
+// Writes the two report lines of the failure on the error stream.
+void RunTimeErrorReport(Console& console, const RunError& failure);
+
+// The top-level handler, for the catch (...) around the whole run: the exit
+// code of the exception that ended it. A PlannedStop gives its code and
+// writes nothing; anything else is reported and gives RunErrorExitCode.
+int ExitCodeOfFailure(Console& console, std::exception_ptr failure);
