@@ -1,0 +1,68 @@
+#include "generator/console.h"
+
+#include "common/cp437.h"
+#include "common/screen_grid.h"
+
+namespace {
+
+std::ostream* StreamOf(const Console& console) {
+  return console.Stream == ConsoleStream::Errors ? console.Errors : console.Progress;
+}
+
+// A piece of the current line. Colours are not shown in plain mode.
+void PutText(Console& console, std::uint8_t /*fg*/, std::string_view text) {
+  console.Line.append(text);
+}
+
+}  // namespace
+
+Console PlainConsole(std::ostream& progress, std::ostream& errors) {
+  Console console;
+  console.Progress = &progress;
+  console.Errors = &errors;
+  return console;
+}
+
+void SelectConsoleStream(Console& console, ConsoleStream stream) {
+  if (stream == console.Stream) return;
+  if (!console.Line.empty()) ConsoleLineEnd(console);
+  console.Stream = stream;
+}
+
+void WriteColoured(Console& console, std::uint8_t fg, std::string_view text) {
+  PutText(console, fg, text.substr(0, ConsoleTextMax));
+}
+
+void WriteColouredLine(Console& console, std::uint8_t fg, std::string_view text) {
+  WriteColoured(console, fg, text);
+  ConsoleLineEnd(console);
+}
+
+void WriteLabelled(Console& console, std::string_view label, std::string_view value) {
+  WriteColoured(console, 15, label);
+  WriteColouredLine(console, 7, value);
+}
+
+void WriteHighlighted(Console& console, std::string_view text) {
+  for (char ch : text.substr(0, HighlightedTextMax)) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    WriteColoured(console, CharClassColour(code), std::string_view(&ch, 1));
+  }
+}
+
+void WriteHighlightedLine(Console& console, std::string_view text) {
+  WriteHighlighted(console, text);
+  ConsoleLineEnd(console);
+}
+
+void ConsoleLineEnd(Console& console) {
+  std::ostream* out = StreamOf(console);
+  if (out != nullptr) *out << Cp437ToUtf8(console.Line) << '\n' << std::flush;
+  console.Line.clear();
+}
+
+void FinishConsole(Console& console) {
+  if (!console.Line.empty()) ConsoleLineEnd(console);
+  if (console.Progress != nullptr) console.Progress->flush();
+  if (console.Errors != nullptr) console.Errors->flush();
+}
