@@ -1,0 +1,48 @@
+#include "generator/help_screen.h"
+
+#include <string>
+
+namespace {
+
+// The screen column of the first text; the rows' texts start there or to
+// its right.
+constexpr std::size_t FirstColumn = 12;
+
+// text placed at `column` of a line that already holds `line`.
+void PlaceAt(std::string& line, std::size_t column, const std::string& text) {
+  const std::size_t at = column - FirstColumn;
+  if (line.size() < at) line.append(at - line.size(), ' ');
+  line += text;
+}
+
+std::string At(std::size_t column, const std::string& text) {
+  std::string line;
+  PlaceAt(line, column, text);
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> HelpLines() {
+  std::string options = At(12, "[Options]");
+  PlaceAt(options, 50, "(Case Insensitive)");
+  return {
+      At(12, "A Todays Calls Bulletin Generator For RemoteAccess/FD/IM"),
+      "",
+      At(12, "Usage: VESPERA [Options]"),
+      "",
+      options,
+      At(14, "-? -HELP           Display this help screen"),
+      At(14, "-SYSOP             Include the Sysop in the Bulletin"),
+      At(14, "-HANDLES           Use user handles in the Bulletin"),
+      At(14, "-HIDDEN            Include HIDDEN Users in Bulletin"),
+      At(14, "-NOASCII           Do not produce an ASCII Bulletin"),
+      At(14, "-NOANSI            Do not produce an ANSi Bulletin"),
+      At(14, "-NOAVATAR          Do not produce an AVATAR Bulletin"),
+  };
+}
+
+void ShowHelp(Console& console) {
+  SelectConsoleStream(console, ConsoleStream::Progress);
+  for (const std::string& line : HelpLines()) WriteHighlightedLine(console, line);
+}
