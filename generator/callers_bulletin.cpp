@@ -1,0 +1,271 @@
+#include "generator/callers_bulletin.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/date_time.h"
+#include "common/host/file_access.h"
+#include "common/text.h"
+#include "generator/ra_files.h"
+#include "generator/run_context.h"
+
+namespace {
+
+const std::string LineEnd = "\r\n";
+constexpr char BarChar = static_cast<char>(220);
+constexpr int BarWidth = 50;
+
+// Record texts come from the BBS's users. A control byte among them would
+// act on the caller's terminal (a form feed, an escape sequence, the AVATAR
+// codes, the wait-for-Enter code) or break the line: it shows as a blank.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& ch : shown) {
+    if (static_cast<unsigned char>(ch) < 32) {
+      ch = ' ';
+    }
+  }
+  return shown;
+}
+
+// Columns a left- or right-aligned field of width takes for text.
+int FieldColumns(std::string_view text, int width) {
+  return std::max(static_cast<int>(text.size()), width);
+}
+
+std::string SpeedText(const Settings& settings, std::int32_t localSpeed,
+                      const BbsCallRecord& record) {
+  std::string text;
+  if (record.Baud != 0) {
+    text = LongToText(record.Baud);
+  } else if (settings.MaskLocal) {
+    text = LongToText(localSpeed);
+  } else {
+    text = "LOCAL";
+  }
+  return text.substr(0, 8);
+}
+
+std::string CallsText(const BbsCallRecord& record) {
+  const std::string text = record.TimesCalled == 1 ? "NEW" : GroupThousands(record.TimesCalled);
+  return text.substr(0, 8);
+}
+
+}  // namespace
+
+void ClearSpeedTally(SpeedTally& tally) {
+  tally.Entries.clear();
+  tally.LocalCalls = 0;
+}
+
+void TallySpeed(SpeedTally& tally, std::int32_t speed) {
+  for (SpeedEntry& entry : tally.Entries) {
+    if (!entry.Used) {
+      entry = SpeedEntry{true, speed, 1};
+      return;
+    }
+    if (entry.Speed == speed) {
+      ++entry.Count;
+      return;
+    }
+  }
+  tally.Entries.push_back(SpeedEntry{true, speed, 1});
+}
+
+void CountListedCall(SpeedTally& tally, const Settings& settings, std::int32_t localSpeed,
+                     const BbsCallRecord& record) {
+  if (record.Baud != 0) {
+    TallySpeed(tally, record.Baud);
+  } else if (settings.MaskLocal) {
+    TallySpeed(tally, localSpeed);
+  } else {
+    ++tally.LocalCalls;
+  }
+}
+
+void SortSpeedTally(SpeedTally& tally) {
+  std::stable_sort(tally.Entries.begin(), tally.Entries.end(),
+                   [](const SpeedEntry& a, const SpeedEntry& b) {
+                     if (a.Used != b.Used) {
+                       return a.Used;
+                     }
+                     return a.Used && a.Speed < b.Speed;
+                   });
+}
+
+SpeedTotals TotalsOf(const SpeedTally& tally) {
+  SpeedTotals totals{tally.LocalCalls, tally.LocalCalls};
+  for (const SpeedEntry& entry : tally.Entries) {
+    if (entry.Used) {
+      totals.Total += entry.Count;
+      totals.Largest = std::max(totals.Largest, entry.Count);
+    }
+  }
+  return totals;
+}
+
+std::string SpeedBar(std::int32_t count, std::int32_t largest) {
+  if (largest <= 0 || count <= 0) {
+    return {};
+  }
+  const std::int64_t n = static_cast<std::int64_t>(count) * BarWidth / largest;
+  return RepeatChar(BarChar, static_cast<int>(std::min<std::int64_t>(n, BarWidth)));
+}
+
+std::string SpeedPercent(std::int32_t count, std::int32_t total) {
+  std::int64_t tenths = 0;
+  if (total > 0) {
+    // Tenths of a per cent, exact halves rounded up, in integers.
+    tenths = (2 * 1000 * static_cast<std::int64_t>(count) + total) / (2 * static_cast<std::int64_t>(total));
+  }
+  const std::int64_t magnitude = tenths < 0 ? -tenths : tenths;
+  std::string text = (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+                     std::to_string(magnitude % 10);
+  return PadLeftSpaces(text, 5);
+}
+
+std::string SpeedLabel(std::int32_t speed) {
+  std::string digits = LongToText(speed);
+  if (digits.size() < 5) {
+    digits = PadRightSpaces(digits, 5);
+  }
+  return digits + " Baud";
+}
+
+std::string SpeedRow(OutputState& state, std::string_view label, std::int32_t count,
+                     std::int32_t largest, std::int32_t total) {
+  std::string row = SetForeground(state, 9) + LeftField(state, label, 11);
+  row += SetForeground(state, 15) + ": ";
+  row += SetForeground(state, 10) + LongToTextRight(count, 3);
+  row += SetForeground(state, 15) + " : ";
+  row += SetForeground(state, 12) + LeftField(state, SpeedBar(count, largest), BarWidth);
+  row += SetForeground(state, 15) + " : ";
+  row += SetForeground(state, 9) + SpeedPercent(count, total);
+  row += SetForeground(state, 15) + "%";
+  return row;
+}
+
+std::string CallersHeading(OutputState& state, const Settings& settings) {
+  std::string line = SetForeground(state, settings.Main.Header);
+  if (settings.MultiLine) {
+    line += "Nd ";
+  }
+  line += LeftField(state, "Username", 26);
+  line += LeftField(state, "Baud", 7);
+  line += LeftField(state, "Calls", 7);
+  line += LeftField(state, "LogOn", 7);
+  line += LeftField(state, "LogOff", 8);
+  line += "Location";
+  return line;
+}
+
+std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
+                      const BbsCallRecord& record) {
+  const std::string name =
+      Printable(settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
+  const std::string speed = SpeedText(settings, localSpeed, record);
+  const std::string calls = CallsText(record);
+  const std::string logOn = Printable(record.LogOn);
+  const std::string logOff = Printable(record.LogOff);
+
+  std::string row;
+  int columns = 0;
+  if (settings.MultiLine) {
+    const std::string node = LongToTextRight(record.Node, 2);
+    row += SetForeground(state, settings.Caller.Node) + node + " ";
+    columns += static_cast<int>(node.size()) + 1;
+  }
+  row += SetForeground(state, settings.Caller.Name) + LeftField(state, name, 26);
+  columns += FieldColumns(name, 26);
+  row += SetForeground(state, settings.Caller.BaudRate) + RightField(state, speed, 5) + "  ";
+  columns += FieldColumns(speed, 5) + 2;
+  row += SetForeground(state, settings.Caller.TimesCalled) + RightField(state, calls, 5) + "  ";
+  columns += FieldColumns(calls, 5) + 2;
+  row += SetForeground(state, settings.Caller.LogOn) + LeftField(state, logOn, 8);
+  columns += FieldColumns(logOn, 8);
+  row += SetForeground(state, settings.Caller.LogOff) + LeftField(state, logOff, 7);
+  columns += FieldColumns(logOff, 7);
+
+  const int room = std::max(0, CallerRowColumns - columns);
+  const std::string location =
+      Printable(record.Location).substr(0, static_cast<std::size_t>(std::min(20, room)));
+  row += SetForeground(state, settings.Caller.Location) + location;
+  return row;
+}
+
+std::string CallersBulletinText(OutputState& state, const Settings& settings,
+                                const RunContext& run, Emulation e,
+                                const std::vector<BbsCallRecord>& records, bool today) {
+  SpeedTally tally;
+  ClearSpeedTally(tally);
+  ResetOutputState(state);
+  state.CurrentEmulation = e;
+
+  std::string text = SetColours(state, 7, 0) + ClearScreenCode(state) + LineEnd;
+  const std::string title = ("Todays Callers to " + run.SystemName).substr(0, 100);
+  text += SetForeground(state, settings.Main.Title) + Centred(state, title, 80) + LineEnd;
+  text += SetForeground(state, settings.Main.TitleUnderline) + TitleUnderline(state, title, 80) +
+          LineEnd;
+  text += LineEnd;
+  text += CallersHeading(state, settings) + LineEnd;
+  text += SetForeground(state, settings.Main.HeaderUnderline) +
+          CharRun(state, SingleLineChar, 79) + LineEnd;
+
+  if (today) {
+    for (const BbsCallRecord& record : records) {
+      if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
+        continue;
+      }
+      CountListedCall(tally, settings, run.LocalSpeed, record);
+      text += CallerRow(state, settings, run.LocalSpeed, record) + LineEnd;
+    }
+  }
+
+  SortSpeedTally(tally);
+  const SpeedTotals totals = TotalsOf(tally);
+  if (totals.Total > 0) {
+    text += LineEnd;
+    text += SetForeground(state, 13) + "Calls at:" + LineEnd;
+    if (tally.LocalCalls > 0) {
+      text += SpeedRow(state, "LOCAL", tally.LocalCalls, totals.Largest, totals.Total) + LineEnd;
+    }
+    for (const SpeedEntry& entry : tally.Entries) {
+      if (entry.Used && entry.Count != 0) {
+        text += SpeedRow(state, SpeedLabel(entry.Speed), entry.Count, totals.Largest,
+                         totals.Total) +
+                LineEnd;
+      }
+    }
+  } else {
+    text += LineEnd;
+  }
+  text += LineEnd;
+  text += BulletinFooter(state, settings) + LineEnd;
+  return text;
+}
+
+CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
+                                    OutputState& state, Emulation e) {
+  const std::string name =
+      BulletinFileName(settings, NamesOf(settings, BulletinKind::Callers), e);
+  if (name.empty()) {
+    return CallersOutcome::NotWanted;
+  }
+  const std::string lastCalls = LastCallBbsPath(run);
+  const bool today = FileDatedToday(lastCalls);
+  // The file is read (and must open) also when it is not today's.
+  std::vector<BbsCallRecord> records;
+  {
+    BbsCallReader reader = OpenBbsCalls(lastCalls);
+    if (!reader.File.IsOpen()) {
+      return CallersOutcome::LastCallsFail;
+    }
+    BbsCallRecord call;
+    while (NextBbsCall(reader, call)) {
+      records.push_back(call);
+    }
+  }
+  AppendToFile(run.TextFilesPath + name,
+               CallersBulletinText(state, settings, run, e, records, today));
+  return CallersOutcome::Written;
+}
