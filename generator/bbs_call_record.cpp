@@ -1,0 +1,44 @@
+#include "generator/bbs_call_record.h"
+
+#include "generator/record_fields.h"
+
+namespace {
+// Offsets of the fields in the 118-byte record.
+constexpr std::size_t NodeAt = 0;
+constexpr std::size_t NameAt = 1;
+constexpr std::size_t HandleAt = 37;
+constexpr std::size_t LocationAt = 73;
+constexpr std::size_t BaudAt = 99;
+constexpr std::size_t TimesCalledAt = 101;
+constexpr std::size_t LogOnAt = 105;
+constexpr std::size_t LogOffAt = 111;
+constexpr std::size_t FlagsAt = 117;
+}  // namespace
+
+BbsCallRecord DecodeBbsCallRecord(const BbsCallBytes& bytes) {
+  BbsCallRecord call;
+  call.Node = bytes[NodeAt];
+  call.Name = GetCountedText(bytes, NameAt, BbsCallNameMax);
+  call.Handle = GetCountedText(bytes, HandleAt, BbsCallHandleMax);
+  call.Location = GetCountedText(bytes, LocationAt, BbsCallLocationMax);
+  call.Baud = GetUint16(bytes, BaudAt);
+  call.TimesCalled = GetInt32(bytes, TimesCalledAt);
+  call.LogOn = GetCountedText(bytes, LogOnAt, BbsCallTimeMax);
+  call.LogOff = GetCountedText(bytes, LogOffAt, BbsCallTimeMax);
+  call.Flags = bytes[FlagsAt];
+  return call;
+}
+
+BbsCallBytes EncodeBbsCallRecord(const BbsCallRecord& call) {
+  BbsCallBytes bytes{};
+  bytes[NodeAt] = call.Node;
+  PutCountedText(bytes, NameAt, BbsCallNameMax, call.Name);
+  PutCountedText(bytes, HandleAt, BbsCallHandleMax, call.Handle);
+  PutCountedText(bytes, LocationAt, BbsCallLocationMax, call.Location);
+  PutUint16(bytes, BaudAt, call.Baud);
+  PutInt32(bytes, TimesCalledAt, call.TimesCalled);
+  PutCountedText(bytes, LogOnAt, BbsCallTimeMax, call.LogOn);
+  PutCountedText(bytes, LogOffAt, BbsCallTimeMax, call.LogOff);
+  bytes[FlagsAt] = call.Flags;
+  return bytes;
+}

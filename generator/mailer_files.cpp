@@ -1,0 +1,106 @@
+#include "generator/mailer_files.h"
+
+#include <vector>
+
+#include "common/host/clock.h"
+#include "common/host/file_access.h"
+#include "common/text.h"
+#include "generator/mailer_records.h"
+
+namespace {
+std::string Decimal(std::uint8_t node) { return std::to_string(static_cast<unsigned>(node)); }
+
+std::string ThreeDigits(std::uint8_t node) {
+  std::string digits = Decimal(node);
+  return std::string(3 - digits.size(), '0') + digits;
+}
+
+std::string SingleLineName(HistoryFileKind kind, std::string_view lastCallName) {
+  switch (kind) {
+    case InboundHistory:
+      return "INBOUND.HIS";
+    case OutboundHistory:
+      return "OUTBOUND.HIS";
+    case LastCallFile:
+      return std::string(lastCallName);
+  }
+  return "";
+}
+
+// Creates a file that does not exist yet and writes its one record. An
+// existing file is the mailer's and is never replaced.
+bool CreateWithRecord(const std::string& path, std::span<const std::uint8_t> record) {
+  if (FileExists(path)) return true;
+  FileHandle file = CreateFile(path);
+  if (!file.IsOpen()) return false;
+  WriteRecord(file, record);
+  file.Close();
+  return true;
+}
+}  // namespace
+
+std::size_t MailerSetupSize(std::string_view mailerSoftwareName) {
+  if (mailerSoftwareName == "FD202") return Fd202SetupSize;
+  if (mailerSoftwareName == "FD21x" || mailerSoftwareName == "FD220" ||
+      mailerSoftwareName == "IM") {
+    return FdSetupSize;
+  }
+  return 0;
+}
+
+SetupStatus ReadMailerSetup(const std::string& path, std::string_view mailerSoftwareName,
+                            RunContext& run) {
+  run.MailerLogDir.clear();
+  const std::size_t size = MailerSetupSize(mailerSoftwareName);
+  if (size == 0 || !FileExists(path)) return SetupMissing;
+  FileHandle file = OpenFile(path, ReadDenyNone);
+  if (!file.IsOpen()) return SetupNotOpenable;
+  std::vector<std::uint8_t> record(size);
+  ReadRecord(file, record);
+  file.Close();
+  const auto first = record.begin() + static_cast<std::ptrdiff_t>(SetupLogDirOffset);
+  run.MailerLogDir =
+      TextBeforeNul(std::string(first, first + static_cast<std::ptrdiff_t>(SetupLogDirWidth)));
+  return SetupRead;
+}
+
+std::string HistoryFileName(std::string_view mailerSoftwareName, HistoryFileKind kind,
+                            std::uint8_t node) {
+  if (mailerSoftwareName == "FD202" || mailerSoftwareName == "FD21x") {
+    return SingleLineName(kind, "LASTCALL.FD");
+  }
+  if (mailerSoftwareName == "FD220") {
+    switch (kind) {
+      case InboundHistory:
+        return "INB" + Decimal(node) + ".HIS";
+      case OutboundHistory:
+        return "OUTB" + Decimal(node) + ".HIS";
+      case LastCallFile:
+        return "LASTC" + Decimal(node) + ".FD";
+    }
+    return "";
+  }
+  if (mailerSoftwareName == "IM") {
+    if (node == 1) return SingleLineName(kind, "LASTCALL.IM");
+    switch (kind) {
+      case InboundHistory:
+        return "INBOUND." + ThreeDigits(node);
+      case OutboundHistory:
+        return "OUTBOUND." + ThreeDigits(node);
+      case LastCallFile:
+        return "LASTCALL." + ThreeDigits(node);
+    }
+  }
+  return "";
+}
+
+bool CreateHistoryFile(const std::string& path) {
+  HistoryRecord header;
+  header.Start = CurrentDateTime();
+  // Every field but the date is empty or zero, so the layouts agree.
+  return CreateWithRecord(path, EncodeHistoryRecord(header, HistoryLayout::Fd21x));
+}
+
+bool CreateLastCallFile(const std::string& path) {
+  return CreateWithRecord(path, EncodeLastCallRecord(LastCallRecord{}));
+}

@@ -1,0 +1,125 @@
+#include "generator/ra_files.h"
+
+#include "common/host/file_access.h"
+#include "common/text.h"
+#include "generator/record_fields.h"
+
+namespace {
+// CONFIG.RA fields.
+constexpr std::size_t TextFilesDirAt = 812;
+constexpr std::size_t SystemDirAt = 1056;
+constexpr std::size_t AddressAt = 1178;
+constexpr std::size_t SystemNameAt = 1258;
+constexpr std::size_t SysopNameAt = 1374;
+constexpr std::size_t DirMax = 60;
+constexpr std::size_t SystemNameMax = 30;
+constexpr std::size_t SysopNameMax = 35;
+
+// MODEM.RA: the line speed.
+constexpr std::size_t LineSpeedAt = 6;
+
+constexpr std::uint8_t HiddenFlag = 0x01;
+
+// A directory of CONFIG.RA as the run uses it. The field is read at its
+// width; the path built from it is not cut again, so a 60-character
+// directory keeps its added backslash.
+std::string RunPathOf(const std::string& dir) {
+  return UpperCase(AddTrailingBackslash(dir));
+}
+}  // namespace
+
+RaConfigFields DecodeRaConfig(const RaConfigBytes& bytes) {
+  RaConfigFields fields;
+  fields.TextFilesDir = GetCountedText(bytes, TextFilesDirAt, DirMax);
+  fields.SystemDir = GetCountedText(bytes, SystemDirAt, DirMax);
+  fields.Address = GetNetAddress(bytes, AddressAt);
+  fields.SystemName = GetCountedText(bytes, SystemNameAt, SystemNameMax);
+  fields.SysopName = GetCountedText(bytes, SysopNameAt, SysopNameMax);
+  return fields;
+}
+
+RaConfigBytes EncodeRaConfig(const RaConfigFields& fields, const RaConfigBytes& base) {
+  RaConfigBytes bytes = base;
+  PutCountedText(bytes, TextFilesDirAt, DirMax, fields.TextFilesDir);
+  PutCountedText(bytes, SystemDirAt, DirMax, fields.SystemDir);
+  PutNetAddress(bytes, AddressAt, fields.Address);
+  PutCountedText(bytes, SystemNameAt, SystemNameMax, fields.SystemName);
+  PutCountedText(bytes, SysopNameAt, SysopNameMax, fields.SysopName);
+  return bytes;
+}
+
+RaConfigStatus ReadRaConfig(const std::string& raDir, RunContext& run) {
+  run.SysopName.clear();
+  run.SystemName.clear();
+  run.SystemPath.clear();
+  run.TextFilesPath.clear();
+
+  const std::string path = raDir + "CONFIG.RA";
+  if (!FileExists(path)) return RaConfigMissing;
+  FileHandle file = OpenFile(path, ReadDenyNone);
+  if (!file.IsOpen()) return RaConfigNotOpenable;
+  RaConfigBytes bytes{};
+  ReadRecord(file, bytes);
+  file.Close();
+
+  const RaConfigFields fields = DecodeRaConfig(bytes);
+  run.SysopName = TrimChar(fields.SysopName, ' ').substr(0, SysopNameMax);
+  run.SystemName = TrimChar(fields.SystemName, ' ').substr(0, SystemNameMax);
+  run.SystemPath = RunPathOf(fields.SystemDir);
+  run.TextFilesPath = RunPathOf(fields.TextFilesDir);
+  return RaConfigRead;
+}
+
+std::int32_t ModemLineSpeed(const ModemBytes& bytes) { return GetInt32(bytes, LineSpeedAt); }
+
+ModemBytes EncodeModemLineSpeed(std::int32_t lineSpeed, const ModemBytes& base) {
+  ModemBytes bytes = base;
+  PutInt32(bytes, LineSpeedAt, lineSpeed);
+  return bytes;
+}
+
+void ReadLocalSpeed(const Settings& settings, RunContext& run) {
+  run.LocalSpeed = DefaultLocalSpeed;
+  const std::string path = run.SystemPath + "MODEM.RA";
+  if (FileExists(path)) {
+    FileHandle file = OpenFile(path, ReadDenyNone);
+    if (file.IsOpen()) {
+      ModemBytes bytes{};
+      ReadRecord(file, bytes);
+      file.Close();
+      run.LocalSpeed = ModemLineSpeed(bytes);
+    }
+  }
+  if (settings.LocalBaud >= 0) run.LocalSpeed = settings.LocalBaud;
+}
+
+std::string LastCallBbsPath(const RunContext& run) { return run.SystemPath + "LASTCALL.BBS"; }
+
+BbsCallReader OpenBbsCalls(const std::string& path) {
+  BbsCallReader reader;
+  reader.File = OpenFile(path, ReadDenyNone);
+  return reader;
+}
+
+bool NextBbsCall(BbsCallReader& reader, BbsCallRecord& call) {
+  if (!reader.File.IsOpen()) return false;
+  while (reader.NextRecord < RecordCount(reader.File, BbsCallRecordSize)) {
+    BbsCallBytes bytes{};
+    ReadRecordAt(reader.File, reader.NextRecord, bytes);
+    ++reader.NextRecord;
+    BbsCallRecord record = DecodeBbsCallRecord(bytes);
+    if (record.Name.empty()) continue;
+    call = std::move(record);
+    return true;
+  }
+  return false;
+}
+
+bool CallerQualifies(const BbsCallRecord& call, const Settings& settings,
+                     const RunContext& run) {
+  if (call.Name.empty()) return false;
+  bool listed = true;
+  if ((call.Flags & HiddenFlag) != 0 && !settings.IncludeHidden) listed = false;
+  if (LowerCase(call.Name) == LowerCase(run.SysopName)) listed = settings.IncludeSysop;
+  return listed;
+}
