@@ -181,7 +181,9 @@ bool NextKeyValue(KeyFile& file) {
   return false;
 }
 
-void CloseKeyFile(KeyFile& file) { file = KeyFile{}; }
+void CloseKeyFile(KeyFile& file) {
+  file = KeyFile{};
+}
 
 bool SplitKeyValue(const std::string& line, std::string& key, std::string& value) {
   key.clear();

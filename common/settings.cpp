@@ -11,35 +11,61 @@ constexpr std::array<std::string_view, BulletinKindCount> KeyStems = {
 constexpr std::array<std::string_view, EmulationCount> Extensions = {".ASC", ".ANS", ".AVT"};
 constexpr std::array<std::string_view, EmulationCount> KeyPrefixes = {"ASC_", "ANS_", "AVT_"};
 
-std::size_t IndexOf(Emulation e) { return static_cast<std::size_t>(e); }
-std::size_t IndexOf(BulletinKind kind) { return static_cast<std::size_t>(kind); }
+std::size_t IndexOf(Emulation e) {
+  return static_cast<std::size_t>(e);
+}
+std::size_t IndexOf(BulletinKind kind) {
+  return static_cast<std::size_t>(kind);
+}
 
 // The colour field of one setting, for a changeable or a constant record.
 template <typename Record>
 auto& ColourField(Record& settings, ColourSetting which) {
   switch (which) {
-    case ColourSetting::MainTitle: return settings.Main.Title;
-    case ColourSetting::MainTitleUnderline: return settings.Main.TitleUnderline;
-    case ColourSetting::MainHeader: return settings.Main.Header;
-    case ColourSetting::MainHeaderUnderline: return settings.Main.HeaderUnderline;
-    case ColourSetting::CallerNode: return settings.Caller.Node;
-    case ColourSetting::CallerName: return settings.Caller.Name;
-    case ColourSetting::CallerLocation: return settings.Caller.Location;
-    case ColourSetting::CallerTimesCalled: return settings.Caller.TimesCalled;
-    case ColourSetting::CallerBaudRate: return settings.Caller.BaudRate;
-    case ColourSetting::CallerLogOn: return settings.Caller.LogOn;
-    case ColourSetting::CallerLogOff: return settings.Caller.LogOff;
-    case ColourSetting::MailTimeCalled: return settings.Mail.TimeCalled;
-    case ColourSetting::MailSystemName: return settings.Mail.SystemName;
-    case ColourSetting::MailReceivedBytes: return settings.Mail.ReceivedBytes;
-    case ColourSetting::MailSentBytes: return settings.Mail.SentBytes;
-    case ColourSetting::MailNodeAddress: return settings.Mail.NodeAddress;
-    case ColourSetting::FaxSystemName: return settings.Fax.SystemName;
-    case ColourSetting::FaxPageCount: return settings.Fax.PageCount;
-    case ColourSetting::FaxReceivedBytes: return settings.Fax.ReceivedBytes;
-    case ColourSetting::FaxStart: return settings.Fax.Start;
-    case ColourSetting::FaxFinish: return settings.Fax.Finish;
-    case ColourSetting::FaxBaudRate: return settings.Fax.BaudRate;
+    case ColourSetting::MainTitle:
+      return settings.Main.Title;
+    case ColourSetting::MainTitleUnderline:
+      return settings.Main.TitleUnderline;
+    case ColourSetting::MainHeader:
+      return settings.Main.Header;
+    case ColourSetting::MainHeaderUnderline:
+      return settings.Main.HeaderUnderline;
+    case ColourSetting::CallerNode:
+      return settings.Caller.Node;
+    case ColourSetting::CallerName:
+      return settings.Caller.Name;
+    case ColourSetting::CallerLocation:
+      return settings.Caller.Location;
+    case ColourSetting::CallerTimesCalled:
+      return settings.Caller.TimesCalled;
+    case ColourSetting::CallerBaudRate:
+      return settings.Caller.BaudRate;
+    case ColourSetting::CallerLogOn:
+      return settings.Caller.LogOn;
+    case ColourSetting::CallerLogOff:
+      return settings.Caller.LogOff;
+    case ColourSetting::MailTimeCalled:
+      return settings.Mail.TimeCalled;
+    case ColourSetting::MailSystemName:
+      return settings.Mail.SystemName;
+    case ColourSetting::MailReceivedBytes:
+      return settings.Mail.ReceivedBytes;
+    case ColourSetting::MailSentBytes:
+      return settings.Mail.SentBytes;
+    case ColourSetting::MailNodeAddress:
+      return settings.Mail.NodeAddress;
+    case ColourSetting::FaxSystemName:
+      return settings.Fax.SystemName;
+    case ColourSetting::FaxPageCount:
+      return settings.Fax.PageCount;
+    case ColourSetting::FaxReceivedBytes:
+      return settings.Fax.ReceivedBytes;
+    case ColourSetting::FaxStart:
+      return settings.Fax.Start;
+    case ColourSetting::FaxFinish:
+      return settings.Fax.Finish;
+    case ColourSetting::FaxBaudRate:
+      return settings.Fax.BaudRate;
   }
   // Only reached through a value cast from outside the enumeration.
   return settings.Main.Title;
@@ -51,7 +77,9 @@ const std::string& NameOf(const BulletinNames& names, Emulation e) {
   return names.Name.at(IndexOf(e));
 }
 
-std::string& NameOf(BulletinNames& names, Emulation e) { return names.Name.at(IndexOf(e)); }
+std::string& NameOf(BulletinNames& names, Emulation e) {
+  return names.Name.at(IndexOf(e));
+}
 
 const BulletinNames& NamesOf(const Settings& settings, BulletinKind kind) {
   return settings.Names.at(IndexOf(kind));
@@ -79,7 +107,9 @@ void MakeBulletinNames(BulletinNames& names, std::string_view base) {
   }
 }
 
-std::string_view BulletinBaseName(BulletinKind kind) { return BaseNames.at(IndexOf(kind)); }
+std::string_view BulletinBaseName(BulletinKind kind) {
+  return BaseNames.at(IndexOf(kind));
+}
 
 std::string BulletinNameKey(BulletinKind kind, Emulation e) {
   std::string key(KeyPrefixes.at(IndexOf(e)));

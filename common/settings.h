@@ -16,11 +16,17 @@
 // The three flavours of every bulletin, in the order their files are made.
 enum class Emulation : std::uint8_t { Ascii = 0, Ansi = 1, Avatar = 2 };
 constexpr std::size_t EmulationCount = 3;
-constexpr std::array<Emulation, EmulationCount> AllEmulations = {
-    Emulation::Ascii, Emulation::Ansi, Emulation::Avatar};
+constexpr std::array<Emulation, EmulationCount> AllEmulations = {Emulation::Ascii, Emulation::Ansi,
+                                                                 Emulation::Avatar};
 
 // The five bulletins, in the order of the Names table.
-enum class BulletinKind : std::uint8_t { Callers = 0, Inbound = 1, Outbound = 2, FaxIn = 3, FaxOut = 4 };
+enum class BulletinKind : std::uint8_t {
+  Callers = 0,
+  Inbound = 1,
+  Outbound = 2,
+  FaxIn = 3,
+  FaxOut = 4
+};
 constexpr std::size_t BulletinKindCount = 5;
 constexpr std::array<BulletinKind, BulletinKindCount> AllBulletinKinds = {
     BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound, BulletinKind::FaxIn,
@@ -44,9 +50,9 @@ using ColourNumber = std::uint8_t;
 constexpr std::size_t ColourCount = 16;
 // The sixteen colours by number, as the control file spells them.
 constexpr std::array<std::string_view, ColourCount> ColourNames = {
-    "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",
-    "Brown",    "LightGray", "DarkGray",   "LightBlue", "LightGreen", "LightCyan",
-    "LightRed", "LightMagenta", "Yellow",  "White"};
+    "Black",    "Blue",         "Green",    "Cyan",      "Red",        "Magenta",
+    "Brown",    "LightGray",    "DarkGray", "LightBlue", "LightGreen", "LightCyan",
+    "LightRed", "LightMagenta", "Yellow",   "White"};
 
 // RemoteAccess versions (field BBSSoftware) and their display texts.
 constexpr std::uint8_t BbsRa20x = 1;  // RemoteAccess 2.00, 2.01, 2.02
@@ -61,8 +67,8 @@ constexpr std::uint8_t MailerFd21x = 3;  // FrontDoor 2.11, 2.12
 constexpr std::uint8_t MailerFd220 = 4;  // FrontDoor 2.20 (multi-line)
 constexpr std::uint8_t MailerIm = 5;     // InterMail 2.2x
 // MailerSoftwareNames[value - 1] is the text of value.
-constexpr std::array<std::string_view, 5> MailerSoftwareNames = {"None", "FD202", "FD21x",
-                                                                 "FD220", "IM"};
+constexpr std::array<std::string_view, 5> MailerSoftwareNames = {"None", "FD202", "FD21x", "FD220",
+                                                                 "IM"};
 
 // Longest display text of a software choice.
 constexpr std::size_t SoftwareNameMax = 7;
@@ -107,15 +113,15 @@ struct FaxColours {
 
 // The member initialisers are the defaults; SetDefaults restores them all.
 struct Settings {
-  std::uint8_t BBSSoftware = BbsRa20x;        // 1 or 2
-  std::uint8_t MailerSoftware = MailerNone;   // 1 to 5
-  std::string BBSSoftwareName = "RA20x";      // always the text of BBSSoftware
-  std::string MailerSoftwareName = "None";    // always the text of MailerSoftware
-  bool MailerIsFrontDoor = false;             // MailerSoftware 2, 3 or 4
-  bool MailerIsInterMail = false;             // MailerSoftware 5
-  NetAddress SystemAddress{};                 // this system's own address
-  std::int16_t MailerNodes = 1;               // mailer lines; 0 counts as 1
-  std::int32_t LocalBaud = 28800;             // speed shown for local callers
+  std::uint8_t BBSSoftware = BbsRa20x;       // 1 or 2
+  std::uint8_t MailerSoftware = MailerNone;  // 1 to 5
+  std::string BBSSoftwareName = "RA20x";     // always the text of BBSSoftware
+  std::string MailerSoftwareName = "None";   // always the text of MailerSoftware
+  bool MailerIsFrontDoor = false;            // MailerSoftware 2, 3 or 4
+  bool MailerIsInterMail = false;            // MailerSoftware 5
+  NetAddress SystemAddress{};                // this system's own address
+  std::int16_t MailerNodes = 1;              // mailer lines; 0 counts as 1
+  std::int32_t LocalBaud = 28800;            // speed shown for local callers
 
   bool RA_To_Mailer_Import = false;
   bool Fax_To_Mailer_Import = false;
@@ -171,11 +177,28 @@ void SetMailerSoftware(Settings& settings, std::uint8_t value);
 
 // The 22 colour settings, in the order the control file lists them.
 enum class ColourSetting : std::uint8_t {
-  MainTitle, MainTitleUnderline, MainHeader, MainHeaderUnderline,
-  CallerNode, CallerName, CallerLocation, CallerTimesCalled, CallerBaudRate, CallerLogOn,
+  MainTitle,
+  MainTitleUnderline,
+  MainHeader,
+  MainHeaderUnderline,
+  CallerNode,
+  CallerName,
+  CallerLocation,
+  CallerTimesCalled,
+  CallerBaudRate,
+  CallerLogOn,
   CallerLogOff,
-  MailTimeCalled, MailSystemName, MailReceivedBytes, MailSentBytes, MailNodeAddress,
-  FaxSystemName, FaxPageCount, FaxReceivedBytes, FaxStart, FaxFinish, FaxBaudRate
+  MailTimeCalled,
+  MailSystemName,
+  MailReceivedBytes,
+  MailSentBytes,
+  MailNodeAddress,
+  FaxSystemName,
+  FaxPageCount,
+  FaxReceivedBytes,
+  FaxStart,
+  FaxFinish,
+  FaxBaudRate
 };
 constexpr std::size_t ColourSettingCount = 22;
 
