@@ -201,7 +201,10 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
   ResetOutputState(state);
   state.CurrentEmulation = e;
 
-  std::string text = SetColours(state, 7, 0) + ClearScreenCode(state) + LineEnd;
+  // Appended one by one: both codes change the state, in this order.
+  std::string text = SetColours(state, 7, 0);
+  text += ClearScreenCode(state);
+  text += LineEnd;
   const std::string title = ("Todays Callers to " + run.SystemName).substr(0, 100);
   text += SetForeground(state, settings.Main.Title) + Centred(state, title, 80) + LineEnd;
   text += SetForeground(state, settings.Main.TitleUnderline) + TitleUnderline(state, title, 80) +
