@@ -48,11 +48,11 @@ CountedString ScreenVersionText(std::uint8_t major, std::uint8_t minor);
 // number syntax, trailing spaces make it invalid. 0 when invalid.
 std::int32_t ScreenTextToLong(std::string_view text);
 
-// text centred in a column of width (0 to 80) characters: length / 2 +
-// width / 2 characters right-aligned by ScreenPadLeftSpaces (so cut to
-// that many when longer), then ScreenPadRightSpaces to width. ABC in 10
-// columns gives three spaces, ABC, four spaces. A text as long as the
-// column or longer comes out cut and may lose its last characters.
+// text centred in a column of width (0 to 80) characters: width / 2 minus
+// half the length (rounded up) spaces in front, the text, then spaces up to
+// width. ABC in 10 columns gives three spaces, ABC, four spaces; an odd
+// spare column goes behind the text. A text as long as the column comes
+// out unchanged, a longer one is cut to its first width characters.
 CountedString CentreText(std::string_view text, int width);
 
 // Turns flag over and returns its new value.
