@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -437,8 +438,8 @@ struct WrittenFixture : Fixture {
 
   WrittenFixture() {
     root = fs::temp_directory_path() /
-           ("callers_bulletin_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("callers_bulletin_test_" + std::to_string(std::random_device{}()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "SYS");
     fs::create_directories(root / "TXT");
