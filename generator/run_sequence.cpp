@@ -1,0 +1,208 @@
+#include "generator/run_sequence.h"
+
+#include <array>
+#include <exception>
+
+#include "common/control_reader.h"
+#include "common/host/environment.h"
+#include "common/host/file_access.h"
+#include "common/host/file_handle.h"
+#include "common/host/program_dir.h"
+#include "common/text.h"
+#include "generator/callers_bulletin.h"
+#include "generator/emulation_output.h"
+#include "generator/fatal_error.h"
+#include "generator/fax_bulletins.h"
+#include "generator/fax_log.h"
+#include "generator/help_screen.h"
+#include "generator/ra_files.h"
+#include "generator/run_time_report.h"
+
+namespace {
+
+// A directory named by the environment or the program location: upper case,
+// with a trailing backslash (none added to an empty text or to one ending
+// in ":", "\" or "/").
+std::string DirectoryText(const std::string& value) {
+  return UpperCase(AddTrailingBackslash(value));
+}
+
+// The bulletins whose names decide which emulations a run produces.
+constexpr std::array<BulletinKind, 3> MailAndCallerKinds = {
+    BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound};
+
+bool AllNamesEmpty(const Settings& settings, Emulation e) {
+  for (BulletinKind kind : MailAndCallerKinds) {
+    if (!NameOf(NamesOf(settings, kind), e).empty()) return false;
+  }
+  return true;
+}
+
+bool AnyNameSet(const BulletinNames& names) {
+  for (const std::string& name : names.Name) {
+    if (!name.empty()) return true;
+  }
+  return false;
+}
+
+// The four bulletins whose files a run empties; the FaxOut files are
+// rewritten by their writer alone.
+constexpr std::array<BulletinKind, 4> EmptiedKinds = {
+    BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound, BulletinKind::FaxIn};
+
+// Nothing to produce: every name of the emptied bulletins is off, or every
+// emulation is.
+void CheckSomethingToProduce(Console& console, const Settings& settings, RunContext& run) {
+  bool anyName = false;
+  for (BulletinKind kind : EmptiedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
+  if (!anyName) FatalError(console, run, AllBulletinsOff);
+  if (!settings.ASCII && !settings.ANSi && !settings.AVATAR) {
+    FatalError(console, run, AllEmulationsOff);
+  }
+  run.InboundMailEnabled = AnyNameSet(NamesOf(settings, BulletinKind::Inbound));
+  run.OutboundMailEnabled = AnyNameSet(NamesOf(settings, BulletinKind::Outbound));
+}
+
+// RA, CONFIG.RA and the two RemoteAccess directories.
+void ReadRemoteAccess(Console& console, RunContext& run) {
+  run.RaDir = UpperCase(GetEnv("RA"));
+  if (run.RaDir.empty()) FatalError(console, run, RaNotSet);
+  if (!DirectoryExists(run.RaDir)) FatalError(console, run, RaDirMissing);
+  run.RaDir = AddTrailingBackslash(run.RaDir);
+
+  switch (ReadRaConfig(run.RaDir, run)) {
+    case RaConfigRead: break;
+    case RaConfigMissing: FatalError(console, run, RaConfigCannotOpen);
+    case RaConfigNotOpenable: FatalError(console, run, RaConfigShareFailed);
+  }
+  WriteLabelled(console, "Sysop Name  : ", run.SysopName);
+  WriteLabelled(console, "System Name : ", run.SystemName);
+  WriteLabelled(console, "System Path : ", run.SystemPath);
+  WriteLabelled(console, "TextFiles   : ", run.TextFilesPath);
+  WriteColouredLine(console, 7, "");
+
+  if (!DirectoryExists(run.SystemPath)) FatalError(console, run, SystemPathMissing);
+  if (!DirectoryExists(run.TextFilesPath)) FatalError(console, run, TextFilesPathMissing);
+}
+
+// Every file of the four emptied bulletins starts the run empty, set names
+// of switched-off emulations too; LASTCALL.BBS exists afterwards.
+void PrepareFiles(const Settings& settings, const RunContext& run) {
+  for (BulletinKind kind : EmptiedKinds) {
+    for (Emulation e : AllEmulations) {
+      EmptyBulletinFile(run.TextFilesPath, NameOf(NamesOf(settings, kind), e));
+    }
+  }
+  const std::string lastCalls = LastCallBbsPath(run);
+  if (!FileExists(lastCalls)) {
+    FileHandle file = CreateFile(lastCalls);
+    if (!file.IsOpen()) RaiseOpenError(file);
+    file.Close();
+  }
+}
+
+void WriteCallers(Console& console, const Settings& settings, RunContext& run,
+                  OutputState& output) {
+  // The local speed is known before anything looks at a local call.
+  ReadLocalSpeed(settings, run);
+  run.LastCallerCount = 0;
+  run.LastCaller = BbsCallRecord{};
+  WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
+  for (Emulation e : AllEmulations) {
+    if (WriteCallersBulletin(settings, run, output, e) == CallersOutcome::LastCallsFail) {
+      FatalError(console, run, LastCallBbsShareFailed);
+    }
+  }
+}
+
+void WriteFaxes(Console& console, const Settings& settings, RunContext& run,
+                OutputState& output) {
+  run.LastFaxCount = 0;
+  run.LastFax = FaxEntry{};
+  if (run.FaxLogDir.empty()) return;
+  if (settings.Fax_To_Mailer_Import) ScanInboundFaxes(settings, run);
+  WriteColouredLine(console, 7, "Processing BGFAX Inbound call log");
+  for (Emulation e : AllEmulations) {
+    WriteFaxBulletin(settings, run, output, NamesOf(settings, BulletinKind::FaxIn), e,
+                     FaxDirection::Received);
+  }
+  WriteColouredLine(console, 7, "Processing BGFAX Outbound call log");
+  for (Emulation e : AllEmulations) {
+    WriteFaxBulletin(settings, run, output, NamesOf(settings, BulletinKind::FaxOut), e,
+                     FaxDirection::Sent);
+  }
+}
+
+// The whole run up to "All Done"; ends early by throwing.
+int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
+                const std::vector<std::string>& parameters) {
+  run.HomeDir = DirectoryText(GetProgramDir());
+  run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
+  SetDefaults(settings);
+  ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
+  if (ApplySwitches(settings, parameters) == SwitchOutcome::Help) {
+    ShowHelp(console);
+    return 0;
+  }
+  SwitchOffUnnamedEmulations(settings);
+
+  CheckSomethingToProduce(console, settings, run);
+  ReadRemoteAccess(console, run);
+  PrepareFiles(settings, run);
+  WriteCallers(console, settings, run, output);
+  WriteFaxes(console, settings, run, output);
+
+  WriteColouredLine(console, 7, "All Done");
+  return 0;
+}
+
+}  // namespace
+
+std::string NormaliseSwitch(const std::string& parameter) {
+  std::string text = UpperCase(std::string_view(parameter).substr(0, SwitchTextMax));
+  if (!text.empty() && text[0] == '/') text[0] = '-';
+  return text;
+}
+
+SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    const std::string text = NormaliseSwitch(parameter);
+    if (text == "-?" || text == "-HELP") return SwitchOutcome::Help;
+    if (text == "-SYSOP") settings.IncludeSysop = true;
+    if (text == "-HIDDEN") settings.IncludeHidden = true;
+    if (text == "-HANDLES") settings.UseHandles = true;
+    if (text == "-NOASCII") settings.ASCII = false;
+    if (text == "-NOANSI") settings.ANSi = false;
+    if (text == "-NOAVATAR") settings.AVATAR = false;
+  }
+  return SwitchOutcome::Run;
+}
+
+void SwitchOffUnnamedEmulations(Settings& settings) {
+  if (AllNamesEmpty(settings, Emulation::Ascii)) settings.ASCII = false;
+  if (AllNamesEmpty(settings, Emulation::Ansi)) settings.ANSi = false;
+  if (AllNamesEmpty(settings, Emulation::Avatar)) settings.AVATAR = false;
+}
+
+void EmptyBulletinFile(const std::string& directory, const std::string& name) {
+  if (name.empty()) return;
+  FileHandle file = CreateFile(directory + name);
+  if (!file.IsOpen()) RaiseOpenError(file);
+  file.Close();
+}
+
+int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
+                 std::ostream& errors) {
+  Console console = PlainConsole(progress, errors);
+  Settings settings;
+  RunContext run;
+  OutputState output;
+  int code = 0;
+  try {
+    code = RunSequence(console, settings, run, output, parameters);
+  } catch (...) {
+    code = ExitCodeOfFailure(console, std::current_exception());
+  }
+  FinishConsole(console);
+  return code;
+}

@@ -1,0 +1,42 @@
+#include "generator/run_time_report.h"
+
+#include <string>
+
+#include "generator/fatal_error.h"
+
+namespace {
+
+constexpr std::string_view RuntimeLabel = "Runtime Error : ";
+constexpr std::string_view DescriptionLabel = "Error Description : ";
+
+// The line's text after its label.
+std::string_view AfterLabel(const std::string& line, std::string_view label) {
+  return std::string_view(line).substr(line.rfind(label, 0) == 0 ? label.size() : 0);
+}
+
+}  // namespace
+
+void RunTimeErrorReport(Console& console, const RunError& failure) {
+  const RunErrorLines lines = RunErrorReportLines(failure.Code, failure.Location);
+  SelectConsoleStream(console, ConsoleStream::Errors);
+  WriteColoured(console, 15, RuntimeLabel);
+  WriteColouredLine(console, 7, AfterLabel(lines.Runtime, RuntimeLabel));
+  WriteColoured(console, 15, DescriptionLabel);
+  // The description line is left open; the end of the run ends it.
+  WriteColoured(console, 7, AfterLabel(lines.Description, DescriptionLabel));
+}
+
+int ExitCodeOfFailure(Console& console, std::exception_ptr failure) {
+  if (!failure) {
+    RunTimeErrorReport(console, RunErrorOf(nullptr));
+    return RunErrorExitCode;
+  }
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PlannedStop& stop) {
+    return stop.Code;
+  } catch (...) {
+    RunTimeErrorReport(console, RunErrorOf(std::current_exception()));
+    return RunErrorExitCode;
+  }
+}

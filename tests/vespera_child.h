@@ -1,0 +1,76 @@
+#pragma once
+// Runs the built generator as a child process for the end-to-end tests: in
+// a given current directory, with exactly the environment the test names
+// (plus PATH, TZ and the sanitizer options of the test itself), its standard
+// output and error caught in files. Only the standard library is used: the
+// child is started through the shell, and its exit code comes back as text.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ChildResult {
+  int ExitCode = -1;
+  std::string Out;  // standard output
+  std::string Err;  // standard error
+};
+
+struct ChildRun {
+  std::filesystem::path WorkDir;  // current directory of the child
+  std::map<std::string, std::string> Env;
+  std::vector<std::string> Args;
+};
+
+inline std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += ch;
+    }
+  }
+  return quoted + "'";
+}
+
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
+  const std::filesystem::path capture = run.WorkDir / ".child";
+  std::filesystem::create_directories(capture);
+  std::map<std::string, std::string> env = run.Env;
+  for (const char* passed : {"PATH", "TZ", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* value = std::getenv(passed);
+    if (value != nullptr && env.find(passed) == env.end()) env[passed] = value;
+  }
+  std::string command = "cd " + ShellQuoted(run.WorkDir.string()) + " && env -i";
+  for (const auto& [name, value] : env) command += " " + ShellQuoted(name + "=" + value);
+  command += " " + ShellQuoted(program);
+  for (const std::string& arg : run.Args) command += " " + ShellQuoted(arg);
+  command += " >" + ShellQuoted((capture / "out").string());
+  command += " 2>" + ShellQuoted((capture / "err").string());
+  command += " </dev/null; echo $? >" + ShellQuoted((capture / "rc").string());
+  ChildResult result;
+  if (std::system(command.c_str()) != 0) return result;
+  std::istringstream rc(ReadFileBytes(capture / "rc"));
+  rc >> result.ExitCode;
+  result.Out = ReadFileBytes(capture / "out");
+  result.Err = ReadFileBytes(capture / "err");
+  std::filesystem::remove_all(capture);
+  return result;
+}
+
+inline ChildResult RunVespera(const ChildRun& run) { return RunChild(VESPERA_BIN, run); }
