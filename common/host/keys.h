@@ -1,0 +1,50 @@
+#pragma once
+// The keyboard side of the terminal: raw mode (every key press delivered at
+// once, nothing echoed) entered for as long as a holder lives and always
+// left again, and single bytes read with a time limit.
+
+#include <cstdint>
+
+// Puts the terminal on the descriptor into raw mode for its lifetime: no
+// line editing, no echo, no translation of CR, no flow control, no
+// suspend or quit characters. Ctrl+C still interrupts the program.
+//
+// The terminal's former mode comes back at the holder's end, at a normal
+// program exit (exit() while the holder lives) and on SIGINT, SIGTERM and
+// SIGHUP. On those signals the handlers that were in place when the holder
+// was made run afterwards, so a TerminalScreen (common/host/terminal.h)
+// made before this holder still gives back the screen: make the screen
+// holder first, the keyboard holder second. A signal the program was
+// started to ignore stays ignored.
+//
+// Nothing happens when the descriptor is not a terminal, and a second
+// holder made while another lives changes nothing.
+class RawKeyboard {
+ public:
+  explicit RawKeyboard(int fd);
+  ~RawKeyboard();
+  RawKeyboard(const RawKeyboard&) = delete;
+  RawKeyboard& operator=(const RawKeyboard&) = delete;
+
+  // Whether this holder put the terminal into raw mode.
+  bool Raw() const { return Owns; }
+
+ private:
+  bool Owns = false;
+};
+
+enum class KeyByteStatus {
+  Byte,      // Value is the byte read
+  TimedOut,  // no byte within the time limit
+  Ended      // the input has ended or cannot be read
+};
+
+struct KeyByte {
+  KeyByteStatus Status = KeyByteStatus::Ended;
+  std::uint8_t Value = 0;
+};
+
+// Reads one byte from the descriptor, waiting at most timeoutMs
+// milliseconds for it (a negative limit waits as long as it takes).
+// Interrupted waits carry on with the time that is left.
+KeyByte ReadKeyByte(int fd, int timeoutMs);

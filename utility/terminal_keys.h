@@ -1,0 +1,27 @@
+#pragma once
+// Keystrokes from the terminal: bytes read one at a time, decoded by
+// DecodeKey (utility/key_decoder.h). After a byte that starts a sequence
+// the reader waits at most EscapeDelayMs for each further byte; when none
+// comes, what has arrived is decoded as all there is (a lone Esc is Esc).
+// Sequences that give no key are swallowed and the next key is read.
+
+#include <functional>
+
+#include "common/host/keys.h"
+#include "common/host/terminal.h"
+#include "common/screen_grid.h"
+#include "utility/key_reader.h"
+
+// Reads one byte, waiting at most timeoutMs (negative: as long as it takes).
+using KeyByteReader = std::function<KeyByte(int timeoutMs)>;
+
+// The keystrokes that the bytes of read make. When the input ends the
+// source throws RunError 100.
+KeyStrokeSource TerminalKeySource(KeyByteReader read);
+
+// The keystrokes typed on the terminal on fd. Before every wait for a new
+// key the screen is shown on the terminal, so that whatever was drawn is
+// on view while the user decides; during a sequence nothing is painted.
+// The screen and the terminal holder must outlive the source.
+KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
+                                       const ScreenGrid& screen);
