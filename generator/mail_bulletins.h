@@ -1,0 +1,112 @@
+#pragma once
+// The mail bulletins: today's mail calls of the front-end mailer, the calls
+// made to this system (Inbound) and the calls it made (Outbound). Every call
+// of WriteMailBulletins appends one complete section (title, headings,
+// today's rows, footer) for one history file to the bulletin file of every
+// enabled emulation; a system with several mailer nodes gets one section per
+// node, in the order the run asks for them.
+//
+// A history file may be very large (the mailer never trims it): it is read
+// in chunks of records and only today's rows are kept.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/date_time.h"
+#include "common/settings.h"
+#include "generator/emulation_output.h"
+#include "generator/fatal_error.h"
+#include "generator/mailer_records.h"
+
+struct RunContext;
+
+enum class MailDirection : std::uint8_t {
+  Inbound = 1,   // Inbound bulletin, "Todays Inbound Mail To "
+  Outbound = 2,  // Outbound bulletin, "Todays Outbound Mail From "
+};
+
+// The bulletin whose names a direction writes: Inbound or Outbound.
+BulletinKind MailBulletinKind(MailDirection direction);
+
+// The planned stop for a history file of the direction that cannot be
+// opened: 24 ("Cannot open INBOUND.HIS in share mode") or 25 ("Cannot open
+// OUTBOUND.HIS in share mode").
+ErrorCode MailHistoryStop(MailDirection direction);
+
+// "Todays Inbound Mail To " or "Todays Outbound Mail From " + systemName,
+// cut to 80 characters.
+std::string MailTitle(MailDirection direction, std::string_view systemName);
+
+// The seven heading lines of a section, each ended by CR LF: colours and
+// clear-screen code, title, its underline, an empty line, the column
+// headings, the line that holds only the underline colour, the line of 79
+// single-line characters. The state is reset and set to e first.
+std::string MailSectionHeading(OutputState& state, const Settings& settings,
+                               MailDirection direction, std::string_view systemName,
+                               Emulation e);
+
+// True when the record belongs in today's section: its call started on
+// today's date (Year, Month, Day) and its address is not SystemAddress (the
+// callers and faxes the import adds to the history carry this system's own
+// address).
+bool MailRowWanted(const HistoryRecord& record, const Settings& settings,
+                   const DateTime& today);
+
+// The time column of a row: the hour padded with spaces to 2, ":", the
+// minute with a leading zero to 2 (" 9:05", "14:30").
+std::string MailTimeText(const DateTime& start);
+
+// A traffic count with "," thousands separators, right-aligned in 9 columns
+// and never cut ("1,234,567", "        0").
+std::string MailCountText(std::int32_t count);
+
+// One row (without its line end): time, remote system name, received and
+// sent counts, remote address. Control bytes in the remote system's name
+// show as blanks.
+std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record);
+
+// The end of a section, each line ended by CR LF: an empty line when no row
+// was written, an empty line, the footer.
+std::string MailSectionEnd(OutputState& state, const Settings& settings, std::int32_t rows);
+
+// A whole section for records already decoded (the history's header record
+// not among them), in emulation e.
+std::string MailSectionText(OutputState& state, const Settings& settings,
+                            std::string_view systemName, MailDirection direction, Emulation e,
+                            const std::vector<HistoryRecord>& records, const DateTime& today);
+
+enum class MailOutcome : std::uint8_t {
+  Written,      // at least one section was appended
+  NotWanted,    // no emulation on with a file name: nothing written
+  HistoryFail,  // the history file cannot be opened (MailHistoryStop)
+};
+
+// Records of a history file read at once while streaming it.
+constexpr std::size_t HistoryChunkRecords = 512;
+
+// A section grown past this many bytes (a history whose every record is
+// dated today) is appended so far and continued, so that memory stays
+// bounded whatever the history holds.
+constexpr std::size_t MailSectionFlushBytes = std::size_t{1} << 20;
+
+// Appends the section of the history file at historyPath (a DOS-form path,
+// used as given) in emulation e to TextFilesPath + name. Nothing for an
+// empty name. The history is opened read-only without blocking the mailer;
+// when it cannot be opened nothing is written and the outcome is
+// HistoryFail. Its header record is skipped and bytes after its last whole
+// record are ignored. Read and write failures raise RunError.
+MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
+                              OutputState& state, const std::string& name,
+                              const std::string& historyPath, MailDirection direction,
+                              Emulation e);
+
+// Upper-cases historyPath, then writes the direction's section for ASCII,
+// ANSI and AVATAR in that order, each when the emulation is on and the
+// direction's bulletin has a name for it. Stops at the first HistoryFail;
+// the caller ends the run with MailHistoryStop(direction).
+MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
+                               OutputState& state, const std::string& historyPath,
+                               MailDirection direction);
