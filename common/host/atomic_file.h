@@ -1,0 +1,22 @@
+#pragma once
+// Replacing a file of our own (the control file) so that it is never seen
+// half written: the new content goes into a temporary file in the same
+// directory, is flushed to the disk, and only then takes the place of the
+// old file in one rename. A save that fails on the way (a full disk, a
+// directory that may not be written) leaves the old file as it was.
+//
+// Not for the files of other products, which are written in place because
+// another program may hold them open.
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+// Makes bytes the whole content of the file at dosPath, creating it when
+// missing. An existing file (under whatever letter case it exists, or the
+// file a symbolic link at that name points to) is replaced and keeps its
+// permission bits and, where the host allows it, its owner. On any failure
+// the temporary file is removed, the old file is untouched, and RunError is
+// raised with the DOS error number of the failure.
+void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
+                           std::source_location where = std::source_location::current());
