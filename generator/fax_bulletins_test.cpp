@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,15 @@ TEST(FaxFooter, AnsiEndsByResettingTheAttributes) {
   EXPECT_EQ(plain.substr(plain.size() - 4), Esc("[0m"));
 }
 
+// A directory name of its own for this test, so that runs of the suite in
+// several builds at once never share one.
+std::filesystem::path ScratchPath(const std::string& suite) {
+  std::random_device random;
+  return std::filesystem::temp_directory_path() /
+         (suite + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+          std::to_string(random()));
+}
+
 // Runs the test body in another current directory, and goes back.
 struct InDirectory {
   explicit InDirectory(const std::filesystem::path& dir)
@@ -185,9 +195,7 @@ struct InDirectory {
 // A BGFAX directory and a text-files directory for whole-file tests.
 struct Dirs {
   Dirs() {
-    Root = std::filesystem::temp_directory_path() /
-           ("fax_bulletins_test_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    Root = ScratchPath("fax_bulletins_test");
     std::filesystem::remove_all(Root);
     std::filesystem::create_directories(Root / "bgfax");
     std::filesystem::create_directories(Root / "txt");

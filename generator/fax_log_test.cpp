@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,15 @@ TEST(FaxLogLines, SplitsDosTextLeniently) {
   for (const Case& c : cases) EXPECT_EQ(FaxLogLines(c.Content), c.Lines) << c.Name;
 }
 
+// A directory name of its own for this test, so that runs of the suite in
+// several builds at once never share one.
+std::filesystem::path ScratchPath(const std::string& suite) {
+  std::random_device random;
+  return std::filesystem::temp_directory_path() /
+         (suite + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+          std::to_string(random()));
+}
+
 // Runs the test body in another current directory, and goes back.
 struct InDirectory {
   explicit InDirectory(const std::filesystem::path& dir)
@@ -298,9 +308,7 @@ struct InDirectory {
 // A scratch BGFAX directory, removed again at the end of the test.
 struct FaxDir {
   FaxDir() {
-    Path = std::filesystem::temp_directory_path() /
-           ("fax_log_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Path = ScratchPath("fax_log_test");
     std::filesystem::remove_all(Path);
     std::filesystem::create_directories(Path);
   }
