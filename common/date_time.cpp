@@ -6,33 +6,17 @@
 
 #include "common/host/clock.h"
 #include "common/host/file_access.h"
+#include "common/text.h"
 
 namespace {
 
-// Longest text the date helpers produce; longer results are cut.
-constexpr std::size_t MaxText = 255;
-
 void CutToMax(std::string& text) {
-  if (text.size() > MaxText) text.resize(MaxText);
+  if (text.size() > TextMax) text.resize(TextMax);
 }
 
-// Upper case of the letters a-z only.
-std::string FoldUpper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
+bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
 }
-
-// Decimal digits of n with "0" in front up to `width`; never cut.
-std::string Padded(long long n, std::size_t width) {
-  std::string digits = std::to_string(n);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
-}
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool AllDigits(std::string_view text) {
   for (char ch : text) {
@@ -41,12 +25,14 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// Floor division and its remainder for a positive divisor.
+// Division rounded down, for a positive divisor.
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0 && a < 0) ? 1 : 0);
 }
 
-std::uint16_t Low16(std::int64_t n) { return static_cast<std::uint16_t>(n); }
+std::uint16_t Low16(std::int64_t n) {
+  return static_cast<std::uint16_t>(n);
+}
 
 // ---- TextToSerial helpers ----
 
@@ -158,14 +144,15 @@ int DayOfWeek(const DateTime& date) {
 
 std::string ReplaceAllTokens(std::string text, std::string_view token,
                              std::string_view replacement) {
+  CutToMax(text);
   if (token.empty()) return text;
-  const std::string upperToken = FoldUpper(token);
+  const std::string upperToken = UpperCase(token);
   // A replacement that holds the token itself would be found again for
   // ever; then the search goes on after each inserted replacement.
-  const bool selfContaining = FoldUpper(replacement).find(upperToken) != std::string::npos;
+  const bool selfContaining = UpperCase(replacement).find(upperToken) != std::string::npos;
   std::size_t from = 0;
   for (;;) {
-    const std::size_t at = FoldUpper(text).find(upperToken, from);
+    const std::size_t at = UpperCase(text).find(upperToken, from);
     if (at == std::string::npos) break;
     text.replace(at, upperToken.size(), replacement);
     CutToMax(text);
@@ -190,29 +177,29 @@ std::string FormatDate(const DateTime& value, std::string_view pattern) {
   const bool namedMonth = v.Month >= 1 && v.Month <= 12;
   const std::string_view monthName = namedMonth ? MonthName[v.Month - 1] : "";
   const std::string_view monthAbbrev = namedMonth ? MonthAbbrev[v.Month - 1] : "";
-  const std::string year = Padded(v.Year, 4);
+  const std::string year = ZeroPadded(v.Year, 4);
 
-  std::string text(pattern.substr(0, MaxText));
+  std::string text(pattern.substr(0, TextMax));
   text = ReplaceAllTokens(std::move(text), "DDDD", DayName[weekday]);
   text = ReplaceAllTokens(std::move(text), "DDD", DayAbbrev[weekday]);
-  text = ReplaceAllTokens(std::move(text), "DD", Padded(v.Day, 2));
-  text = ReplaceAllTokens(std::move(text), "@D", Padded(v.Day, 0));
+  text = ReplaceAllTokens(std::move(text), "DD", ZeroPadded(v.Day, 2));
+  text = ReplaceAllTokens(std::move(text), "@D", LongToText(v.Day));
   text = ReplaceAllTokens(std::move(text), "PP", suffix);
   text = ReplaceAllTokens(std::move(text), "MMMM", monthName);
   text = ReplaceAllTokens(std::move(text), "MMM", monthAbbrev);
-  text = ReplaceAllTokens(std::move(text), "MM", Padded(v.Month, 2));
-  text = ReplaceAllTokens(std::move(text), "@M", Padded(v.Month, 0));
+  text = ReplaceAllTokens(std::move(text), "MM", ZeroPadded(v.Month, 2));
+  text = ReplaceAllTokens(std::move(text), "@M", LongToText(v.Month));
   text = ReplaceAllTokens(std::move(text), "YYYY", year);
   text = ReplaceAllTokens(std::move(text), "YY", year.substr(2, 2));
-  text = ReplaceAllTokens(std::move(text), "HH", Padded(v.Hour, 2));
-  text = ReplaceAllTokens(std::move(text), "MN", Padded(v.Min, 2));
-  text = ReplaceAllTokens(std::move(text), "SS", Padded(v.Sec, 2));
+  text = ReplaceAllTokens(std::move(text), "HH", ZeroPadded(v.Hour, 2));
+  text = ReplaceAllTokens(std::move(text), "MN", ZeroPadded(v.Min, 2));
+  text = ReplaceAllTokens(std::move(text), "SS", ZeroPadded(v.Sec, 2));
   return text;
 }
 
 std::string DateToText(std::uint16_t day, std::uint16_t month, std::uint16_t year,
                        DateStyle style) {
-  auto part = [](unsigned n) { return Padded(n, 2).substr(0, 4); };
+  auto part = [](unsigned n) { return ZeroPadded(static_cast<std::int32_t>(n), 2).substr(0, 4); };
 
   unsigned y = year;
   switch (style) {
@@ -256,8 +243,7 @@ std::string DateToText(std::uint16_t day, std::uint16_t month, std::uint16_t yea
 }
 
 DaySerial TextToSerial(std::string_view input, DateStyle style) {
-  const std::string text =
-      AllDigits(input) ? std::string(input) : NormaliseDateText(input, style);
+  const std::string text = AllDigits(input) ? std::string(input) : NormaliseDateText(input, style);
 
   int day = 0;
   int month = 0;

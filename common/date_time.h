@@ -89,8 +89,7 @@ std::string FormatDate(const DateTime& value, std::string_view pattern);
 // Short date text of day, month and year in `style`; an unknown style gives
 // an empty text. Two-digit styles reduce the year, four-digit styles widen a
 // year below 1900 (below 78 to 20xx, else 19xx).
-std::string DateToText(std::uint16_t day, std::uint16_t month, std::uint16_t year,
-                       DateStyle style);
+std::string DateToText(std::uint16_t day, std::uint16_t month, std::uint16_t year, DateStyle style);
 
 // Reads a short date text in `style` back into a day serial. Separators may
 // be any non-digit; missing digits count as 0; two-digit years below 78 are

@@ -19,8 +19,12 @@ namespace {
 constexpr JulianDay SerialOrigin = 2415021;
 
 DateTime Date(int year, int month, int day) {
-  return DateTime{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                  static_cast<std::uint16_t>(day), 0, 0, 0};
+  return DateTime{static_cast<std::uint16_t>(year),
+                  static_cast<std::uint16_t>(month),
+                  static_cast<std::uint16_t>(day),
+                  0,
+                  0,
+                  0};
 }
 
 // ---- Record layout ----
@@ -30,7 +34,7 @@ TEST(DateTimeRecord, TwelveLittleEndianFieldsYearFirst) {
   std::uint8_t bytes[DateTimeRecordSize + 1];
   bytes[DateTimeRecordSize] = 0x5A;  // must stay untouched
   EncodeDateTime(value, bytes);
-  const std::vector<std::uint8_t> expected = {0x34, 0x12, 6, 0, 1,    0,    12,
+  const std::vector<std::uint8_t> expected = {0x34, 0x12, 6, 0,    1,    0,   12,
                                               0,    30,   0, 0xCD, 0xAB, 0x5A};
   EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + sizeof bytes), expected);
   EXPECT_EQ(DecodeDateTime(bytes), value);
@@ -45,17 +49,16 @@ struct WeekdayCase {
 
 class Weekday : public ::testing::TestWithParam<WeekdayCase> {};
 
-TEST_P(Weekday, KnownDates) { EXPECT_EQ(DayOfWeek(GetParam().When), GetParam().Weekday); }
+TEST_P(Weekday, KnownDates) {
+  EXPECT_EQ(DayOfWeek(GetParam().When), GetParam().Weekday);
+}
 
-INSTANTIATE_TEST_SUITE_P(Calendar, Weekday,
-                         ::testing::Values(WeekdayCase{Date(1996, 1, 1), 1},
-                                           WeekdayCase{Date(2000, 2, 29), 2},
-                                           WeekdayCase{Date(1996, 3, 5), 2},
-                                           WeekdayCase{Date(1900, 1, 1), 1},
-                                           WeekdayCase{Date(1970, 1, 1), 4},
-                                           WeekdayCase{Date(2100, 3, 1), 1},
-                                           WeekdayCase{Date(1582, 10, 15), 5},
-                                           WeekdayCase{Date(2024, 12, 31), 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Calendar, Weekday,
+    ::testing::Values(WeekdayCase{Date(1996, 1, 1), 1}, WeekdayCase{Date(2000, 2, 29), 2},
+                      WeekdayCase{Date(1996, 3, 5), 2}, WeekdayCase{Date(1900, 1, 1), 1},
+                      WeekdayCase{Date(1970, 1, 1), 4}, WeekdayCase{Date(2100, 3, 1), 1},
+                      WeekdayCase{Date(1582, 10, 15), 5}, WeekdayCase{Date(2024, 12, 31), 2}));
 
 TEST(Weekday, AdvancesOneDayAtATimeOverFourCenturies) {
   // Julian day 0 was a Monday.
@@ -86,13 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // The search starts again at the front after each replacement.
                       ReplaceCase{"AAB", "AB", "B", "B"},
                       // A replacement holding the token ends instead of looping.
-                      ReplaceCase{"aXb", "X", "XX", "aXXb"},
-                      ReplaceCase{"xx", "X", "xX", "xXxX"},
+                      ReplaceCase{"aXb", "X", "XX", "aXXb"}, ReplaceCase{"xx", "X", "xX", "xXxX"},
                       ReplaceCase{"abc", "", "z", "abc"}));
 
 TEST(Replace, ResultIsCutAt255) {
-  const std::string out = ReplaceAllTokens(std::string(200, 'x'), "X", "xy");
-  EXPECT_EQ(out.size(), 255u);
+  std::string expected;
+  for (int i = 0; i < 127; ++i) expected += "xy";
+  expected += "x";
+  EXPECT_EQ(ReplaceAllTokens(std::string(200, 'x'), "X", "xy"), expected);
+  // A longer text is taken as its first 255 characters.
+  EXPECT_EQ(ReplaceAllTokens(std::string(300, 'a'), "X", "y"), std::string(255, 'a'));
 }
 
 // ---- FormatDate ----
@@ -114,35 +120,35 @@ const DateTime Tuesday5March1996{1996, 3, 5, 7, 8, 9};
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, Format,
-    ::testing::Values(
-        FormatCase{Tuesday5March1996, "DDMMYYYY", "05031996"},
-        FormatCase{Tuesday5March1996, "dd/mm/yy", "05/03/96"},
-        FormatCase{Tuesday5March1996, "DDDD DDD @D@M MMMM MMM", "Tuesday Tue 53 March Mar"},
-        FormatCase{Tuesday5March1996, "HH:MN:SS", "07:08:09"},
-        FormatCase{Tuesday5March1996, "Today is DDDD, MMMM @DPP, YYYY.",
-                   "Today is Tuesday, March 5th, 1996."},
-        FormatCase{{95, 12, 24, 0, 0, 0}, "YYYY YY", "1995 95"},
-        FormatCase{{5, 12, 24, 0, 0, 0}, "YYYY", "1905"},
-        FormatCase{{2005, 12, 24, 0, 0, 0}, "YY", "05"},
-        // Longer tokens go first: MMMM is a name, not two months.
-        FormatCase{Tuesday5March1996, "MMMM|MMM|MM", "March|Mar|03"},
-        // MM is replaced before MN is looked for.
-        FormatCase{Tuesday5March1996, "MMN", "03N"},
-        FormatCase{Tuesday5March1996, "YYYYY", "1996Y"},
-        // Values put in by earlier tokens are searched by later ones: May + Y
-        // holds YY, and the ordinal "st" after an S holds SS.
-        FormatCase{{1996, 5, 1, 0, 0, 30}, "MMMY", "Ma96"},
-        FormatCase{{1996, 5, 1, 0, 0, 30}, "SPP", "30t"},
-        // Padding never cuts.
-        FormatCase{{12345, 1, 1, 123, 0, 0}, "YYYY YY HH", "12345 34 123"},
-        // No month name outside 1 to 12; the number stays.
-        FormatCase{{1996, 13, 1, 0, 0, 0}, "[MMMM][MMM]MM", "[][]13"}));
+    ::testing::Values(FormatCase{Tuesday5March1996, "DDMMYYYY", "05031996"},
+                      FormatCase{Tuesday5March1996, "dd/mm/yy", "05/03/96"},
+                      FormatCase{Tuesday5March1996, "DDDD DDD @D@M MMMM MMM",
+                                 "Tuesday Tue 53 March Mar"},
+                      FormatCase{Tuesday5March1996, "HH:MN:SS", "07:08:09"},
+                      FormatCase{Tuesday5March1996, "Today is DDDD, MMMM @DPP, YYYY.",
+                                 "Today is Tuesday, March 5th, 1996."},
+                      FormatCase{{95, 12, 24, 0, 0, 0}, "YYYY YY", "1995 95"},
+                      FormatCase{{5, 12, 24, 0, 0, 0}, "YYYY", "1905"},
+                      FormatCase{{2005, 12, 24, 0, 0, 0}, "YY", "05"},
+                      // Longer tokens go first: MMMM is a name, not two months.
+                      FormatCase{Tuesday5March1996, "MMMM|MMM|MM", "March|Mar|03"},
+                      // MM is replaced before MN is looked for.
+                      FormatCase{Tuesday5March1996, "MMN", "03N"},
+                      FormatCase{Tuesday5March1996, "YYYYY", "1996Y"},
+                      // Values put in by earlier tokens are searched by later ones: May + Y
+                      // holds YY, and the ordinal "st" after an S holds SS.
+                      FormatCase{{1996, 5, 1, 0, 0, 30}, "MMMY", "Ma96"},
+                      FormatCase{{1996, 5, 1, 0, 0, 30}, "SPP", "30t"},
+                      // Padding never cuts.
+                      FormatCase{{12345, 1, 1, 123, 0, 0}, "YYYY YY HH", "12345 34 123"},
+                      // No month name outside 1 to 12; the number stays.
+                      FormatCase{{1996, 13, 1, 0, 0, 0}, "[MMMM][MMM]MM", "[][]13"}));
 
 TEST(Format, OrdinalSuffixes) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {10, "10th"}, {11, "11th"},
-      {12, "12th"}, {13, "13th"}, {20, "20th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"},
-      {24, "24th"}, {30, "30th"}, {31, "31st"}};
+      {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {10, "10th"},
+      {11, "11th"}, {12, "12th"}, {13, "13th"}, {20, "20th"}, {21, "21st"},
+      {22, "22nd"}, {23, "23rd"}, {24, "24th"}, {30, "30th"}, {31, "31st"}};
   for (const auto& [day, text] : cases) {
     EXPECT_EQ(FormatDate(Date(1996, 1, day), "@DPP"), text);
   }
@@ -221,34 +227,33 @@ TEST_P(ToSerial, ReadsTheDate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToSerial,
-    ::testing::Values(
-        ToSerialCase{"12/31/77", DateStyle::MmDdYy, Date(2077, 12, 31)},
-        ToSerialCase{"01/01/78", DateStyle::MmDdYy, Date(1978, 1, 1)},
-        // Short components are filled with "0" in front.
-        ToSerialCase{"1/5/95", DateStyle::MmDdYy, Date(1995, 1, 5)},
-        // The third component is cut to the style's width: "19" of 1995.
-        ToSerialCase{"01/01/1995", DateStyle::MmDdYy, Date(2019, 1, 1)},
-        ToSerialCase{"12/31/7", DateStyle::MmDdYy, Date(2007, 12, 31)},
-        // Any non-digit separates.
-        ToSerialCase{"05.03.96", DateStyle::DdMmYy, Date(1996, 3, 5)},
-        ToSerialCase{"5-3-1996", DateStyle::DdMmYyyy, Date(1996, 3, 5)},
-        ToSerialCase{"03 05 1996", DateStyle::MmDdYyyy, Date(1996, 3, 5)},
-        // Digits only: read by position.
-        ToSerialCase{"030596", DateStyle::MmDdYy, Date(1996, 3, 5)},
-        ToSerialCase{"05031996", DateStyle::DdMmYyyy, Date(1996, 3, 5)},
-        // Month styles read the first of the month.
-        ToSerialCase{"12/95", DateStyle::MmYy, Date(1995, 12, 1)},
-        ToSerialCase{"2/2000", DateStyle::MmYyyy, Date(2000, 2, 1)},
-        // Four-digit years below 1000 are 19xx or 20xx, 1000 and above stay.
-        ToSerialCase{"29/02/0096", DateStyle::DdMmYyyy, Date(1996, 2, 29)},
-        ToSerialCase{"01/03/0077", DateStyle::DdMmYyyy, Date(2077, 3, 1)},
-        ToSerialCase{"01/03/2099", DateStyle::DdMmYyyy, Date(2099, 3, 1)},
-        // January and February 1900, before the first leap day the count
-        // would assume.
-        ToSerialCase{"02/01/1900", DateStyle::DdMmYyyy, Date(1900, 1, 2)},
-        ToSerialCase{"31/01/1900", DateStyle::DdMmYyyy, Date(1900, 1, 31)},
-        ToSerialCase{"28/02/1900", DateStyle::DdMmYyyy, Date(1900, 2, 28)},
-        ToSerialCase{"01/03/1900", DateStyle::DdMmYyyy, Date(1900, 3, 1)}));
+    ::testing::Values(ToSerialCase{"12/31/77", DateStyle::MmDdYy, Date(2077, 12, 31)},
+                      ToSerialCase{"01/01/78", DateStyle::MmDdYy, Date(1978, 1, 1)},
+                      // Short components are filled with "0" in front.
+                      ToSerialCase{"1/5/95", DateStyle::MmDdYy, Date(1995, 1, 5)},
+                      // The third component is cut to the style's width: "19" of 1995.
+                      ToSerialCase{"01/01/1995", DateStyle::MmDdYy, Date(2019, 1, 1)},
+                      ToSerialCase{"12/31/7", DateStyle::MmDdYy, Date(2007, 12, 31)},
+                      // Any non-digit separates.
+                      ToSerialCase{"05.03.96", DateStyle::DdMmYy, Date(1996, 3, 5)},
+                      ToSerialCase{"5-3-1996", DateStyle::DdMmYyyy, Date(1996, 3, 5)},
+                      ToSerialCase{"03 05 1996", DateStyle::MmDdYyyy, Date(1996, 3, 5)},
+                      // Digits only: read by position.
+                      ToSerialCase{"030596", DateStyle::MmDdYy, Date(1996, 3, 5)},
+                      ToSerialCase{"05031996", DateStyle::DdMmYyyy, Date(1996, 3, 5)},
+                      // Month styles read the first of the month.
+                      ToSerialCase{"12/95", DateStyle::MmYy, Date(1995, 12, 1)},
+                      ToSerialCase{"2/2000", DateStyle::MmYyyy, Date(2000, 2, 1)},
+                      // Four-digit years below 1000 are 19xx or 20xx, 1000 and above stay.
+                      ToSerialCase{"29/02/0096", DateStyle::DdMmYyyy, Date(1996, 2, 29)},
+                      ToSerialCase{"01/03/0077", DateStyle::DdMmYyyy, Date(2077, 3, 1)},
+                      ToSerialCase{"01/03/2099", DateStyle::DdMmYyyy, Date(2099, 3, 1)},
+                      // January and February 1900, before the first leap day the count
+                      // would assume.
+                      ToSerialCase{"02/01/1900", DateStyle::DdMmYyyy, Date(1900, 1, 2)},
+                      ToSerialCase{"31/01/1900", DateStyle::DdMmYyyy, Date(1900, 1, 31)},
+                      ToSerialCase{"28/02/1900", DateStyle::DdMmYyyy, Date(1900, 2, 28)},
+                      ToSerialCase{"01/03/1900", DateStyle::DdMmYyyy, Date(1900, 3, 1)}));
 
 TEST(ToSerial, WorkedValues) {
   EXPECT_EQ(TextToSerial("01/01/00", DateStyle::MmDdYy), 36524);
@@ -263,7 +268,8 @@ TEST(ToSerial, UnreadableDigitsCountAsZero) {
   EXPECT_EQ(TextToSerial("ab/cd/ef", DateStyle::MmDdYy), zeroDate);
   EXPECT_EQ(TextToSerial("//", DateStyle::MmDdYy), zeroDate);
   // Too few digits: the missing ones take the last character, a separator.
-  EXPECT_EQ(TextToSerial("12/31/9x", DateStyle::MmDdYy), TextToSerial("12/31/00", DateStyle::MmDdYy));
+  EXPECT_EQ(TextToSerial("12/31/9x", DateStyle::MmDdYy),
+            TextToSerial("12/31/00", DateStyle::MmDdYy));
   EXPECT_EQ(TextToSerial("01/01/00", static_cast<DateStyle>(9)), 0);
 }
 
@@ -294,23 +300,22 @@ TEST_P(FromSerial, ShortDate) {
   EXPECT_EQ(SerialToText(c.Serial, c.Style), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Serials, FromSerial,
-    ::testing::Values(FromSerialCase{0, DateStyle::MmDdYy, "  /  /  "},
-                      FromSerialCase{0, DateStyle::MmDdYyyy, "  /  /    "},
-                      FromSerialCase{0, DateStyle::MmYy, "  /  "},
-                      FromSerialCase{0, DateStyle::MmYyyy, "  /    "},
-                      FromSerialCase{0, DateStyle::DdMmYy, "  /  /  "},
-                      FromSerialCase{0, DateStyle::DdMmYyyy, "  /  /    "},
-                      FromSerialCase{0, static_cast<DateStyle>(8), "  /  "},
-                      FromSerialCase{1, DateStyle::DdMmYyyy, "02/01/1900"},
-                      FromSerialCase{30, DateStyle::DdMmYyyy, "31/01/1900"},
-                      FromSerialCase{31, DateStyle::DdMmYyyy, "01/02/1900"},
-                      FromSerialCase{58, DateStyle::MmDdYy, "02/28/00"},
-                      FromSerialCase{59, DateStyle::DdMmYyyy, "01/03/1900"},
-                      FromSerialCase{36524, DateStyle::MmDdYy, "01/01/00"},
-                      FromSerialCase{36524, DateStyle::MmYyyy, "01/2000"},
-                      FromSerialCase{36524, static_cast<DateStyle>(8), ""}));
+INSTANTIATE_TEST_SUITE_P(Serials, FromSerial,
+                         ::testing::Values(FromSerialCase{0, DateStyle::MmDdYy, "  /  /  "},
+                                           FromSerialCase{0, DateStyle::MmDdYyyy, "  /  /    "},
+                                           FromSerialCase{0, DateStyle::MmYy, "  /  "},
+                                           FromSerialCase{0, DateStyle::MmYyyy, "  /    "},
+                                           FromSerialCase{0, DateStyle::DdMmYy, "  /  /  "},
+                                           FromSerialCase{0, DateStyle::DdMmYyyy, "  /  /    "},
+                                           FromSerialCase{0, static_cast<DateStyle>(8), "  /  "},
+                                           FromSerialCase{1, DateStyle::DdMmYyyy, "02/01/1900"},
+                                           FromSerialCase{30, DateStyle::DdMmYyyy, "31/01/1900"},
+                                           FromSerialCase{31, DateStyle::DdMmYyyy, "01/02/1900"},
+                                           FromSerialCase{58, DateStyle::MmDdYy, "02/28/00"},
+                                           FromSerialCase{59, DateStyle::DdMmYyyy, "01/03/1900"},
+                                           FromSerialCase{36524, DateStyle::MmDdYy, "01/01/00"},
+                                           FromSerialCase{36524, DateStyle::MmYyyy, "01/2000"},
+                                           FromSerialCase{36524, static_cast<DateStyle>(8), ""}));
 
 TEST(SerialRoundTrip, EveryDayFrom1900To2099) {
   const JulianDay first = DateToJulianDay(Date(1900, 1, 2));
@@ -392,10 +397,11 @@ TEST(Julian, RoundTripEveryDayOverEightCenturies) {
     const DateTime d = JulianDayToDate(j);
     ASSERT_EQ(DateToJulianDay(d), j);
     // Consecutive days: the next day of the month, or the 1st of the next.
-    const bool nextDay = d.Year == previous.Year && d.Month == previous.Month &&
-                         d.Day == previous.Day + 1;
-    const bool nextMonth = d.Day == 1 && ((d.Year == previous.Year && d.Month == previous.Month + 1) ||
-                                          (d.Year == previous.Year + 1 && d.Month == 1));
+    const bool nextDay =
+        d.Year == previous.Year && d.Month == previous.Month && d.Day == previous.Day + 1;
+    const bool nextMonth =
+        d.Day == 1 && ((d.Year == previous.Year && d.Month == previous.Month + 1) ||
+                       (d.Year == previous.Year + 1 && d.Month == 1));
     ASSERT_TRUE(nextDay || nextMonth) << d.Year << "-" << d.Month << "-" << d.Day;
     previous = d;
   }
@@ -418,15 +424,13 @@ TEST_P(Unix, BothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stamps, Unix,
-    ::testing::Values(UnixCase{0, {1970, 1, 1, 0, 0, 0}},
-                      UnixCase{802009815, {1995, 6, 1, 12, 30, 15}},
-                      UnixCase{951782400, {2000, 2, 29, 0, 0, 0}},
-                      UnixCase{951868799, {2000, 2, 29, 23, 59, 59}},
-                      UnixCase{std::numeric_limits<UnixTime>::max(), {2038, 1, 19, 3, 14, 7}},
-                      // Before 1970: the day before, with a proper time of day.
-                      UnixCase{-1, {1969, 12, 31, 23, 59, 59}},
-                      UnixCase{-86400, {1969, 12, 31, 0, 0, 0}},
-                      UnixCase{std::numeric_limits<UnixTime>::min(), {1901, 12, 13, 20, 45, 52}}));
+    ::testing::Values(
+        UnixCase{0, {1970, 1, 1, 0, 0, 0}}, UnixCase{802009815, {1995, 6, 1, 12, 30, 15}},
+        UnixCase{951782400, {2000, 2, 29, 0, 0, 0}}, UnixCase{951868799, {2000, 2, 29, 23, 59, 59}},
+        UnixCase{std::numeric_limits<UnixTime>::max(), {2038, 1, 19, 3, 14, 7}},
+        // Before 1970: the day before, with a proper time of day.
+        UnixCase{-1, {1969, 12, 31, 23, 59, 59}}, UnixCase{-86400, {1969, 12, 31, 0, 0, 0}},
+        UnixCase{std::numeric_limits<UnixTime>::min(), {1901, 12, 13, 20, 45, 52}}));
 
 TEST(Unix, BeyondTheStoredRangeWrapsRound) {
   EXPECT_EQ(DateTimeToUnix({2038, 1, 19, 3, 14, 8}), std::numeric_limits<UnixTime>::min());
@@ -496,8 +500,8 @@ TEST_F(FileDated, OnlyTheCalendarDateCounts) {
     const std::string path = FileWrittenAt(c.Written);
     ClockOverride clock(now);
     EXPECT_EQ(FileDatedToday(path), c.Today)
-        << c.Written.Year << "-" << c.Written.Month << "-" << c.Written.Day << " "
-        << c.Written.Hour << ":" << c.Written.Min;
+        << c.Written.Year << "-" << c.Written.Month << "-" << c.Written.Day << " " << c.Written.Hour
+        << ":" << c.Written.Min;
   }
 }
 

@@ -49,4 +49,6 @@ ClockOverride::ClockOverride(const DateTime& now) : Now(now), Previous(ActiveOve
   ActiveOverride = this;
 }
 
-ClockOverride::~ClockOverride() { ActiveOverride = Previous; }
+ClockOverride::~ClockOverride() {
+  ActiveOverride = Previous;
+}

@@ -72,16 +72,15 @@ TEST_P(LocalConversion, StampToLocalAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, LocalConversion,
-    ::testing::Values(
-        LocalCase{"UTC0", 0, {1970, 1, 1, 0, 0, 0}},
-        LocalCase{"UTC0", 802009815, {1995, 6, 1, 12, 30, 15}},
-        // Five hours behind: the same instant is still the day before.
-        LocalCase{"EST5", 86400, {1970, 1, 1, 19, 0, 0}},
-        // Central Europe in summer time: two hours ahead.
-        LocalCase{"CET-1CEST,M3.5.0,M10.5.0/3", 802009815, {1995, 6, 1, 14, 30, 15}},
-        // ... and one hour ahead in winter.
-        LocalCase{"CET-1CEST,M3.5.0,M10.5.0/3", 946684800, {2000, 1, 1, 1, 0, 0}},
-        // Beyond the signed 32-bit range of seconds.
-        LocalCase{"UTC0", 4102444799, {2099, 12, 31, 23, 59, 59}}));
+    ::testing::Values(LocalCase{"UTC0", 0, {1970, 1, 1, 0, 0, 0}},
+                      LocalCase{"UTC0", 802009815, {1995, 6, 1, 12, 30, 15}},
+                      // Five hours behind: the same instant is still the day before.
+                      LocalCase{"EST5", 86400, {1970, 1, 1, 19, 0, 0}},
+                      // Central Europe in summer time: two hours ahead.
+                      LocalCase{"CET-1CEST,M3.5.0,M10.5.0/3", 802009815, {1995, 6, 1, 14, 30, 15}},
+                      // ... and one hour ahead in winter.
+                      LocalCase{"CET-1CEST,M3.5.0,M10.5.0/3", 946684800, {2000, 1, 1, 1, 0, 0}},
+                      // Beyond the signed 32-bit range of seconds.
+                      LocalCase{"UTC0", 4102444799, {2099, 12, 31, 23, 59, 59}}));
 
 }  // namespace
