@@ -1,0 +1,134 @@
+#pragma once
+// The caller-log import: the last caller of the BBS (from today's
+// LASTCALL.BBS) or the last received fax (from the BGFAX scan) becomes the
+// first caller block of the mailer node's last-call file and a record at the
+// end of that node's inbound history. The mailer may hold both files open:
+// each is opened for one read or one write, written in place record by
+// record, never replaced, never locked.
+//
+// A call is written only when it started later than the call the last-call
+// file holds, so a second run after the same call writes nothing, and an
+// older call never replaces a newer one.
+//
+// Failures the run ends with a planned stop are returned as outcomes; the
+// run sequence turns them into FatalError (ImportStopCode gives the number):
+//   ScanOutcome::LastCallsFail   22 "Cannot open LASTCALL.BBS in share mode"
+//   ImportOutcome::LastCallFail  23 "Cannot open LASTCALL.FD in share mode"
+//                                (FrontDoor), 26 "... LASTCALL.IM ..."
+//                                (InterMail)
+//   ImportOutcome::InboundFail   24 "Cannot open INBOUND.HIS in share mode"
+// A last-call file shorter than its record, and any read or write failure,
+// raise RunError.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/date_time.h"
+#include "common/settings.h"
+#include "generator/bbs_call_record.h"
+#include "generator/console.h"
+#include "generator/mailer_records.h"
+#include "generator/run_context.h"
+
+// What is imported.
+enum ImportKind : std::uint8_t {
+  ImportCaller = 1,  // LastCaller, the last qualifying BBS caller
+  ImportFax = 2,     // LastFax, the last received fax
+};
+
+enum class ScanOutcome : std::uint8_t {
+  Scanned,        // today's LASTCALL.BBS was read through
+  NotToday,       // LASTCALL.BBS missing or not written today: no caller
+  LastCallsFail,  // LASTCALL.BBS exists but cannot be opened (stop 22)
+};
+
+// LastCallerCount := the number of records of SystemPath + "LASTCALL.BBS"
+// that CallerQualifies admits, LastCaller := the last of them, as stored
+// (a local caller keeps Baud 0; the import marks it with LocalSpeed). The
+// count is 0 and LastCaller untouched unless the file was written today;
+// the count stops at 32767. When no record qualifies, LastCaller has an
+// empty Name.
+ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run);
+
+// Start and end of the new call: both the date and time `now` with Sec 0,
+// then the hour from characters 1-2 and the minute from characters 4-5 of
+// the start and the end texts ("HH:MM"). A number that cannot be read, or
+// that is no clock value (hour above 23, minute above 59), keeps now's.
+// An end later in the day than now is dated yesterday. The start is dated
+// on the end's day, or on the day before it when the start's clock time is
+// later than the end's (a call crossing midnight).
+struct ImportTimes {
+  DateTime Start{};
+  DateTime End{};
+};
+ImportTimes ImportCallTimes(std::string_view startText, std::string_view endText,
+                            const DateTime& now);
+
+// The name a BBS caller is logged under, at most 30 characters: Name cut to
+// 30, then " [" speed "]", then " [NEW]" for a first call (TimesCalled 1),
+// each step cut to 30. The speed is Baud; for a local caller (Baud 0) with
+// MaskLocal on it is localSpeed, the speed the callers bulletin shows, as
+// a full 32-bit number. A local caller with MaskLocal off or a local speed
+// of 0 is marked " [LOCAL]" instead. The handle is never used.
+std::string ImportCallerName(const BbsCallRecord& caller, const Settings& settings,
+                             std::int32_t localSpeed);
+
+// The new caller entry and the length of the call in seconds.
+struct ImportCall {
+  CallerBlock Block;
+  std::int32_t Length = 0;
+};
+
+// The entry for kind (ImportCaller: LastCaller, ImportFax: LastFax) at
+// `now`, built on the stored block `stored` so that its bytes that no field
+// names are carried. Caller: ImportCallerName, Location, SystemAddress,
+// LogOn to LogOff, length end - start. Fax: FaxRemoteId + " [FAX]" (cut to
+// 30), FaxSummary, FaxAddress, FaxStart (FaxFinish dates it), length
+// FaxSeconds.
+ImportCall BuildImportCall(ImportKind kind, const Settings& settings, const RunContext& run,
+                           const DateTime& now, const CallerBlock& stored);
+
+// The inbound history record of an imported call, every byte no field
+// names zero: start := the block's start, address, name, the location cut
+// to the layout's width (38 FD202, 37 FD21x/FD220, 40 InterMail), and for
+// FrontDoor the low 16 bits of length at offset 90.
+HistoryRecord ImportHistoryRecord(const CallerBlock& block, std::int32_t length,
+                                  HistoryLayout layout);
+
+// MailerLogDir + the inbound history name of MailerSoftwareName and the
+// low 8 bits of ImportNode.
+std::string ImportHistoryPath(const Settings& settings, const RunContext& run);
+
+// Appends ImportHistoryRecord of the block to ImportHistoryPath, after the
+// last whole record. False, with nothing written, when the existing file
+// cannot be opened for writing (stop 24); it is never created here.
+bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
+                         const Settings& settings, const RunContext& run);
+
+enum class ImportOutcome : std::uint8_t {
+  NotWanted,     // the import of this kind is off: nothing read or written
+  NotLater,      // the call did not start later than the stored one: nothing written
+  Imported,      // last-call file rewritten, history record appended
+  LastCallFail,  // the last-call file cannot be opened (stop 23 or 26)
+  InboundFail,   // the inbound history cannot be opened (stop 24)
+};
+
+// The import of kind into the last-call file at lastCallPath (which the run
+// has created when missing) and the inbound history of ImportNode. Off
+// unless RA_To_Mailer_Import (caller) or Fax_To_Mailer_Import (fax) is on.
+// The stored record is read, the new call built (BuildImportCall, now from
+// the clock) and, when it started later than the stored one, "Adding last
+// RA Caller to Caller Log" or "Adding last FAX Call to Caller Log" is
+// written in colour 7, and the first caller block is rewritten (the other
+// 140 bytes as read) and the history record appended. Both files are opened
+// for writing before either is written: when one of them cannot be opened,
+// neither changes, so a later run can still make the whole import.
+ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
+                             const Settings& settings, const RunContext& run,
+                             Console& console);
+
+// The planned stop of an outcome: 26 for LastCallFail with InterMail, 23
+// with FrontDoor (or any other mailer), 24 for InboundFail; 0 for an
+// outcome that is no failure.
+int ImportStopCode(ImportOutcome outcome, const Settings& settings);
