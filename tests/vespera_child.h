@@ -23,6 +23,9 @@ struct ChildRun {
   std::filesystem::path WorkDir;  // current directory of the child
   std::map<std::string, std::string> Env;
   std::vector<std::string> Args;
+  // Run as a user without privileges (nobody) when the test runs as root,
+  // so that a file without read permission cannot be opened by the child.
+  bool Unprivileged = false;
 };
 
 inline std::string ShellQuoted(const std::string& text) {
@@ -56,7 +59,11 @@ inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
     const char* value = std::getenv(passed);
     if (value != nullptr && env.find(passed) == env.end()) env[passed] = value;
   }
-  std::string command = "cd " + ShellQuoted(run.WorkDir.string()) + " && env -i";
+  std::string command = "cd " + ShellQuoted(run.WorkDir.string()) + " && ";
+  if (run.Unprivileged) {
+    command += "$([ \"$(id -u)\" = 0 ] && echo setpriv --reuid=65534 --regid=65534 --clear-groups) ";
+  }
+  command += "env -i";
   for (const auto& [name, value] : env) command += " " + ShellQuoted(name + "=" + value);
   command += " " + ShellQuoted(program);
   for (const std::string& arg : run.Args) command += " " + ShellQuoted(arg);

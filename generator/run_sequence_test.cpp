@@ -1,0 +1,122 @@
+#include "generator/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/run_error.h"
+
+namespace {
+
+TEST(Switches, NormalisedBeforeTheyAreCompared) {
+  const struct {
+    const char* Parameter;
+    const char* Normalised;
+  } cases[] = {
+      {"/sysop", "-SYSOP"},   {"-Sysop", "-SYSOP"}, {"--SYSOP", "--SYSOP"},
+      {"x/y", "X/Y"},         {"/", "-"},           {"", ""},
+      {"/\x84nsi", "-\x84NSI"},  // only a to z change case
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NormaliseSwitch(c.Parameter), c.Normalised) << c.Parameter;
+  }
+  EXPECT_EQ(NormaliseSwitch("/" + std::string(200, 'a')), "-" + std::string(126, 'A'));
+}
+
+struct SwitchCase {
+  std::vector<std::string> Parameters;
+  SwitchOutcome Outcome;
+  bool Sysop, Hidden, Handles, Ascii, Ansi, Avatar;
+};
+
+TEST(Switches, EachSetsItsSettingUnknownOnesAreIgnored) {
+  // Defaults: no sysop, hidden callers listed, no handles, every emulation on.
+  const SwitchCase cases[] = {
+      {{}, SwitchOutcome::Run, false, true, false, true, true, true},
+      {{"/sysop"}, SwitchOutcome::Run, true, true, false, true, true, true},
+      {{"-Sysop"}, SwitchOutcome::Run, true, true, false, true, true, true},
+      {{"--SYSOP", "-SYSOPX", "SYSOP"}, SwitchOutcome::Run, false, true, false, true, true, true},
+      {{"-handles", "/NOASCII", "-noansi"}, SwitchOutcome::Run, false, true, true, false, false, true},
+      {{"-NOAVATAR"}, SwitchOutcome::Run, false, true, false, true, true, false},
+      {{"-NOASCII", "-HELP", "-SYSOP"}, SwitchOutcome::Help, false, true, false, false, true, true},
+      {{"/?"}, SwitchOutcome::Help, false, true, false, true, true, true},
+      {{"-help"}, SwitchOutcome::Help, false, true, false, true, true, true},
+  };
+  for (const SwitchCase& c : cases) {
+    Settings settings;
+    SetDefaults(settings);
+    settings.IncludeHidden = true;
+    EXPECT_EQ(ApplySwitches(settings, c.Parameters), c.Outcome);
+    std::string shown;
+    for (const std::string& p : c.Parameters) shown += p + " ";
+    EXPECT_EQ(settings.IncludeSysop, c.Sysop) << shown;
+    EXPECT_EQ(settings.IncludeHidden, c.Hidden) << shown;
+    EXPECT_EQ(settings.UseHandles, c.Handles) << shown;
+    EXPECT_EQ(settings.ASCII, c.Ascii) << shown;
+    EXPECT_EQ(settings.ANSi, c.Ansi) << shown;
+    EXPECT_EQ(settings.AVATAR, c.Avatar) << shown;
+  }
+}
+
+TEST(Switches, HiddenSwitchTurnsHiddenCallersOn) {
+  Settings settings;
+  SetDefaults(settings);
+  settings.IncludeHidden = false;
+  ApplySwitches(settings, {"-hidden"});
+  EXPECT_TRUE(settings.IncludeHidden);
+}
+
+TEST(Emulations, SwitchedOffWhenNoCallerOrMailNameIsSet) {
+  Settings settings;
+  SetDefaults(settings);
+  // ASCII: only the FaxIn name is left; ANSI: only Outbound; AVATAR: all set.
+  for (BulletinKind kind : {BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound}) {
+    NameOf(NamesOf(settings, kind), Emulation::Ascii).clear();
+  }
+  NameOf(NamesOf(settings, BulletinKind::Callers), Emulation::Ansi).clear();
+  NameOf(NamesOf(settings, BulletinKind::Inbound), Emulation::Ansi).clear();
+  SwitchOffUnnamedEmulations(settings);
+  EXPECT_FALSE(settings.ASCII);
+  EXPECT_TRUE(settings.ANSi);
+  EXPECT_TRUE(settings.AVATAR);
+}
+
+class BulletinFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = std::filesystem::temp_directory_path() /
+          ("vespera_run_sequence_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  std::string DosDir() const { return Dir.string() + "\\"; }
+  std::filesystem::path Dir;
+};
+
+TEST_F(BulletinFile, IsCreatedOrEmptiedUnderItsExistingName) {
+  { std::ofstream(Dir / "vespera.asc") << "yesterday's bulletin"; }
+  EmptyBulletinFile(DosDir(), "VESPERA.ASC");
+  EmptyBulletinFile(DosDir(), "VESPERA.ANS");
+  EmptyBulletinFile(DosDir(), "");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+    names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::filesystem::file_size(entry.path()), 0u) << names.back();
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"VESPERA.ANS", "vespera.asc"}));
+}
+
+TEST_F(BulletinFile, ThatCannotBeCreatedIsARunTimeFailure) {
+  std::filesystem::create_directories(Dir / "VESPERA.ASC");
+  EXPECT_THROW(EmptyBulletinFile(DosDir(), "VESPERA.ASC"), RunError);
+  EXPECT_THROW(EmptyBulletinFile(DosDir() + "MISSING\\", "VESPERA.ASC"), RunError);
+}
+
+}  // namespace
