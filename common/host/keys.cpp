@@ -1,0 +1,151 @@
+#include "common/host/keys.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+// The terminal mode to give back when the program ends without the
+// holder's end (a signal, or exit()). A signal handler can reach nothing
+// else, so it is kept here.
+constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
+
+struct SavedMode {
+  volatile std::sig_atomic_t Active = 0;
+  int Fd = -1;
+  struct termios Mode {};
+  std::array<struct sigaction, RestoreSignals.size()> Previous{};
+  std::array<bool, RestoreSignals.size()> Installed{};
+  bool ExitHookSet = false;
+};
+
+SavedMode Saved;
+
+// Only async-signal-safe calls here.
+void PutBackMode() {
+  if (Saved.Active == 0) return;
+  Saved.Active = 0;
+  while (::tcsetattr(Saved.Fd, TCSANOW, &Saved.Mode) != 0 && errno == EINTR) {
+  }
+}
+
+void PutBackSignalActions() {
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    if (Saved.Installed[i]) {
+      ::sigaction(RestoreSignals[i], &Saved.Previous[i], nullptr);
+      Saved.Installed[i] = false;
+    }
+  }
+}
+
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  PutBackMode();
+  PutBackSignalActions();
+  // The signal is blocked while this handler runs; once it returns, the
+  // action that was in place before the holder takes it.
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+void OnExit() { PutBackMode(); }
+
+void InstallSignalHandlers() {
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    struct sigaction previous {};
+    if (::sigaction(RestoreSignals[i], nullptr, &previous) != 0) continue;
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    if (::sigaction(RestoreSignals[i], &action, &Saved.Previous[i]) == 0) {
+      Saved.Installed[i] = true;
+    }
+  }
+}
+
+struct termios RawModeOf(struct termios mode) {
+  mode.c_iflag &= static_cast<tcflag_t>(
+      ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+  mode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | IEXTEN));
+  mode.c_lflag |= ISIG;
+  mode.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB));
+  mode.c_cflag |= CS8;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  // Ctrl+C ends the program (giving the terminal back). The suspend and
+  // quit characters would leave the terminal in raw mode behind a stopped
+  // or dumped program, so they are plain keys.
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  return mode;
+}
+
+long long NowMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+RawKeyboard::RawKeyboard(int fd) {
+  if (Saved.Active != 0) return;
+  if (::isatty(fd) != 1) return;
+  struct termios mode {};
+  if (::tcgetattr(fd, &mode) != 0) return;
+  Saved.Fd = fd;
+  Saved.Mode = mode;
+  const struct termios raw = RawModeOf(mode);
+  if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) return;
+  Saved.Active = 1;
+  Owns = true;
+  if (!Saved.ExitHookSet) {
+    std::atexit(OnExit);
+    Saved.ExitHookSet = true;
+  }
+  InstallSignalHandlers();
+}
+
+RawKeyboard::~RawKeyboard() {
+  if (!Owns) return;
+  PutBackMode();
+  PutBackSignalActions();
+}
+
+KeyByte ReadKeyByte(int fd, int timeoutMs) {
+  const long long deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
+  for (;;) {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const long long left = deadline - NowMs();
+      wait = left > 0 ? static_cast<int>(left) : 0;
+    }
+    struct pollfd ready {};
+    ready.fd = fd;
+    ready.events = POLLIN;
+    const int n = ::poll(&ready, 1, wait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {KeyByteStatus::Ended, 0};
+    }
+    if (n == 0) return {KeyByteStatus::TimedOut, 0};
+    if ((ready.revents & POLLNVAL) != 0) return {KeyByteStatus::Ended, 0};
+    unsigned char byte = 0;
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got == 1) return {KeyByteStatus::Byte, byte};
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      continue;
+    }
+    return {KeyByteStatus::Ended, 0};
+  }
+}
