@@ -1,0 +1,48 @@
+#pragma once
+// ANSI display files: the ANSI-BBS subset of escape sequences that the
+// generator writes and BBS art commonly uses, over code page 437 text.
+//
+// Colours (ESC [ ... m): 0 all off (light grey on black), 1 bright, 5 blink
+// (the bright background here), 7 reverse, 22 bright off, 25 blink off, 27
+// reverse off, 30 to 37 foreground, 39 default foreground, 40 to 47
+// background, 49 default background; other numbers change nothing.
+// Cursor: A up, B down, C forward, D back (a count of 0 or none moves 1), H
+// and f to row;column (counted from the top of the page), s and u save and
+// restore, as do ESC 7 and ESC 8. Erasing: J in the page and K in the line
+// (0 to the end, 1 to the start, 2 all; 2J also homes the cursor). Form
+// feed clears the page.
+//
+// Every other sequence is skipped whole and never drawn: a sequence with
+// private or intermediate bytes, an unknown final byte, an escape followed
+// by a character other than "[". A sequence broken off by a byte that
+// cannot belong to it is dropped, and that byte is taken as it comes.
+// Numbers larger than the page are kept within it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "viewer/draw_stop.h"
+#include "viewer/virtual_page.h"
+
+// The colours in force; PC colours 0 to 7.
+struct AnsiState {
+  std::uint8_t Foreground = 7;
+  std::uint8_t Background = 0;
+  bool Bright = false;
+  bool Blink = false;
+  bool Reverse = false;
+};
+
+// The PC attribute of the colours in force: bright adds 8 to the
+// foreground, blink 8 to the background, reverse exchanges the two colours
+// first.
+std::uint8_t AnsiAttribute(const AnsiState& state);
+
+// Applies the numbers of one colour sequence (none: as 0).
+void ApplySgr(AnsiState& state, const int* numbers, std::size_t count);
+
+// Draws the bytes from position on, up to and including the next Ctrl-A,
+// or to the end; position is left after the last byte used.
+DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
+                  std::size_t& position);

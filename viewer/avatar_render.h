@@ -1,0 +1,32 @@
+#pragma once
+// AVATAR level 0 display files over code page 437 text:
+//   ^V ^A attr    the attribute for what follows
+//   ^V ^B         blink on (the bright background here)
+//   ^V ^C ^D ^E ^F  cursor up, down, left, right (stopping at the page's
+//                 edges)
+//   ^V ^G         blank the rest of the line in the attribute in force
+//   ^V ^H row col cursor to row, column (counted from the top of the page)
+//   ^Y ch count   ch count times (ch drawn as its glyph)
+//   ^L            clear the page; the attribute becomes 3
+// The level 0+ codes with parameters are skipped with their parameters;
+// any other ^V code is skipped with its code byte. A code cut off by the
+// end of the file is dropped.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "viewer/draw_stop.h"
+#include "viewer/virtual_page.h"
+
+// The attribute a ^L leaves.
+constexpr std::uint8_t AvatarClearAttribute = 3;
+
+struct AvatarState {
+  std::uint8_t Attr = 7;
+};
+
+// Draws the bytes from position on, up to and including the next Ctrl-A,
+// or to the end; position is left after the last byte used.
+DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view bytes,
+                    std::size_t& position);

@@ -1,0 +1,12 @@
+#pragma once
+// The drawn page for a terminal: each row one line of UTF-8 glyphs with
+// 16-colour SGR sequences (bright colours as 90 to 97 and 100 to 107, never
+// bold or faint), ended by an attribute reset and a line feed. Blank cells
+// on black at the end of a row are left out.
+
+#include <string>
+
+#include "viewer/virtual_page.h"
+
+// Rows first to last of the page.
+std::string TerminalRows(const VirtualPage& page, int first, int last);

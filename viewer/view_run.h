@@ -1,0 +1,23 @@
+#pragma once
+// One run of the viewer: the command line, the files read whole, each drawn
+// on a page of its own, and the pages written to the output as terminal
+// lines or as one web page.
+//
+// At a Ctrl-A the rows drawn so far are written out and, when waitForEnter
+// is set (standard input is a terminal) and the output is not a web page,
+// a line is read from the keyboard before the drawing goes on.
+//
+// Exit codes: 0 when every file was shown; 1 for a usage error, a file that
+// cannot be read or an output that cannot be written, with the message on
+// the error stream (and nothing on the output for the first two).
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+constexpr int ViewerExitSuccess = 0;
+constexpr int ViewerExitFailure = 1;
+
+int RunViewer(const std::vector<std::string>& arguments, std::ostream& out,
+              std::ostream& errors, std::istream& keyboard, bool waitForEnter);
