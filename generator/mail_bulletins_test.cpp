@@ -497,28 +497,20 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
   }
 }
 
-// Peak resident memory of this process since the mark was reset (Linux).
-long PeakKilobytes() {
+#if !defined(__SANITIZE_ADDRESS__)
+// A memory figure of this process from /proc/self/status, in kB: "VmRSS"
+// now, "VmHWM" the peak since the mark was last reset; -1 when not found.
+long StatusKilobytes(const std::string& key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
+    if (line.rfind(key + ":", 0) == 0) {
+      return std::stol(line.substr(key.size() + 1));
     }
   }
   return -1;
 }
-
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return -1;
-}
+#endif
 
 // A history of 1,000,000 records (102,000,102 bytes), a quarter of them
 // today's: the section is written within a few megabytes.
@@ -547,7 +539,7 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
     }
   }
   ASSERT_EQ(fs::file_size(f.root / "log" / "INBOUND.HIS"), (Records + 1) * HistoryRecordSize);
-  const long before = ResidentKilobytes();
+  const long before = StatusKilobytes("VmRSS");
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
@@ -555,7 +547,7 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
   EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "INBOUND.HIS",
                                MailDirection::Inbound),
             MailOutcome::Written);
-  const long peak = PeakKilobytes();
+  const long peak = StatusKilobytes("VmHWM");
   ASSERT_GT(before, 0);
   EXPECT_LT(peak - before, 8 * 1024) << "peak " << peak << " kB, before " << before << " kB";
   const std::uintmax_t rows = Records / 4;
