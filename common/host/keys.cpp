@@ -123,6 +123,8 @@ RawKeyboard::~RawKeyboard() {
 }
 
 KeyByte ReadKeyByte(int fd, int timeoutMs) {
+  // poll would pass over a negative descriptor and wait out the limit.
+  if (fd < 0) return {KeyByteStatus::Ended, 0};
   const long long deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
   for (;;) {
     int wait = -1;

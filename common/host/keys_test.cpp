@@ -1,0 +1,243 @@
+#include "common/host/keys.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/host/terminal.h"
+#include "common/host/terminal_caps.h"
+#include "common/host/terminal_paint.h"
+
+namespace {
+
+// Both ends of a pseudo-terminal.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return;
+    Slave = ::open(::ptsname(Master), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (Slave >= 0) ::close(Slave);
+    if (Master >= 0) ::close(Master);
+  }
+  struct termios Mode() const {
+    struct termios mode {};
+    ::tcgetattr(Slave, &mode);
+    return mode;
+  }
+  // Everything the program side has written so far.
+  std::string Output() const {
+    std::string out;
+    for (KeyByte b = ReadKeyByte(Master, 20); b.Status == KeyByteStatus::Byte;
+         b = ReadKeyByte(Master, 20)) {
+      out.push_back(static_cast<char>(b.Value));
+    }
+    return out;
+  }
+  int Master = -1;
+  int Slave = -1;
+};
+
+class Pipe {
+ public:
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      Read = fds[0];
+      Write = fds[1];
+    }
+  }
+  ~Pipe() {
+    CloseWrite();
+    if (Read >= 0) ::close(Read);
+  }
+  void CloseWrite() {
+    if (Write >= 0) ::close(Write);
+    Write = -1;
+  }
+  int Read = -1;
+  int Write = -1;
+};
+
+bool SameMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool IsRaw(const struct termios& mode) {
+  return (mode.c_lflag & (ICANON | ECHO)) == 0 && (mode.c_iflag & (ICRNL | IXON)) == 0;
+}
+
+// Runs body in a child process and returns its wait status.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(RawKeyboardTest, EntersRawModeAndGivesTheModeBack) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  const struct termios before = pty.Mode();
+  ASSERT_FALSE(IsRaw(before));
+  {
+    RawKeyboard keyboard(pty.Slave);
+    EXPECT_TRUE(keyboard.Raw());
+    const struct termios raw = pty.Mode();
+    EXPECT_TRUE(IsRaw(raw));
+    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "Ctrl+C still interrupts";
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+    // A key arrives at once, without Enter and without an echo.
+    ASSERT_EQ(::write(pty.Master, "a\r", 2), 2);
+    const KeyByte a = ReadKeyByte(pty.Slave, 1000);
+    EXPECT_EQ(a.Status, KeyByteStatus::Byte);
+    EXPECT_EQ(a.Value, 'a');
+    EXPECT_EQ(ReadKeyByte(pty.Slave, 1000).Value, '\r') << "CR stays CR";
+    EXPECT_EQ(pty.Output(), "");
+  }
+  EXPECT_TRUE(SameMode(pty.Mode(), before));
+}
+
+TEST(RawKeyboardTest, NotATerminalAndASecondHolderChangeNothing) {
+  Pipe pipe;
+  RawKeyboard onPipe(pipe.Read);
+  EXPECT_FALSE(onPipe.Raw());
+
+  PseudoTerminal pty;
+  const struct termios before = pty.Mode();
+  {
+    RawKeyboard first(pty.Slave);
+    ASSERT_TRUE(first.Raw());
+    {
+      RawKeyboard second(pty.Slave);
+      EXPECT_FALSE(second.Raw());
+    }
+    EXPECT_TRUE(IsRaw(pty.Mode())) << "the second holder's end leaves raw mode on";
+  }
+  EXPECT_TRUE(SameMode(pty.Mode(), before));
+}
+
+TEST(RawKeyboardTest, ModeComesBackOnEachEndingSignalAfterTheScreenIsGivenBack) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    PseudoTerminal pty;
+    const struct termios before = pty.Mode();
+    const TerminalCaps caps = AnsiTerminalCaps();
+    const int status = InChild([&] {
+      TerminalScreen screen(pty.Slave, caps, ScreenMode::Alternate);
+      RawKeyboard keyboard(pty.Slave);
+      if (!keyboard.Raw()) ::_exit(1);
+      ::raise(signal);
+      ::_exit(2);  // not reached: the signal ends the child
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(SameMode(pty.Mode(), before));
+    // The screen holder's handler ran too: the alternate screen was left.
+    const std::string out = pty.Output();
+    const std::string reset = TerminalResetBytes(caps) + caps.LeaveAlternate;
+    EXPECT_NE(out.find(reset), std::string::npos);
+  }
+}
+
+// Set in the child by the handler that was in place before the holder.
+Pipe* ChainReport = nullptr;
+int ChainSlave = -1;
+
+void EarlierHandler(int) {
+  struct termios mode {};
+  ::tcgetattr(ChainSlave, &mode);
+  const char mark = (mode.c_lflag & ICANON) != 0 ? 'R' : 'r';  // restored first?
+  ssize_t ignored = ::write(ChainReport->Write, &mark, 1);
+  (void)ignored;
+}
+
+TEST(RawKeyboardTest, EarlierHandlersRunAfterTheModeIsBack) {
+  PseudoTerminal pty;
+  Pipe report;
+  const struct termios before = pty.Mode();
+  ChainReport = &report;
+  ChainSlave = pty.Slave;
+  const int status = InChild([&] {
+    struct sigaction action {};
+    action.sa_handler = EarlierHandler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    {
+      RawKeyboard keyboard(pty.Slave);
+      ::raise(SIGTERM);
+    }
+    // The earlier handler is in place again after the holder.
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    ::_exit(now.sa_handler == EarlierHandler ? 7 : 8);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  report.CloseWrite();
+  const KeyByte mark = ReadKeyByte(report.Read, 1000);
+  ASSERT_EQ(mark.Status, KeyByteStatus::Byte);
+  EXPECT_EQ(mark.Value, 'R');
+  EXPECT_TRUE(SameMode(pty.Mode(), before));
+}
+
+TEST(RawKeyboardTest, IgnoredSignalStaysIgnored) {
+  PseudoTerminal pty;
+  const int status = InChild([&] {
+    ::signal(SIGHUP, SIG_IGN);
+    RawKeyboard keyboard(pty.Slave);
+    ::raise(SIGHUP);
+    ::_exit(IsRaw(pty.Mode()) ? 5 : 6);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+TEST(RawKeyboardTest, ModeComesBackAtExit) {
+  PseudoTerminal pty;
+  const struct termios before = pty.Mode();
+  const int status = InChild([&] {
+    RawKeyboard keyboard(pty.Slave);
+    // exit() ends the program without ending the holder.
+    std::exit(keyboard.Raw() ? 3 : 4);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(SameMode(pty.Mode(), before));
+}
+
+TEST(ReadKeyByteTest, ByteTimeoutAndEnd) {
+  Pipe pipe;
+  ASSERT_EQ(::write(pipe.Write, "z", 1), 1);
+  const KeyByte z = ReadKeyByte(pipe.Read, 0);
+  EXPECT_EQ(z.Status, KeyByteStatus::Byte);
+  EXPECT_EQ(z.Value, 'z');
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadKeyByte(pipe.Read, 40).Status, KeyByteStatus::TimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
+
+  pipe.CloseWrite();
+  EXPECT_EQ(ReadKeyByte(pipe.Read, -1).Status, KeyByteStatus::Ended);
+  EXPECT_EQ(ReadKeyByte(-1, 10).Status, KeyByteStatus::Ended);
+}
+
+}  // namespace
