@@ -1,0 +1,401 @@
+#include "common/control_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/control_reader.h"
+#include "common/run_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Content(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> EntriesOf(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+// The lines of a text that ends every line with CR LF, without their ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start) + "<no line end>");
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The one setting line of key; "<missing>" or "<twice>" otherwise.
+std::string LineOfKey(const std::string& text, const std::string& key) {
+  std::string found = "<missing>";
+  for (const std::string& line : LinesOf(text)) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    if (line.size() > key.size() && line[key.size()] != ' ') continue;
+    found = found == "<missing>" ? line : "<twice>";
+  }
+  return found;
+}
+
+Settings Defaults() {
+  Settings settings;
+  SetDefaults(settings);
+  return settings;
+}
+
+// Settings far from the defaults, for the read-back.
+Settings Varied() {
+  Settings s = Defaults();
+  SetBbsSoftware(s, BbsRa250);
+  SetMailerSoftware(s, MailerFd220);
+  s.MailerIsFrontDoor = false;  // derived again on reading
+  s.SystemAddress = {3, 100, 200, 7};
+  s.MailerNodes = -5;
+  s.LocalBaud = -38400;
+  s.RA_To_Mailer_Import = true;
+  s.Fax_To_Mailer_Import = true;
+  s.MultiLine = true;
+  s.IncludeSysop = true;
+  s.IncludeHidden = false;
+  s.UseHandles = true;
+  s.ASCII = false;
+  s.ANSi = false;
+  s.AVATAR = false;
+  s.MaskLocal = false;
+  s.EnterPrompt = false;
+  for (std::size_t i = 0; i < ColourSettingCount; ++i) {
+    ColourOf(s, ColourSettingKeys[i].Which) = static_cast<ColourNumber>(i % 2 == 0 ? 0 : 15);
+  }
+  ColourOf(s, ColourSetting::CallerLocation) = 7;
+  ColourOf(s, ColourSetting::FaxStart) = 16;  // no colour: written without a value
+  s.Names[0].Name = {"TODAY.TXT", "", "today.ans"};
+  s.Names[1].Name = {"C:\\TXT\\IN.AS", "AVERYLONG.ANSI", "Off"};
+  s.Names[2].Name = {"A=B.ASC", " LEAD.ASC", "TRAIL.AVT  "};
+  s.Names[3].Name = {"No", "FALSE", "yes"};
+  s.Names[4].Name = {"", "", ""};
+  return s;
+}
+
+// What the reader gives back for Varied(), field by field: only the
+// differences the writer and reader allow.
+Settings VariedReadBack() {
+  Settings s = Varied();
+  s.MailerIsFrontDoor = true;
+  ColourOf(s, ColourSetting::FaxStart) = Defaults().Fax.Start;
+  s.Names[0].Name = {"TODAY.TXT", "", "TODAY.ANS"};
+  s.Names[1].Name = {"IN.AS", "AVERYLON.ANS", ""};
+  s.Names[2].Name = {"A B.ASC", "LEAD.ASC", "TRAIL.AVT"};
+  s.Names[3].Name = {"", "", "YES"};
+  s.Names[4].Name = {"", "", ""};
+  return s;
+}
+
+void ExpectSameSettings(const Settings& expected, const Settings& actual) {
+  EXPECT_EQ(actual.BBSSoftware, expected.BBSSoftware);
+  EXPECT_EQ(actual.BBSSoftwareName, expected.BBSSoftwareName);
+  EXPECT_EQ(actual.MailerSoftware, expected.MailerSoftware);
+  EXPECT_EQ(actual.MailerSoftwareName, expected.MailerSoftwareName);
+  EXPECT_EQ(actual.MailerIsFrontDoor, expected.MailerIsFrontDoor);
+  EXPECT_EQ(actual.MailerIsInterMail, expected.MailerIsInterMail);
+  EXPECT_EQ(actual.SystemAddress, expected.SystemAddress);
+  EXPECT_EQ(actual.MailerNodes, expected.MailerNodes);
+  EXPECT_EQ(actual.LocalBaud, expected.LocalBaud);
+  EXPECT_EQ(actual.RA_To_Mailer_Import, expected.RA_To_Mailer_Import);
+  EXPECT_EQ(actual.Fax_To_Mailer_Import, expected.Fax_To_Mailer_Import);
+  EXPECT_EQ(actual.MultiLine, expected.MultiLine);
+  EXPECT_EQ(actual.IncludeSysop, expected.IncludeSysop);
+  EXPECT_EQ(actual.IncludeHidden, expected.IncludeHidden);
+  EXPECT_EQ(actual.UseHandles, expected.UseHandles);
+  EXPECT_EQ(actual.ASCII, expected.ASCII);
+  EXPECT_EQ(actual.ANSi, expected.ANSi);
+  EXPECT_EQ(actual.AVATAR, expected.AVATAR);
+  EXPECT_EQ(actual.MaskLocal, expected.MaskLocal);
+  EXPECT_EQ(actual.EnterPrompt, expected.EnterPrompt);
+  for (const ColourSettingKey& colour : ColourSettingKeys) {
+    EXPECT_EQ(+ColourOf(actual, colour.Which), +ColourOf(expected, colour.Which)) << colour.Key;
+  }
+  for (BulletinKind kind : AllBulletinKinds) {
+    for (Emulation e : AllEmulations) {
+      EXPECT_EQ(NameOf(NamesOf(actual, kind), e), NameOf(NamesOf(expected, kind), e))
+          << BulletinNameKey(kind, e);
+    }
+  }
+}
+
+class ControlWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vespera-writer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Root = pattern;
+    Path = Root.string() + "/VESPERA.CTL";
+  }
+  void TearDown() override { fs::remove_all(Root); }
+
+  // Writes settings and reads the file back over the defaults.
+  Settings WrittenAndRead(Settings settings) {
+    WriteControlFile(settings, Path);
+    Settings read = Defaults();
+    ReadControlFile(read, Path);
+    return read;
+  }
+
+  fs::path Root;
+  std::string Path;
+};
+
+TEST_F(ControlWriterTest, DefaultsGiveTheCheckedInFileByteForByte) {
+  const std::string expected =
+      Content(fs::path(VESPERA_SOURCE_DIR) / "tests" / "expected" / "vespera_defaults.ctl");
+  ASSERT_FALSE(expected.empty());
+  Settings settings = Defaults();
+  WriteControlFile(settings, Path);
+  EXPECT_EQ(Content(Path), expected);
+  EXPECT_EQ(ControlFileText(Defaults()), expected);
+}
+
+TEST_F(ControlWriterTest, VariedValuesKeepTheLinesAndTheirEnds) {
+  const std::string text = ControlFileText(Varied());
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(text.find('\x1A'), std::string::npos);
+  const std::vector<std::string> lines = LinesOf(text);
+  EXPECT_EQ(lines.size(), 127u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_FALSE(line.empty());
+  }
+}
+
+TEST_F(ControlWriterTest, TheReaderFindsExactlyTheSettingLinesInOrder) {
+  const std::vector<std::string> expectedKeys = {"BBSSoftware",
+                                                 "MailerSoftware",
+                                                 "SystemAddress",
+                                                 "MailerNodes",
+                                                 "RA_To_Mailer_Import",
+                                                 "Fax_To_Mailer_Import",
+                                                 "MultiLine",
+                                                 "IncludeSysop",
+                                                 "IncludeHidden",
+                                                 "UseHandles",
+                                                 "ASCII",
+                                                 "ANSi",
+                                                 "AVATAR",
+                                                 "MaskLocal",
+                                                 "LocalBaud",
+                                                 "EnterPrompt",
+                                                 "Main.Title",
+                                                 "Main.TitleUnderline",
+                                                 "Main.Header",
+                                                 "Main.HeaderUnderline",
+                                                 "Caller.Node",
+                                                 "Caller.Name",
+                                                 "Caller.Location",
+                                                 "Caller.TimesCalled",
+                                                 "Caller.BaudRate",
+                                                 "Caller.LogOn",
+                                                 "Caller.LogOff",
+                                                 "Mail.TimeCalled",
+                                                 "Mail.SystemName",
+                                                 "Mail.ReceivedBytes",
+                                                 "Mail.SentBytes",
+                                                 "Mail.NodeAddress",
+                                                 "Fax.SystemName",
+                                                 "Fax.PageCount",
+                                                 "Fax.ReceivedBytes",
+                                                 "Fax.Start",
+                                                 "Fax.Finish",
+                                                 "Fax.BaudRate",
+                                                 "ASC_Vespera",
+                                                 "ANS_Vespera",
+                                                 "AVT_Vespera",
+                                                 "ASC_InBound",
+                                                 "ANS_InBound",
+                                                 "AVT_InBound",
+                                                 "ASC_OutBound",
+                                                 "ANS_OutBound",
+                                                 "AVT_OutBound",
+                                                 "ASC_FaxIn",
+                                                 "ANS_FaxIn",
+                                                 "AVT_FaxIn",
+                                                 "ASC_FaxOut",
+                                                 "ANS_FaxOut",
+                                                 "AVT_FaxOut"};
+  KeyFile file;
+  OpenKeyText(file, ControlFileText(Defaults()));
+  std::vector<std::string> keys;
+  while (NextKeyValue(file)) keys.push_back(file.Key);
+  CloseKeyFile(file);
+  EXPECT_EQ(keys, expectedKeys);
+}
+
+TEST_F(ControlWriterTest, ValueTexts) {
+  Settings s = Defaults();
+  s.SystemAddress = {3, 100, 200, 7};
+  s.MailerNodes = -5;
+  s.LocalBaud = 2147483647;
+  s.MultiLine = true;
+  s.Main.Title = 0;
+  s.Main.Header = 15;
+  s.Caller.Node = 16;
+  s.Caller.Name = 255;
+  s.Names[0].Name[1] = "";
+  s.Names[4].Name[2] = "C:\\TXT\\X.ASC";
+  SetMailerSoftware(s, MailerIm);
+  const std::string text = ControlFileText(s);
+  const struct {
+    const char* Key;
+    const char* Line;
+  } cases[] = {
+      {"SystemAddress", "SystemAddress               3:100/200.7"},
+      {"MailerNodes", "MailerNodes                 -5"},
+      {"LocalBaud", "LocalBaud                   2147483647"},
+      {"MultiLine", "MultiLine                   Yes"},
+      {"MailerSoftware", "MailerSoftware              IM"},
+      {"Main.Title", "Main.Title                  Black"},
+      {"Main.Header", "Main.Header                 White"},
+      {"Caller.Node", "Caller.Node"},  // no colour, no value
+      {"Caller.Name", "Caller.Name"},
+      {"ANS_Vespera", "ANS_Vespera                 No"},
+      {"AVT_FaxOut", "AVT_FaxOut                  C:\\TXT\\X.ASC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineOfKey(text, c.Key), c.Line) << c.Key;
+
+  s.SystemAddress = {3, 100, 200, 0};
+  s.MailerNodes = 0;
+  s.LocalBaud = -2147483647 - 1;
+  const std::string nodeText = ControlFileText(s);
+  EXPECT_EQ(LineOfKey(nodeText, "SystemAddress"), "SystemAddress               3:100/200.0");
+  EXPECT_EQ(LineOfKey(nodeText, "MailerNodes"), "MailerNodes                 1");
+  EXPECT_EQ(LineOfKey(nodeText, "LocalBaud"), "LocalBaud                   -2147483648");
+}
+
+TEST(ControlWriterTexts, YesNoAndColourNames) {
+  EXPECT_EQ(YesNoText(true), "Yes");
+  EXPECT_EQ(YesNoText(false), "No");
+  const struct {
+    int Number;
+    const char* Name;
+  } cases[] = {{0, "Black"},  {7, "LightGray"}, {8, "DarkGray"}, {13, "LightMagenta"},
+               {15, "White"}, {16, ""},         {255, ""},       {-1, ""}};
+  for (const auto& c : cases) EXPECT_EQ(ColourName(c.Number), c.Name) << c.Number;
+  EXPECT_EQ(SettingLine("ANSi", "Yes"), std::string("ANSi") + std::string(24, ' ') + "Yes");
+  EXPECT_EQ(SettingLine("Fax.Start", ""), "Fax.Start");
+}
+
+TEST(ControlWriterTexts, EmptyNamesBecomeNo) {
+  BulletinNames names;
+  names.Name = {"", "TODAY.ANS", ""};
+  FillEmptyNamesWithNo(names);
+  EXPECT_EQ(names.Name, (std::array<std::string, 3>{"No", "TODAY.ANS", "No"}));
+  FillEmptyNamesWithNo(names);
+  EXPECT_EQ(names.Name, (std::array<std::string, 3>{"No", "TODAY.ANS", "No"}));
+}
+
+TEST_F(ControlWriterTest, WritingFillsEmptyNamesAndRaisesNoNodesToOne) {
+  Settings s = Varied();
+  s.MailerNodes = 0;
+  Settings expected = s;
+  expected.MailerNodes = 1;
+  for (BulletinNames& names : expected.Names) {
+    for (std::string& name : names.Name) {
+      if (name.empty()) name = "No";
+    }
+  }
+  WriteControlFile(s, Path);
+  ExpectSameSettings(expected, s);
+  EXPECT_EQ(LineOfKey(Content(Path), "MailerNodes"), "MailerNodes                 1");
+}
+
+TEST_F(ControlWriterTest, VariedSettingsReadBackWithOnlyTheAllowedDifferences) {
+  ExpectSameSettings(VariedReadBack(), WrittenAndRead(Varied()));
+}
+
+TEST_F(ControlWriterTest, NodeAddressNoNodesAndNoNamesReadBack) {
+  Settings s = Defaults();
+  SetMailerSoftware(s, MailerIm);
+  s.SystemAddress = {3, 100, 200, 0};
+  s.MailerNodes = 0;
+  s.LocalBaud = 0;
+  for (BulletinNames& names : s.Names) names.Name = {"", "", ""};
+  const Settings read = WrittenAndRead(s);
+
+  Settings expected = s;
+  expected.MailerNodes = 1;
+  ExpectSameSettings(expected, read);
+  EXPECT_TRUE(read.MailerIsInterMail);
+  // All fifteen name lines say "No".
+  int noLines = 0;
+  for (const std::string& line : LinesOf(Content(Path))) {
+    if (line.size() > 28 && line.compare(28, std::string::npos, "No") == 0 &&
+        (line.rfind("ASC_", 0) == 0 || line.rfind("ANS_", 0) == 0 || line.rfind("AVT_", 0) == 0)) {
+      ++noLines;
+    }
+  }
+  EXPECT_EQ(noLines, 15);
+}
+
+TEST_F(ControlWriterTest, DefaultsReadBackUnchanged) {
+  ExpectSameSettings(Defaults(), WrittenAndRead(Defaults()));
+}
+
+TEST_F(ControlWriterTest, FailedSavesRaiseAndKeepThePreviousFile) {
+  const std::string previous = "; hand-made\r\nMultiLine Yes\r\n";
+  Write(Path, previous);
+
+  // A full disk: writes beyond 4096 bytes fail (the file is larger).
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit lowered = saved;
+  lowered.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  int code = 0;
+  Settings settings = Defaults();
+  try {
+    WriteControlFile(settings, Path);
+  } catch (const RunError& error) {
+    code = error.Code;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(Content(Path), previous);
+  EXPECT_EQ(EntriesOf(Root), std::vector<std::string>{"VESPERA.CTL"});
+
+  // A directory that does not exist.
+  code = 0;
+  try {
+    WriteControlFile(settings, Root.string() + "/MISSING/VESPERA.CTL");
+  } catch (const RunError& error) {
+    code = error.Code;
+  }
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(EntriesOf(Root), std::vector<std::string>{"VESPERA.CTL"});
+}
+
+}  // namespace
