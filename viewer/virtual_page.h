@@ -94,3 +94,7 @@ struct RowRange {
   int Last = 0;
 };
 RowRange TakeRowsToShow(VirtualPage& page);
+
+// The columns of a row that show something: up to the last cell that is not
+// a blank (space or NUL) on a black background; 0 for a blank row.
+int ShownWidth(const VirtualPage& page, int row);

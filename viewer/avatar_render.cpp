@@ -1,0 +1,133 @@
+#include "viewer/avatar_render.h"
+
+#include "viewer/text_controls.h"
+
+namespace {
+
+constexpr std::uint8_t CommandPrefix = 22;  // ^V
+constexpr std::uint8_t RepeatPrefix = 25;   // ^Y
+
+// The ^V codes.
+constexpr std::uint8_t SetAttributeCode = 1;
+constexpr std::uint8_t BlinkCode = 2;
+constexpr std::uint8_t UpCode = 3;
+constexpr std::uint8_t DownCode = 4;
+constexpr std::uint8_t LeftCode = 5;
+constexpr std::uint8_t RightCode = 6;
+constexpr std::uint8_t ClearToEndOfLineCode = 7;
+constexpr std::uint8_t PositionCode = 8;
+// Level 0+ codes, passed over with their parameters.
+constexpr std::uint8_t ScrollUpCode = 10;        // 5 parameter bytes
+constexpr std::uint8_t ScrollDownCode = 11;      // 5
+constexpr std::uint8_t ClearAreaCode = 12;       // 3
+constexpr std::uint8_t InitialiseAreaCode = 13;  // 4
+constexpr std::uint8_t RepeatPatternCode = 25;   // length, that many bytes, count
+
+constexpr std::uint8_t BlinkBit = 0x80;
+
+std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint8_t>(bytes[at]);
+}
+
+// Bytes of parameters after a ^V code, the code itself not counted; for the
+// pattern repeat it depends on the byte after the code.
+std::size_t ParameterBytes(std::uint8_t code, std::string_view bytes, std::size_t afterCode) {
+  switch (code) {
+    case SetAttributeCode:
+      return 1;
+    case PositionCode:
+      return 2;
+    case ScrollUpCode:
+    case ScrollDownCode:
+      return 5;
+    case ClearAreaCode:
+      return 3;
+    case InitialiseAreaCode:
+      return 4;
+    case RepeatPatternCode:
+      if (afterCode >= bytes.size()) return 1;
+      return 2 + static_cast<std::size_t>(ByteAt(bytes, afterCode));
+    default:
+      return 0;
+  }
+}
+
+// Carries out a ^V code whose parameter bytes start at `parameters`.
+void PerformCommand(VirtualPage& page, AvatarState& state, std::uint8_t code,
+                    std::string_view bytes, std::size_t parameters) {
+  switch (code) {
+    case SetAttributeCode:
+      state.Attr = ByteAt(bytes, parameters);
+      break;
+    case BlinkCode:
+      state.Attr = static_cast<std::uint8_t>(state.Attr | BlinkBit);
+      break;
+    case UpCode:
+      MoveCursorBy(page, 0, -1);
+      break;
+    case DownCode:
+      MoveCursorBy(page, 0, 1);
+      break;
+    case LeftCode:
+      MoveCursorBy(page, -1, 0);
+      break;
+    case RightCode:
+      MoveCursorBy(page, 1, 0);
+      break;
+    case ClearToEndOfLineCode:
+      EraseInLine(page, EraseRange::ToEnd, state.Attr);
+      break;
+    case PositionCode:
+      MoveCursorTo(page, ByteAt(bytes, parameters + 1), ByteAt(bytes, parameters));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view bytes,
+                    std::size_t& position) {
+  while (position < bytes.size()) {
+    const std::uint8_t byte = ByteAt(bytes, position++);
+    if (byte == CommandPrefix) {
+      if (position >= bytes.size()) break;
+      const std::uint8_t code = ByteAt(bytes, position++);
+      const std::size_t count = ParameterBytes(code, bytes, position);
+      if (bytes.size() - position < count) {
+        position = bytes.size();
+        break;
+      }
+      PerformCommand(page, state, code, bytes, position);
+      position += count;
+      continue;
+    }
+    if (byte == RepeatPrefix) {
+      if (bytes.size() - position < 2) {
+        position = bytes.size();
+        break;
+      }
+      const std::uint8_t character = ByteAt(bytes, position);
+      const int times = ByteAt(bytes, position + 1);
+      position += 2;
+      for (int i = 0; i < times; ++i) PutChar(page, character, state.Attr);
+      continue;
+    }
+    if (byte == FormFeedCode) {
+      state.Attr = AvatarClearAttribute;
+      ClearPage(page, state.Attr);
+      continue;
+    }
+    switch (DrawTextByte(page, byte, state.Attr)) {
+      case ByteOutcome::Drawn:
+        break;
+      case ByteOutcome::WaitForEnter:
+        return DrawStop::WaitForEnter;
+      case ByteOutcome::EndOfFile:
+        position = bytes.size();
+        return DrawStop::End;
+    }
+  }
+  return DrawStop::End;
+}

@@ -1,0 +1,74 @@
+#include "viewer/display_view.h"
+
+#include <array>
+#include <utility>
+
+#include "viewer/ascii_render.h"
+
+namespace {
+
+char FoldedLetter(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldedLetter(a[i]) != FoldedLetter(b[i])) return false;
+  }
+  return true;
+}
+
+struct FlavourName {
+  std::string_view Name;
+  Emulation Flavour;
+};
+constexpr std::array<FlavourName, 3> FlavourNames = {{
+    {"asc", Emulation::Ascii},
+    {"ans", Emulation::Ansi},
+    {"avt", Emulation::Avatar},
+}};
+
+}  // namespace
+
+std::optional<Emulation> FlavourOfName(std::string_view name) {
+  for (const FlavourName& entry : FlavourNames) {
+    if (EqualFolded(name, entry.Name)) return entry.Flavour;
+  }
+  return std::nullopt;
+}
+
+std::optional<Emulation> FlavourOfFileName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view extension = name.substr(dot + 1);
+  if (extension.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+  return FlavourOfName(extension);
+}
+
+DisplayView MakeDisplayView(Emulation flavour, std::string bytes, int rowLimit) {
+  DisplayView view;
+  view.Flavour = flavour;
+  view.Bytes = std::move(bytes);
+  view.Page = MakeVirtualPage(rowLimit);
+  return view;
+}
+
+DrawStop DrawNextPart(DisplayView& view) {
+  switch (view.Flavour) {
+    case Emulation::Ansi:
+      return DrawAnsi(view.Page, view.Ansi, view.Bytes, view.Position);
+    case Emulation::Avatar:
+      return DrawAvatar(view.Page, view.Avatar, view.Bytes, view.Position);
+    case Emulation::Ascii:
+      break;
+  }
+  return DrawAscii(view.Page, view.Bytes, view.Position);
+}
+
+bool DrawingDone(const DisplayView& view) { return view.Position >= view.Bytes.size(); }
+
+VirtualPage RenderDisplayFile(Emulation flavour, std::string_view bytes, int rowLimit) {
+  DisplayView view = MakeDisplayView(flavour, std::string(bytes), rowLimit);
+  while (DrawNextPart(view) == DrawStop::WaitForEnter) {
+  }
+  return std::move(view.Page);
+}
