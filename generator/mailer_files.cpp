@@ -39,29 +39,20 @@ bool CreateWithRecord(const std::string& path, std::span<const std::uint8_t> rec
 }
 }  // namespace
 
-std::size_t MailerSetupSize(std::string_view mailerSoftwareName) {
-  if (mailerSoftwareName == "FD202") return Fd202SetupSize;
-  if (mailerSoftwareName == "FD21x" || mailerSoftwareName == "FD220" ||
-      mailerSoftwareName == "IM") {
-    return FdSetupSize;
-  }
-  return 0;
-}
-
 SetupStatus ReadMailerSetup(const std::string& path, std::string_view mailerSoftwareName,
                             RunContext& run) {
   run.MailerLogDir.clear();
-  const std::size_t size = MailerSetupSize(mailerSoftwareName);
-  if (size == 0 || !FileExists(path)) return SetupMissing;
-  FileHandle file = OpenFile(path, ReadDenyNone);
-  if (!file.IsOpen()) return SetupNotOpenable;
-  std::vector<std::uint8_t> record(size);
-  ReadRecord(file, record);
-  file.Close();
-  const auto first = record.begin() + static_cast<std::ptrdiff_t>(SetupLogDirOffset);
-  run.MailerLogDir =
-      TextBeforeNul(std::string(first, first + static_cast<std::ptrdiff_t>(SetupLogDirWidth)));
-  return SetupRead;
+  const MailerSetupResult setup = ReadMailerSetupFile(path, mailerSoftwareName);
+  switch (setup.Outcome) {
+    case MailerSetupOutcome::Read:
+      run.MailerLogDir = setup.LogDir;
+      return SetupRead;
+    case MailerSetupOutcome::NotOpenable:
+      return SetupNotOpenable;
+    case MailerSetupOutcome::Missing:
+      break;
+  }
+  return SetupMissing;
 }
 
 std::string HistoryFileName(std::string_view mailerSoftwareName, HistoryFileKind kind,

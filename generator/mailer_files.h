@@ -10,20 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/mailer_setup.h"
 #include "generator/run_context.h"
 
-// The setup file of the mailer: SETUP.FD (FrontDoor) or FD.SYS (InterMail)
-// in MailerDir; the whole file is one record.
-constexpr std::size_t Fd202SetupSize = 14779;
-constexpr std::size_t FdSetupSize = 14699;  // FD21x, FD220 and IM
-// Where the directory of the history files is stored in it, as
-// zero-terminated text.
-constexpr std::size_t SetupLogDirOffset = 9406;
-constexpr std::size_t SetupLogDirWidth = 71;
-
-// The record size of a version's setup file; 0 for a text that names no
-// FrontDoor or InterMail version.
-std::size_t MailerSetupSize(std::string_view mailerSoftwareName);
+// The setup file of the mailer, SETUP.FD (FrontDoor) or FD.SYS (InterMail)
+// in MailerDir, and its layout: common/mailer_setup.h.
 
 // The outcome of ReadMailerSetup. The caller ends the run on anything but
 // SetupRead, missing or not openable alike: with the planned stop 12
