@@ -1,7 +1,9 @@
 #include "generator/run_sequence.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <set>
 
 #include "common/control_reader.h"
 #include "common/host/environment.h"
@@ -15,6 +17,9 @@
 #include "generator/fax_bulletins.h"
 #include "generator/fax_log.h"
 #include "generator/help_screen.h"
+#include "generator/last_call_import.h"
+#include "generator/mail_bulletins.h"
+#include "generator/mailer_files.h"
 #include "generator/ra_files.h"
 #include "generator/run_time_report.h"
 
@@ -103,10 +108,15 @@ void PrepareFiles(const Settings& settings, const RunContext& run) {
 
 void WriteCallers(Console& console, const Settings& settings, RunContext& run,
                   OutputState& output) {
-  // The local speed is known before anything looks at a local call.
+  // The local speed is known before anything looks at a local call: the
+  // import marks a local caller with the speed the bulletin shows.
   ReadLocalSpeed(settings, run);
   run.LastCallerCount = 0;
   run.LastCaller = BbsCallRecord{};
+  if (settings.RA_To_Mailer_Import &&
+      ScanLastCaller(settings, run) == ScanOutcome::LastCallsFail) {
+    FatalError(console, run, LastCallBbsShareFailed);
+  }
   WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
   for (Emulation e : AllEmulations) {
     if (WriteCallersBulletin(settings, run, output, e) == CallersOutcome::LastCallsFail) {
@@ -133,6 +143,112 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run,
   }
 }
 
+// History and last-call files of one mailer node.
+// The file names know the node by its low 8 bits.
+std::string MailerFilePath(const Settings& settings, const RunContext& run,
+                           HistoryFileKind kind, int node) {
+  return run.MailerLogDir +
+         HistoryFileName(settings.MailerSoftwareName, kind, static_cast<std::uint8_t>(node));
+}
+
+// Mailer nodes looked at: 1 to MailerNodes, no more than the 255 that the
+// file names can tell apart.
+constexpr int MailerNodesMax = 255;
+
+// The mailer's set-up file and its log directory.
+void ReadMailer(Console& console, Settings& settings, RunContext& run) {
+  const bool frontDoor = settings.MailerIsFrontDoor;
+  run.MailerDir = DirectoryText(GetEnv(frontDoor ? "FD" : "IM"));
+  if (run.MailerDir.empty()) FatalError(console, run, frontDoor ? FdNotSet : ImNotSet);
+  if (!DirectoryExists(run.MailerDir)) FatalError(console, run, MailerDirMissing);
+  const std::string setup = run.MailerDir + (frontDoor ? "SETUP.FD" : "FD.SYS");
+  // Missing or there but not to be opened: either way the set-up is unknown.
+  if (ReadMailerSetup(setup, settings.MailerSoftwareName, run) != SetupRead) {
+    FatalError(console, run, frontDoor ? SetupFdCannotOpen : FdSysCannotOpen);
+  }
+  if (!DirectoryExists(run.MailerLogDir)) FatalError(console, run, MailerLogDirMissing);
+  if (settings.MailerNodes == 0) settings.MailerNodes = 1;
+}
+
+// The history files of every node, created when missing, and one mail
+// section per history file. Nodes that share their files (the mailer
+// versions with one set of files for all lines) add it once.
+void WriteMailHistories(Console& console, const Settings& settings, RunContext& run,
+                        OutputState& output) {
+  WriteColoured(console, 7, "Processing ");
+  WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
+  WriteColouredLine(console, 7, "History");
+  std::set<std::string> done;
+  const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
+  for (int node = 1; node <= nodes; ++node) {
+    const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
+    const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
+    if (!FileExists(inbound) && !CreateHistoryFile(inbound)) {
+      FatalError(console, run, InboundHisShareFailed);
+    }
+    if (!FileExists(outbound) && !CreateHistoryFile(outbound)) {
+      FatalError(console, run, OutboundHisShareFailed);
+    }
+    const struct {
+      bool Enabled;
+      const std::string& Path;
+      MailDirection Direction;
+    } histories[] = {{run.InboundMailEnabled, inbound, MailDirection::Inbound},
+                     {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
+    for (const auto& history : histories) {
+      if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
+      if (WriteMailBulletins(settings, run, output, history.Path, history.Direction) ==
+          MailOutcome::HistoryFail) {
+        FatalError(console, run, MailHistoryStop(history.Direction));
+      }
+    }
+  }
+}
+
+// Versions with files of their own per line have them only for the lines
+// 1 to MailerNodes; the others keep one set of files whatever the node.
+bool ImportNodeHasFiles(const Settings& settings, std::int16_t node) {
+  const bool perLine = settings.MailerSoftware == MailerFd220 || settings.MailerIsInterMail;
+  return !perLine ||
+         (node >= 1 && node <= std::min<int>(settings.MailerNodes, MailerNodesMax));
+}
+
+// One import into the last-call file of ImportNode, created when missing.
+// A node without files of its own is passed over.
+void ImportInto(Console& console, const Settings& settings, RunContext& run, ImportKind kind) {
+  if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
+  const std::string lastCall = MailerFilePath(settings, run, LastCallFile, run.ImportNode);
+  if (!FileExists(lastCall) && !CreateLastCallFile(lastCall)) {
+    FatalError(console, run,
+               settings.MailerIsInterMail ? LastCallImShareFailed : LastCallFdShareFailed);
+  }
+  const int stop = ImportStopCode(ImportLastCall(lastCall, kind, settings, run, console), settings);
+  if (stop != 0) FatalError(console, run, stop);
+}
+
+void ImportCalls(Console& console, const Settings& settings, RunContext& run) {
+  if (run.LastCallerCount > 0 && !run.LastCaller.Name.empty()) {
+    run.ImportNode = run.LastCaller.Node;
+    ImportInto(console, settings, run, ImportCaller);
+  }
+  if (run.LastFaxCount > 0 && !run.LastFax.FaxRemoteId.empty()) {
+    if (settings.MailerNodes == 1) {
+      run.ImportNode = 1;
+    } else {
+      // Otherwise the node of the caller import stays, or 0.
+      ParseInteger(GetEnv("TASK"), run.ImportNode);
+    }
+    ImportInto(console, settings, run, ImportFax);
+  }
+}
+
+void ProcessMailer(Console& console, Settings& settings, RunContext& run, OutputState& output) {
+  if (settings.MailerSoftware == MailerNone) return;
+  ReadMailer(console, settings, run);
+  WriteMailHistories(console, settings, run, output);
+  ImportCalls(console, settings, run);
+}
+
 // The whole run up to "All Done"; ends early by throwing.
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
@@ -151,6 +267,7 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   PrepareFiles(settings, run);
   WriteCallers(console, settings, run, output);
   WriteFaxes(console, settings, run, output);
+  ProcessMailer(console, settings, run, output);
 
   WriteColouredLine(console, 7, "All Done");
   return 0;
