@@ -1,0 +1,73 @@
+#include "common/host/directory_search.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+
+#include "common/host/dos_path.h"
+
+namespace {
+
+char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Closes the directory on every way out.
+class OpenDirectory {
+ public:
+  explicit OpenDirectory(const std::string& hostPath) : Dir(opendir(hostPath.c_str())) {}
+  ~OpenDirectory() {
+    if (Dir != nullptr) closedir(Dir);
+  }
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  DIR* Dir;
+};
+
+}  // namespace
+
+bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
+  // Iterative wildcard match: on a mismatch after a "*", let that "*" take
+  // one character more and try again from there.
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t starAt = std::string_view::npos;
+  std::size_t starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      starName = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || FoldLetter(pattern[p]) == FoldLetter(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> FindMatchingNames(const std::string& dosDirectory,
+                                           std::string_view pattern) {
+  std::vector<std::string> names;
+  std::string hostPath = ".";
+  if (!dosDirectory.empty()) {
+    const ResolvedPath resolved = ResolveDosPath(dosDirectory);
+    if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) {
+      return names;
+    }
+    hostPath = resolved.HostPath;
+  }
+  OpenDirectory directory(hostPath);
+  if (directory.Dir == nullptr) return names;
+  while (const dirent* entry = readdir(directory.Dir)) {
+    const std::string name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    if (MatchesDosPattern(name, pattern)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
