@@ -17,6 +17,12 @@ void KeepCursorInside(ScreenGrid& screen, const ConsoleWindow& window) {
   screen.CursorRow = std::clamp(screen.CursorRow, window.Top, window.Bottom);
 }
 
+// The screen's cursor never leaves the screen, even in a window whose edges
+// were set by hand beyond it.
+void KeepCursorOnScreen(ScreenGrid& screen) {
+  PlaceCursor(screen, screen.CursorColumn, screen.CursorRow);
+}
+
 }  // namespace
 
 ConsoleWindow WholeScreenWindow() { return ConsoleWindow{}; }
@@ -63,6 +69,7 @@ void WriteToWindow(ScreenGrid& screen, const ConsoleWindow& window, std::string_
       WindowLineEnd(screen, window);
     }
   }
+  KeepCursorOnScreen(screen);
 }
 
 void WindowLineEnd(ScreenGrid& screen, const ConsoleWindow& window) {
@@ -73,6 +80,7 @@ void WindowLineEnd(ScreenGrid& screen, const ConsoleWindow& window) {
   } else {
     ScrollWindowUp(screen, window);
   }
+  KeepCursorOnScreen(screen);
 }
 
 void ScrollWindowUp(ScreenGrid& screen, const ConsoleWindow& window) {

@@ -1,0 +1,277 @@
+#include "generator/banner.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr char Full = static_cast<char>(219);
+constexpr char Lower = static_cast<char>(220);
+constexpr char LeftHalf = static_cast<char>(221);
+constexpr char RightHalf = static_cast<char>(222);
+constexpr char Upper = static_cast<char>(223);
+
+std::string Text(const ScreenGrid& screen, int row, int from, int to) {
+  std::string text;
+  for (int column = from; column <= to; ++column) {
+    text += static_cast<char>(ReadCell(screen, column, row).Char);
+  }
+  return text;
+}
+
+std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
+
+ScreenGrid MarkedScreen() {
+  ScreenGrid screen;
+  VideoSetup(screen);
+  for (ScreenCell& cell : screen.Cells) cell = {'.', 0x1F};
+  return screen;
+}
+
+// Every cell outside the rectangle is still the '.' of MarkedScreen.
+void ExpectOnlyInside(const ScreenGrid& screen, int x1, int y1, int x2, int y2) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      if (column >= x1 && column <= x2 && row >= y1 && row <= y2) continue;
+      ASSERT_EQ(ReadCell(screen, column, row), (ScreenCell{'.', 0x1F}))
+          << "column " << column << ", row " << row;
+    }
+  }
+}
+
+TEST(FillArea, RepeatsTheCharacterOverTheRectangleInItsColours) {
+  struct Case {
+    const char* Name;
+    int X1, Y1, X2, Y2;
+    int LastColumn;  // the rectangle as filled; 0 when nothing is
+  };
+  const Case cases[] = {
+      {"plain", 2, 2, 79, 22, 79},
+      {"one cell", 40, 12, 40, 12, 40},
+      {"stops at column 80 instead of running on", 70, 24, 95, 25, 80},
+      {"rows upside down", 5, 9, 20, 8, 0},
+      {"columns upside down", 20, 3, 19, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScreenGrid screen = MarkedScreen();
+    FillArea(screen, c.X1, c.Y1, c.X2, c.Y2, 9, 0, 177);
+    if (c.LastColumn == 0) {
+      ExpectOnlyInside(screen, 0, 0, -1, -1);
+      continue;
+    }
+    for (int row = c.Y1; row <= c.Y2; ++row) {
+      for (int column = c.X1; column <= c.LastColumn; ++column) {
+        ASSERT_EQ(ReadCell(screen, column, row), (ScreenCell{177, AttributeOf(9, 0)}));
+      }
+    }
+    ExpectOnlyInside(screen, c.X1, c.Y1, c.LastColumn, c.Y2);
+  }
+}
+
+TEST(HalfBlockBox, FramesTheFilledRectangleWithHalfBlocks) {
+  ScreenGrid screen = MarkedScreen();
+  HalfBlockBox(screen, 4, 10, 77, 20, 7, 0);
+  EXPECT_EQ(Text(screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
+  EXPECT_EQ(Text(screen, 20, 4, 77), Full + Repeat(Lower, 72) + Full);
+  for (int row = 11; row <= 19; ++row) {
+    EXPECT_EQ(Text(screen, row, 4, 77), LeftHalf + Repeat(' ', 72) + RightHalf) << row;
+  }
+  for (int row = 10; row <= 20; ++row) {
+    for (int column = 4; column <= 77; ++column) {
+      ASSERT_EQ(ReadCell(screen, column, row).Attr, AttributeOf(7, 0));
+    }
+  }
+  ExpectOnlyInside(screen, 4, 10, 77, 20);
+}
+
+TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
+  {
+    SCOPED_TRACE("two columns: no line between the corners");
+    ScreenGrid screen = MarkedScreen();
+    HalfBlockBox(screen, 30, 5, 31, 8, 9, 1);
+    EXPECT_EQ(Text(screen, 5, 30, 31), (std::string{Full, Full}));
+    EXPECT_EQ(Text(screen, 6, 30, 31), (std::string{LeftHalf, RightHalf}));
+    EXPECT_EQ(Text(screen, 7, 30, 31), (std::string{LeftHalf, RightHalf}));
+    EXPECT_EQ(Text(screen, 8, 30, 31), (std::string{Full, Full}));
+    EXPECT_EQ(ReadCell(screen, 31, 8).Attr, AttributeOf(9, 1));
+    ExpectOnlyInside(screen, 30, 5, 31, 8);
+  }
+  {
+    SCOPED_TRACE("two rows: the top and the bottom edge only");
+    ScreenGrid screen = MarkedScreen();
+    HalfBlockBox(screen, 10, 3, 14, 4, 7, 0);
+    EXPECT_EQ(Text(screen, 3, 10, 14), Full + Repeat(Upper, 3) + Full);
+    EXPECT_EQ(Text(screen, 4, 10, 14), Full + Repeat(Lower, 3) + Full);
+    ExpectOnlyInside(screen, 10, 3, 14, 4);
+  }
+  {
+    SCOPED_TRACE("one column or one row: filled, no frame spilling out");
+    ScreenGrid screen = MarkedScreen();
+    HalfBlockBox(screen, 40, 2, 40, 6, 7, 1);
+    HalfBlockBox(screen, 50, 9, 60, 9, 7, 1);
+    for (int row = 2; row <= 6; ++row) {
+      EXPECT_EQ(ReadCell(screen, 40, row), (ScreenCell{' ', AttributeOf(7, 1)}));
+    }
+    EXPECT_EQ(Text(screen, 9, 50, 60), Repeat(' ', 11));
+    EXPECT_EQ(ReadCell(screen, 41, 2).Char, '.');
+    EXPECT_EQ(ReadCell(screen, 61, 9).Char, '.');
+    EXPECT_EQ(ReadCell(screen, 50, 10).Char, '.');
+  }
+  {
+    SCOPED_TRACE("right edge beyond the screen: framed at column 80");
+    ScreenGrid screen = MarkedScreen();
+    HalfBlockBox(screen, 70, 2, 90, 4, 7, 0);
+    EXPECT_EQ(Text(screen, 2, 70, 80), Full + Repeat(Upper, 9) + Full);
+    EXPECT_EQ(Text(screen, 3, 70, 80), LeftHalf + Repeat(' ', 9) + RightHalf);
+    EXPECT_EQ(Text(screen, 4, 70, 80), Full + Repeat(Lower, 9) + Full);
+    ExpectOnlyInside(screen, 70, 2, 80, 4);
+  }
+}
+
+// The characters a logo uses, and that it has three rows of at most 50
+// columns which all show something.
+void ExpectLogoOf(const Logo& logo, char half) {
+  const std::set<char> allowed = {' ', Full, half};
+  for (const std::string& row : logo) {
+    EXPECT_LE(row.size(), 50u);
+    EXPECT_NE(row.find_first_not_of(' '), std::string::npos);
+    for (char ch : row) ASSERT_TRUE(allowed.count(ch) == 1) << static_cast<int>(ch);
+  }
+}
+
+TEST(Logos, BlocksWithLowerHalvesOnTheBannerAndUpperHalvesOnTheHelpScreen) {
+  ExpectLogoOf(BannerLogo(), Lower);
+  ExpectLogoOf(HelpLogo(), Upper);
+  EXPECT_EQ(FramedVersionText(), " v0.29 ");
+}
+
+class BannerScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen = MarkedScreen();
+    ShowBanner(Screen, Window);
+  }
+  ScreenGrid Screen;
+  ConsoleWindow Window;
+};
+
+TEST_F(BannerScreen, BoxesShadesLogoAndVersion) {
+  // The screen is cleared around the background.
+  EXPECT_EQ(Text(Screen, 1, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(Text(Screen, 23, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(ReadCell(Screen, 1, 12), (ScreenCell{' ', AttributeOf(7, 0)}));
+  EXPECT_EQ(ReadCell(Screen, 80, 12).Char, ' ');
+  // Light, medium and dark shades towards the middle, light blue on black.
+  EXPECT_EQ(ReadCell(Screen, 2, 2), (ScreenCell{176, AttributeOf(9, 0)}));
+  EXPECT_EQ(ReadCell(Screen, 17, 22), (ScreenCell{177, AttributeOf(9, 0)}));
+  EXPECT_EQ(ReadCell(Screen, 40, 2), (ScreenCell{178, AttributeOf(9, 0)}));
+  EXPECT_EQ(ReadCell(Screen, 79, 22), (ScreenCell{176, AttributeOf(9, 0)}));
+  // The shadows: one column right of each box and one row below it, the
+  // shade characters dimmed to blue.
+  EXPECT_EQ(ReadCell(Screen, 70, 5), (ScreenCell{176, 1}));
+  EXPECT_EQ(ReadCell(Screen, 40, 9), (ScreenCell{178, 1}));
+  EXPECT_EQ(ReadCell(Screen, 78, 15), (ScreenCell{176, 1}));
+  EXPECT_EQ(ReadCell(Screen, 5, 21), (ScreenCell{176, 1}));
+  EXPECT_EQ(ReadCell(Screen, 4, 21), (ScreenCell{176, AttributeOf(9, 0)}));
+  // The two boxes in light grey on black.
+  EXPECT_EQ(Text(Screen, 3, 12, 69), Full + Repeat(Upper, 56) + Full);
+  EXPECT_EQ(Text(Screen, 8, 12, 69), Full + Repeat(Lower, 56) + Full);
+  EXPECT_EQ(Text(Screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
+  EXPECT_EQ(ReadCell(Screen, 4, 15), (ScreenCell{static_cast<std::uint8_t>(LeftHalf), 7}));
+  // The logo at column 16 of rows 4 to 6, white on black.
+  const Logo logo = BannerLogo();
+  for (int i = 0; i < 3; ++i) {
+    const std::string& row = logo[static_cast<std::size_t>(i)];
+    EXPECT_EQ(Text(Screen, 4 + i, 16, 15 + static_cast<int>(row.size())), row);
+    EXPECT_EQ(ReadCell(Screen, 16, 4 + i).Attr, AttributeOf(15, 0));
+  }
+  // The version on the message box's lower edge, yellow on black.
+  EXPECT_EQ(Text(Screen, 20, 68, 76), std::string{Lower} + " v0.29 " + Lower);
+  for (int column = 69; column <= 75; ++column) {
+    EXPECT_EQ(ReadCell(Screen, column, 20).Attr, AttributeOf(14, 0));
+  }
+}
+
+TEST_F(BannerScreen, LeavesTheConsoleInTheMessageBoxWithTheCursorHidden) {
+  EXPECT_EQ(Window.Left, 6);
+  EXPECT_EQ(Window.Top, 11);
+  EXPECT_EQ(Window.Right, 75);
+  EXPECT_EQ(Window.Bottom, 19);
+  EXPECT_EQ(Screen.CursorColumn, 6);
+  EXPECT_EQ(Screen.CursorRow, 11);
+  EXPECT_FALSE(CursorVisible(Screen));
+
+  // Progress lines scroll inside the box; the boxes and the background
+  // around the window stay as drawn.
+  const ScreenGrid drawn = Screen;
+  for (int n = 1; n <= 15; ++n) {
+    WriteToWindow(Screen, Window, "Progress line " + std::to_string(n));
+    WindowLineEnd(Screen, Window);
+  }
+  EXPECT_EQ(Text(Screen, 11, 6, 21), "Progress line 8 ");
+  EXPECT_EQ(Text(Screen, 18, 6, 21), "Progress line 15");
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      if (column >= 6 && column <= 75 && row >= 11 && row <= 19) continue;
+      ASSERT_EQ(ReadCell(Screen, column, row), ReadCell(drawn, column, row))
+          << "column " << column << ", row " << row;
+    }
+  }
+}
+
+TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
+  ScreenGrid screen = MarkedScreen();
+  ConsoleWindow window = WholeScreenWindow();
+  SetTextColours(window, 7, 0);
+  SetCursorVisible(screen, false);
+  ShowHelp(screen, window);
+
+  EXPECT_EQ(Text(screen, 2, 12, 67), Full + Repeat(Upper, 54) + Full);
+  EXPECT_EQ(ReadCell(screen, 12, 2).Attr, AttributeOf(9, 1));
+  EXPECT_EQ(ReadCell(screen, 13, 4), (ScreenCell{' ', AttributeOf(9, 1)}));
+  const Logo logo = HelpLogo();
+  for (int i = 0; i < 3; ++i) {
+    const std::string& row = logo[static_cast<std::size_t>(i)];
+    EXPECT_EQ(Text(screen, 3 + i, 15, 14 + static_cast<int>(row.size())), row);
+    EXPECT_EQ(ReadCell(screen, 15, 3 + i).Attr, AttributeOf(15, 1));
+  }
+  EXPECT_EQ(Text(screen, 6, 58, 66), std::string{Lower} + " v0.29 " + Lower);
+  EXPECT_EQ(ReadCell(screen, 60, 6).Attr, AttributeOf(14, 1));
+
+  struct Placed {
+    int Column, Row;
+    std::string Text;
+  };
+  const Placed texts[] = {
+      {12, 8, "A Todays Calls Bulletin Generator For RemoteAccess/FD/IM"},
+      {12, 10, "Usage: VESPERA [Options]"},
+      {12, 12, "[Options]"},
+      {50, 12, "(Case Insensitive)"},
+      {14, 13, "-? -HELP           Display this help screen"},
+      {14, 16, "-HIDDEN            Include HIDDEN Users in Bulletin"},
+      {14, 19, "-NOAVATAR          Do not produce an AVATAR Bulletin"},
+  };
+  for (const Placed& p : texts) {
+    const int last = p.Column + static_cast<int>(p.Text.size()) - 1;
+    EXPECT_EQ(Text(screen, p.Row, p.Column, last), p.Text);
+    EXPECT_EQ(ReadCell(screen, p.Column - 1, p.Row).Char, ' ');
+  }
+  // Capitals light grey, small letters white, digits light cyan, the rest
+  // light blue.
+  EXPECT_EQ(ReadCell(screen, 12, 10).Attr, 7);   // U
+  EXPECT_EQ(ReadCell(screen, 13, 10).Attr, 15);  // s
+  EXPECT_EQ(ReadCell(screen, 12, 12).Attr, 9);   // [
+  EXPECT_EQ(ReadCell(screen, 14, 13).Attr, 9);   // -
+  // Everything else is cleared in the console's colours.
+  EXPECT_EQ(Text(screen, 1, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(Text(screen, 25, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(ReadCell(screen, 5, 15), (ScreenCell{' ', AttributeOf(7, 0)}));
+  EXPECT_TRUE(CursorVisible(screen));
+  EXPECT_EQ(screen.CursorColumn, 1);
+  EXPECT_EQ(screen.CursorRow, 21);
+}
+
+}  // namespace
