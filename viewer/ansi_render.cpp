@@ -166,6 +166,18 @@ void ApplySgr(AnsiState& state, const int* numbers, std::size_t count) {
   }
   for (std::size_t i = 0; i < count; ++i) {
     const int n = numbers[i];
+    if (n == 38 || n == 48) {
+      // A colour beyond the sixteen: 5;index or 2;red;green;blue, passed
+      // over whole so that its numbers are not taken for attributes.
+      if (i + 1 < count && numbers[i + 1] == 5) {
+        i += 2;
+      } else if (i + 1 < count && numbers[i + 1] == 2) {
+        i += 4;
+      } else {
+        ++i;
+      }
+      continue;
+    }
     if (n == 0) {
       state = AnsiState{};
     } else if (n == 1) {

@@ -5,7 +5,9 @@
 // Colours (ESC [ ... m): 0 all off (light grey on black), 1 bright, 5 blink
 // (the bright background here), 7 reverse, 22 bright off, 25 blink off, 27
 // reverse off, 30 to 37 foreground, 39 default foreground, 40 to 47
-// background, 49 default background; other numbers change nothing.
+// background, 49 default background; other numbers change nothing, and the
+// colours beyond the sixteen (38 and 48 with 5;n or 2;r;g;b) are passed
+// over with their numbers.
 // Cursor: A up, B down, C forward, D back (a count of 0 or none moves 1), H
 // and f to row;column (counted from the top of the page), s and u save and
 // restore, as do ESC 7 and ESC 8. Erasing: J in the page and K in the line
