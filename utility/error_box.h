@@ -1,0 +1,39 @@
+#pragma once
+// The configuration utility's report of a run-time failure (a control file
+// that cannot be saved, heap exhaustion, a keyboard that has gone away):
+// a framed box over whatever the screen shows, naming the error number,
+// its location and its description,
+//
+//   Runtime Error     :   101 at   1A2B:0042
+//   Error Description : Disk Write Error
+//
+// with "Press A Key" on its lower edge. After a key the cursor is shown
+// again and the screen is cleared; the program then gives the terminal
+// back and ends with RunErrorExitCode (255), never 0. Unsaved settings are
+// lost.
+
+#include <exception>
+
+#include "common/run_error.h"
+#include "common/text.h"
+#include "utility/text_ui.h"
+
+// "Error Description : " followed by the error's description, cut to 80
+// characters.
+CountedString ErrorDescriptionLine(int code);
+
+// Draws the report of the failure, waits for one key (an ended keyboard
+// counts as that key), then shows the cursor and clears the screen in 7
+// on 0.
+//
+// With h the larger of half the description line's length and 18, the box
+// spans columns 38 - h to 42 + h and rows 5 to 8 in blue on black; on row 6
+// "Runtime Error     :" stands at column 40 - h, the number (three digits)
+// and "at" at column 60 - h and the location at column 67 - h, on row 7
+// the description line at column 40 - h, and "Press A Key" at column 35 on
+// row 8.
+void RunTimeErrorReport(TextUi& ui, const RunError& failure);
+
+// For the catch (...) around the whole run: reports the failure that the
+// exception stands for (RunErrorOf) and gives the exit code, 255.
+int ReportUtilityFailure(TextUi& ui, std::exception_ptr failure);

@@ -1,0 +1,145 @@
+#pragma once
+// The configuration utility, vescfg: it prepares the screen and the
+// settings, loads VESPERA.CTL, draws the title screen, builds the five
+// menus of the bar (File, System, Colours, Filenames, Toggles) and turns
+// menu choices into actions until the user leaves, with or without writing
+// the control file. The settings live in one record for the whole run;
+// every editor changes it in place, and only the File menu writes it back.
+//
+// The settings come from the defaults, then from the guess of the
+// installed software, then from the control file, which wins wherever it
+// has a key. An empty bulletin file name is shown and edited as "No".
+//
+// Exit codes: 0 after a normal end (with or without saving), 255 after a
+// run-time failure (reported in a box, see utility/error_box.h), 128 + the
+// signal's number after SIGINT, SIGTERM or SIGHUP (nothing is saved), and
+// NoTerminalExitCode when there is no terminal of at least 80 x 25 to run
+// on.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "common/host/terminal_caps.h"
+#include "common/screen_grid.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "utility/menu_bar.h"
+#include "utility/text_ui.h"
+
+constexpr std::string_view ControlFileName = "VESPERA.CTL";
+
+// The exit code when there is no terminal fit for the full screen.
+constexpr int NoTerminalExitCode = 2;
+
+// The menus of the bar, by their numbers in the menu table.
+constexpr std::uint8_t FileMenu = 1;
+constexpr std::uint8_t SystemMenu = 2;
+constexpr std::uint8_t ColoursMenu = 3;
+constexpr std::uint8_t FilenamesMenu = 4;
+constexpr std::uint8_t TogglesMenu = 5;
+constexpr int UtilityMenuCount = 5;
+
+// The items of the File menu.
+constexpr std::uint8_t FileSaveAndExit = 1;
+constexpr std::uint8_t FileSaveWithoutExit = 2;
+constexpr std::uint8_t FileExitWithoutSave = 3;
+constexpr std::uint8_t FileProgramInfo = 4;
+
+// The dates the Program Information box shows.
+constexpr std::string_view ReleaseDateText = "Friday, 19th April 1996";
+constexpr std::string_view BuildDateText = "Compiled on Sunday, 21st April 1996";
+
+// Everything one run of the utility works on. The screen in Ui is the one
+// the terminal shows; its keyboard is the run's key source.
+struct UtilityRun {
+  TextUi Ui;
+  MenuTable Menus;
+  Settings Config;
+  std::string HomeDir;          // where VESPERA.CTL is, ending in a separator
+  std::string ControlFilePath;  // HomeDir + "VESPERA.CTL", read and written
+  std::uint8_t CurrentMenu = FileMenu;
+  std::uint8_t CurrentItem = 1;
+};
+
+// The program's own directory (GetProgramDir: VESPERA when it is set) with
+// its trailing separator, in capitals.
+std::string UtilityHomeDir();
+
+// "v0.29".
+CountedString UtilityVersionText();
+
+// The settings as the utility starts with them: the defaults, the detected
+// software, then the control file at path (a missing or unreadable file
+// leaves the values before it); every empty bulletin name becomes "No".
+void LoadSettings(Settings& settings, const std::string& controlFilePath);
+
+// Fills menu slots 1 to 5 with the File, System, Colours, Filenames and
+// Toggles menus: titles on row 1 at columns 1, 8, 17, 27 and 39, each list
+// opening below its title, with the item texts and help lines of the menu
+// tree. A Toggles item shows its label and the setting's YES or NO; the
+// states of the Toggles items 7 to 9 and of the System item Local Baud
+// Mask follow the settings (UpdateToggleStates). A slot that could not be
+// filled raises RunError 203 (heap overflow), so that the bar never runs
+// without all its menus.
+void BuildMenus(MenuTable& menus, const Settings& settings);
+
+// Steps 1 to 11 of the start: the screen, the save slots and the menu
+// table emptied, the settings loaded from homeDir + "VESPERA.CTL", slots 1,
+// 2 and 10 reserved, the title screen drawn (and kept in slot 1), the menus
+// built, the bar set to open the File menu at its first item.
+void StartUtility(UtilityRun& run, const std::string& homeDir);
+
+// Carries out item 1 to 4 of the File menu: Save & Exit writes the control
+// file and gives MenuBarEscaped (27), which ends the loop; Save Without
+// Exit writes it and gives FileMenu, so the File list opens again on the
+// same item; Exit Without Save gives 27 without writing; Program Info
+// shows its box and gives FileMenu. Any other item gives FileMenu.
+std::uint8_t DoFileMenu(std::uint8_t item, UtilityRun& run);
+
+// The Program Information box from column 14, row 4 to column 64, row 19:
+// the title "Vespera v0.29 Program Information" on row 5, a rule on row 6,
+// the release date on row 7, the build date on row 13 and "Press Any Key
+// to Continue" on row 18, all centred. Waits for a key, then restores the
+// base screen of slot 1.
+void ShowProgramInfo(TextUi& ui);
+
+// Runs the bar until the File menu or Esc in the bar ends it. Esc leaves
+// at once, without writing and without asking.
+void RunMainLoop(UtilityRun& run);
+
+// The end after the loop: the menus and the save slots released, then the
+// farewell drawn (ShowExitText).
+void EndUtility(UtilityRun& run);
+
+// Clears the screen in 7 on 0; on row 2 "Thank you for using Vespera v0.29"
+// from column 1 and "Program Configuration Utility" from column 35; the
+// cursor visible on column 1, row 4.
+void ShowExitText(ScreenGrid& screen);
+
+// The whole run on the screen and keyboard of run.Ui, with VESPERA.CTL in
+// homeDir: start, loop, end. The exit code: 0 after a normal end; after a
+// run-time failure the report in its box (which waits for a key) and 255.
+int RunUtility(UtilityRun& run, const std::string& homeDir);
+
+// The screen as plain text for the terminal's own screen: attributes off,
+// the terminal cleared, every row's text (without trailing blanks, its
+// characters in UTF-8) written at its place, then the cursor put where the
+// screen has it. Used for the farewell, which stays on view after the
+// program has ended.
+std::string PlainScreenBytes(const TerminalCaps& caps, const ScreenGrid& screen);
+
+// From now on SIGINT, SIGTERM and SIGHUP end the program with exit code 128
+// + the signal's number, without saving. A signal the program was started
+// to ignore stays ignored. The terminal holders made afterwards give the
+// terminal back first.
+void EndProgramOnSignals();
+
+// The program on the terminal: keys from inFd, the screen on outFd. Without
+// a terminal of at least 80 x 25 on both, a message on errors and
+// NoTerminalExitCode. Otherwise the run in the terminal's alternate screen
+// with the keyboard in raw mode, both given back on every way out; after a
+// normal end the farewell on the terminal's own screen; after a run-time
+// failure the report's two lines also on errors, so that they stay on view.
+int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors);
