@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,11 @@ TEST(Emulations, SwitchedOffWhenNoCallerOrMailNameIsSet) {
 class BulletinFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::random_device random;
     Dir = std::filesystem::temp_directory_path() /
           ("vespera_run_sequence_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(random()));
     std::filesystem::remove_all(Dir);
     std::filesystem::create_directories(Dir);
   }

@@ -6,6 +6,7 @@
 // in <root>/work.
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 
 #include "generator/ra_files.h"
@@ -35,7 +36,11 @@ inline RaConfigFields SampleRaConfig() {
 inline BbsTree MakeBbsTree(const std::string& name,
                            const RaConfigFields& config = SampleRaConfig()) {
   BbsTree tree;
-  tree.Root = std::filesystem::temp_directory_path() / ("vespera_e2e_" + name);
+  // A name of its own, so that test programs of several builds may run at
+  // the same time.
+  std::random_device random;
+  tree.Root = std::filesystem::temp_directory_path() /
+              ("vespera_e2e_" + name + "_" + std::to_string(random()));
   std::filesystem::remove_all(tree.Root);
   tree.DriveC = tree.Root / "c";
   tree.RaDir = tree.DriveC / "RA";

@@ -140,6 +140,19 @@ TEST_F(RunOrder, FaxBulletinsAreWrittenOnlyWithBgfax) {
   }
 }
 
+TEST_F(RunOrder, AnEmulationWithoutCallerOrMailNamesWritesNoFaxBulletin) {
+  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM"));
+  WriteFileBytes(Tree.TxtDir / "FAXIN.ASC", "old fax in");
+  const ChildResult result =
+      Run("ASC_Vespera No\nASC_InBound No\nASC_OutBound No\n", {{"BGFAX", "C:\\BGFAX"}});
+  ExpectDone(result);
+  EXPECT_FALSE(fs::exists(Tree.TxtDir / "VESPERA.ASC"));
+  // Emptied with the other FaxIn files, then left empty: ASCII is off.
+  EXPECT_EQ(ReadFileBytes(Tree.TxtDir / "FAXIN.ASC"), "");
+  EXPECT_EQ(Count(ReadFileBytes(Tree.TxtDir / "FAXIN.ANS"), "RECEIVED FROM"), 1);
+  EXPECT_EQ(Count(ReadFileBytes(Tree.TxtDir / "VESPERA.AVT"), "Todays Callers to "), 1);
+}
+
 TEST_F(RunOrder, MailerStops) {
   WriteLastCallBbs(Tree.SysDir, {});
   const std::string fd = "MailerSoftware FD21x\n";
