@@ -1,0 +1,82 @@
+#include "utility/name_editors.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/control_writer.h"
+#include "common/screen_text.h"
+#include "utility/key_reader.h"
+#include "utility/line_editor.h"
+#include "utility/shadow_box.h"
+
+namespace {
+
+constexpr std::uint8_t FilenamesMenuNumber = 4;
+
+// Where the names box opens.
+constexpr int BoxX = 41;
+constexpr int BoxY = 4;
+
+constexpr int LineCount = 3;
+constexpr int NameWidth = static_cast<int>(BulletinNameMax);
+constexpr int HelpRow = 24;
+
+constexpr std::array<std::string_view, LineCount> Labels = {"ASCII ", "ANSi  ", "AVATAR"};
+constexpr std::array<std::string_view, LineCount> HelpLines = {
+    "ASCII bulletin filename; Enter 'No' to disable",
+    "ANSi bulletin filename; Enter 'No' to disable",
+    "AVATAR bulletin filename; Enter 'No' to disable",
+};
+
+void DrawLabel(TextUi& ui, int x, int y, int line, int bg) {
+  WriteAtColours(ui.Screen, x + 2, y + line, 15, bg, Labels[static_cast<std::size_t>(line - 1)]);
+}
+
+void DrawName(TextUi& ui, int x, int y, int line, std::string_view name) {
+  WriteAtColours(ui.Screen, x + 13, y + line, 15, 0, ScreenPadRightSpaces(name, NameWidth));
+}
+
+}  // namespace
+
+void EditBulletinNames(TextUi& ui, BulletinNames& names, int x, int y) {
+  SaveScreen(ui.Slots, ui.Screen, 10);
+  FillEmptyNamesWithNo(names);
+  DrawShadowBox(ui.Screen, x, y, x + 26, y + 4, 1, 0);
+  for (int line = 1; line <= LineCount; ++line) {
+    DrawLabel(ui, x, y, line, 0);
+    DrawName(ui, x, y, line, names.Name[static_cast<std::size_t>(line - 1)]);
+  }
+  int current = 1;
+  for (;;) {
+    WriteHighlightedAt(ui.Screen, 1, HelpRow,
+                       CentreText(HelpLines[static_cast<std::size_t>(current - 1)],
+                                  ScreenColumns));
+    DrawLabel(ui, x, y, current, 1);
+    const std::uint8_t key = GetKey(ui.Keys);
+    if (key == KeyEnter) {
+      DrawLabel(ui, x, y, current, 0);
+      std::string& name = names.Name[static_cast<std::size_t>(current - 1)];
+      std::string text = name.substr(0, BulletinNameMax);
+      if (text.empty()) text = "No";
+      EditLine(ui, x + 13, y + current, NameWidth, 15, 1, EditFileName, text);
+      // A field left empty switches the file off, as "No" does.
+      if (text.empty()) text = "No";
+      DrawName(ui, x, y, current, text);
+      name = text;
+      continue;
+    }
+    DrawLabel(ui, x, y, current, 0);
+    if (key == KeyEsc) break;
+    if (key == KeyUp) current = current == 1 ? LineCount : current - 1;
+    if (key == KeyDown) current = current == LineCount ? 1 : current + 1;
+  }
+  RestoreScreen(ui.Slots, ui.Screen, 10);
+}
+
+std::uint8_t DoFilenamesMenu(std::uint8_t item, TextUi& ui, Settings& settings) {
+  if (item >= 1 && item <= BulletinKindCount) {
+    EditBulletinNames(ui, NamesOf(settings, AllBulletinKinds[item - 1]), BoxX, BoxY);
+  }
+  return FilenamesMenuNumber;
+}

@@ -1,0 +1,97 @@
+#include "utility/system_editors.h"
+
+#include <string>
+
+#include "common/net_address.h"
+#include "common/text.h"
+#include "utility/line_editor.h"
+#include "utility/pick_list.h"
+#include "utility/shadow_box.h"
+
+namespace {
+
+constexpr std::uint8_t SystemMenuNumber = 2;
+
+// Where the pick lists open.
+constexpr std::uint8_t PickX = 20;
+constexpr std::uint8_t PickY = 3;
+
+// Colours of the entry boxes: the frame, the label, the field.
+constexpr int FrameFg = 1;
+constexpr int FrameBg = 0;
+constexpr int LabelFg = 15;
+constexpr int LabelBg = 0;
+constexpr int FieldFg = 15;
+constexpr int FieldBg = 1;
+
+constexpr int AddressFieldWidth = 20;
+constexpr int BaudFieldWidth = 6;
+
+}  // namespace
+
+void PickBbsSoftware(TextUi& ui, Settings& settings) {
+  const MenuList list = PickList(PickX, PickY,
+                                 {
+                                     {"RemoteAccess v2.0x", "RemoteAccess v2.00, v2.01, v2.02"},
+                                     {"RemoteAccess v2.50", "RemoteAccess v2.50"},
+                                 });
+  const std::uint8_t chosen = PickOne(ui, list, settings.BBSSoftware);
+  if (chosen != 0) SetBbsSoftware(settings, chosen);
+}
+
+void PickMailerSoftware(TextUi& ui, Settings& settings) {
+  const MenuList list = PickList(PickX, PickY,
+                                 {
+                                     {"None", "No Front End Mailer"},
+                                     {"FrontDoor v2.02", "Front Door v2.02 NonCommercial"},
+                                     {"FrontDoor v2.1x", "Front Door v2.11, v2.12"},
+                                     {"FrontDoor v2.20", "Front Door v2.20 Multiline"},
+                                     {"InterMail", "Intermail v2.2x"},
+                                 });
+  const std::uint8_t chosen = PickOne(ui, list, settings.MailerSoftware);
+  if (chosen != 0) SetMailerSoftware(settings, chosen);
+}
+
+void EditSystemAddress(TextUi& ui, Settings& settings) {
+  std::string text = FormatNetAddress(settings.SystemAddress);
+  if (settings.SystemAddress.Point == 0) text += ".0";
+  DrawShadowBox(ui.Screen, 24, 6, 56, 8, FrameFg, FrameBg);
+  WriteAtColours(ui.Screen, 26, 7, LabelFg, LabelBg, "Address");
+  const bool entered =
+      EditLine(ui, 35, 7, AddressFieldWidth, FieldFg, FieldBg, EditText, text);
+  RestoreScreen(ui.Slots, ui.Screen, 2);
+  if (!entered) return;
+  // A text that is not an address does not replace the one there is.
+  NetAddress parsed;
+  if (ParseNetAddress(text, settings.SystemAddress, parsed)) settings.SystemAddress = parsed;
+}
+
+void EditLocalBaud(TextUi& ui, Settings& settings) {
+  std::string text = LongToText(settings.LocalBaud);
+  DrawShadowBox(ui.Screen, 27, 6, 53, 8, FrameFg, FrameBg);
+  WriteAtColours(ui.Screen, 29, 7, LabelFg, LabelBg, "Local Baud Mask");
+  const bool entered =
+      EditLine(ui, 46, 7, BaudFieldWidth, FieldFg, FieldBg, EditSignedNumber, text);
+  RestoreScreen(ui.Slots, ui.Screen, 2);
+  if (entered) settings.LocalBaud = TextToLong(text);
+}
+
+std::uint8_t DoSystemMenu(std::uint8_t item, TextUi& ui, Settings& settings) {
+  switch (item) {
+    case 1:
+      PickBbsSoftware(ui, settings);
+      break;
+    case 2:
+      PickMailerSoftware(ui, settings);
+      break;
+    case 3:
+      EditSystemAddress(ui, settings);
+      break;
+    case 4:
+      EditLocalBaud(ui, settings);
+      break;
+    default:
+      break;
+  }
+  return SystemMenuNumber;
+}
