@@ -318,7 +318,12 @@ int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progr
   try {
     code = RunSequence(console, settings, run, output, parameters);
   } catch (...) {
-    code = ExitCodeOfFailure(console, std::current_exception());
+    try {
+      code = ExitCodeOfFailure(console, std::current_exception());
+    } catch (...) {
+      // Not even the report could be written: the end is still a failure.
+      code = RunErrorExitCode;
+    }
   }
   FinishConsole(console);
   return code;
