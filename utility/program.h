@@ -17,11 +17,13 @@
 // on.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "common/host/terminal_caps.h"
+#include "common/run_error.h"
 #include "common/screen_grid.h"
 #include "common/settings.h"
 #include "common/text.h"
@@ -61,6 +63,7 @@ struct UtilityRun {
   std::string ControlFilePath;  // HomeDir + "VESPERA.CTL", read and written
   std::uint8_t CurrentMenu = FileMenu;
   std::uint8_t CurrentItem = 1;
+  std::optional<RunError> Failure;  // the run-time failure that ended the run
 };
 
 // The program's own directory (GetProgramDir: VESPERA when it is set) with
@@ -120,7 +123,8 @@ void ShowExitText(ScreenGrid& screen);
 
 // The whole run on the screen and keyboard of run.Ui, with VESPERA.CTL in
 // homeDir: start, loop, end. The exit code: 0 after a normal end; after a
-// run-time failure the report in its box (which waits for a key) and 255.
+// run-time failure the report in its box (which waits for a key), the
+// failure kept in run.Failure, and 255.
 int RunUtility(UtilityRun& run, const std::string& homeDir);
 
 // The screen as plain text for the terminal's own screen: attributes off,
