@@ -70,5 +70,6 @@ constexpr std::uint8_t ScanF12 = 134;
 // scan code that is dropped.
 std::optional<std::uint8_t> ExtendedKeyCode(std::uint8_t scan);
 
-// The next key code from the keyboard; sets LastKeyExtended.
+// The next key code from the keyboard; sets LastKeyExtended. Throws
+// RunError 100 when the input has ended (or the keyboard has no source).
 std::uint8_t GetKey(Keyboard& keyboard);

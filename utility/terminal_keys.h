@@ -4,6 +4,11 @@
 // the reader waits at most EscapeDelayMs for each further byte; when none
 // comes, what has arrived is decoded as all there is (a lone Esc is Esc).
 // Sequences that give no key are swallowed and the next key is read.
+//
+// In the program, in this order:
+//   TerminalScreen terminal(STDOUT_FILENO, caps, ScreenMode::Alternate);
+//   RawKeyboard raw(STDIN_FILENO);
+//   ui.Keys.Next = TerminalKeyboardSource(STDIN_FILENO, terminal, ui.Screen);
 
 #include <functional>
 
