@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/host/dos_path.h"
+#include "common/host/staged_file.h"
 #include "common/run_error.h"
 
 namespace {
@@ -19,14 +20,12 @@ std::optional<struct stat> StatOf(const std::string& dosPath) {
   return info;
 }
 
-std::span<const std::uint8_t> BytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-void WriteAllAndClose(FileHandle& file, std::string_view bytes, std::source_location where) {
-  if (!file.IsOpen()) RaiseOpenError(file, where);
-  WriteRecord(file, BytesOf(bytes), where);
-  file.Close(where);
+// The whole new content goes beside the file and then takes its place.
+void ReplaceWith(const std::string& dosPath, StagedStart start, std::string_view bytes,
+                 std::source_location where) {
+  StagedFile staged = StageFile(dosPath, start, where);
+  StageBytes(staged, bytes, where);
+  CommitStagedFile(staged, where);
 }
 
 }  // namespace
@@ -63,12 +62,10 @@ std::optional<std::string> ReadWholeFile(const std::string& dosPath) {
 
 void AppendToFile(const std::string& dosPath, std::string_view bytes,
                   std::source_location where) {
-  FileHandle file = OpenAppend(dosPath);
-  WriteAllAndClose(file, bytes, where);
+  ReplaceWith(dosPath, StagedStart::OldContent, bytes, where);
 }
 
 void RewriteFile(const std::string& dosPath, std::string_view bytes,
                  std::source_location where) {
-  FileHandle file = CreateFile(dosPath);
-  WriteAllAndClose(file, bytes, where);
+  ReplaceWith(dosPath, StagedStart::Empty, bytes, where);
 }
