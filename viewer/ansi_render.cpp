@@ -83,6 +83,11 @@ EraseRange EraseRangeOf(int number) {
   return EraseRange::ToEnd;
 }
 
+bool ClearsThePage(const ControlSequence& sequence) {
+  return !sequence.Private && !sequence.Intermediate && sequence.Final == 'J' &&
+         !sequence.Numbers.empty() && sequence.Numbers[0] == 2;
+}
+
 void Perform(VirtualPage& page, AnsiState& state, const ControlSequence& sequence) {
   if (sequence.Private || sequence.Intermediate) return;
   const int count = NumberOr(sequence, 0, 1);
@@ -207,12 +212,17 @@ void ApplySgr(AnsiState& state, const int* numbers, std::size_t count) {
 DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
                   std::size_t& position) {
   while (position < bytes.size()) {
+    const std::size_t start = position;
     const auto byte = static_cast<std::uint8_t>(bytes[position++]);
     if (byte == EscapeCode) {
       if (position < bytes.size() && bytes[position] == '[') {
         ++position;
         ControlSequence sequence;
         if (ScanSequence(bytes, position, sequence) == Scan::Complete) {
+          if (ClearsThePage(sequence) && HasRowsToShow(page)) {
+            position = start;
+            return DrawStop::BeforeClear;
+          }
           Perform(page, state, sequence);
         }
       } else {
@@ -221,6 +231,10 @@ DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
       continue;
     }
     if (byte == FormFeedCode) {
+      if (HasRowsToShow(page)) {
+        position = start;
+        return DrawStop::BeforeClear;
+      }
       ClearPage(page, AnsiAttribute(state));
       continue;
     }

@@ -45,6 +45,7 @@ std::uint8_t AnsiAttribute(const AnsiState& state);
 void ApplySgr(AnsiState& state, const int* numbers, std::size_t count);
 
 // Draws the bytes from position on, up to and including the next Ctrl-A,
-// or to the end; position is left after the last byte used.
+// or to the end, or up to a clear of a page with rows not yet shown (see
+// DrawStop); position is left after the last byte used.
 DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
                   std::size_t& position);

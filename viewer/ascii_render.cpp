@@ -12,6 +12,10 @@ DrawStop DrawAscii(VirtualPage& page, std::string_view bytes, std::size_t& posit
   while (position < bytes.size()) {
     const auto byte = static_cast<std::uint8_t>(bytes[position++]);
     if (byte == FormFeedCode) {
+      if (HasRowsToShow(page)) {
+        --position;
+        return DrawStop::BeforeClear;
+      }
       ClearPage(page, PlainAttribute);
       continue;
     }

@@ -115,6 +115,10 @@ DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view byte
       continue;
     }
     if (byte == FormFeedCode) {
+      if (HasRowsToShow(page)) {
+        --position;
+        return DrawStop::BeforeClear;
+      }
       state.Attr = AvatarClearAttribute;
       ClearPage(page, state.Attr);
       continue;

@@ -27,6 +27,7 @@ struct AvatarState {
 };
 
 // Draws the bytes from position on, up to and including the next Ctrl-A,
-// or to the end; position is left after the last byte used.
+// or to the end, or up to a clear of a page with rows not yet shown (see
+// DrawStop); position is left after the last byte used.
 DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view bytes,
                     std::size_t& position);

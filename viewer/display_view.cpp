@@ -68,7 +68,8 @@ bool DrawingDone(const DisplayView& view) { return view.Position >= view.Bytes.s
 
 VirtualPage RenderDisplayFile(Emulation flavour, std::string_view bytes, int rowLimit) {
   DisplayView view = MakeDisplayView(flavour, std::string(bytes), rowLimit);
-  while (DrawNextPart(view) == DrawStop::WaitForEnter) {
+  while (DrawNextPart(view) != DrawStop::End) {
+    TakeRowsToShow(view.Page);
   }
   return std::move(view.Page);
 }

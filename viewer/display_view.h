@@ -33,13 +33,14 @@ struct DisplayView {
 DisplayView MakeDisplayView(Emulation flavour, std::string bytes,
                             int rowLimit = DefaultPageRowLimit);
 
-// Draws on from where the last step stopped, up to the next Ctrl-A or the
-// end of the file.
+// Draws on from where the last step stopped, up to the next Ctrl-A, the
+// next clear of a page with rows not yet shown, or the end of the file.
 DrawStop DrawNextPart(DisplayView& view);
 
 // True when every byte has been taken (or a Ctrl-Z ended the file).
 bool DrawingDone(const DisplayView& view);
 
-// The page after the whole file, the waits for Enter passed over.
+// The page after the whole file, the waits for Enter and the stops before
+// clears passed over.
 VirtualPage RenderDisplayFile(Emulation flavour, std::string_view bytes,
                               int rowLimit = DefaultPageRowLimit);

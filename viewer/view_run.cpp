@@ -41,17 +41,19 @@ std::string RowsFor(const VirtualPage& page, RowRange rows, bool html) {
   return html ? HtmlRows(page, rows.First, rows.Last) : TerminalRows(page, rows.First, rows.Last);
 }
 
-// Draws one file, writing out what is drawn at every wait for Enter and at
-// the end.
+// Draws one file, writing out what is drawn before every clear, at every
+// wait for Enter that waits, and at the end.
 void ShowFile(const FileToShow& file, bool html, std::ostream& out, std::istream& keyboard,
               bool waitForEnter) {
   DisplayView view = MakeDisplayView(file.Flavour, file.Bytes);
   if (html) out << HtmlScreenStart();
+  const bool waits = waitForEnter && !html;
   for (;;) {
     const DrawStop stop = DrawNextPart(view);
+    if (stop == DrawStop::WaitForEnter && !waits) continue;
     out << RowsFor(view.Page, TakeRowsToShow(view.Page), html);
     if (stop == DrawStop::End) break;
-    if (waitForEnter && !html) {
+    if (stop == DrawStop::WaitForEnter) {
       out.flush();
       std::string line;
       std::getline(keyboard, line);

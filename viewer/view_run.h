@@ -3,9 +3,12 @@
 // on a page of its own, and the pages written to the output as terminal
 // lines or as one web page.
 //
-// At a Ctrl-A the rows drawn so far are written out and, when waitForEnter
-// is set (standard input is a terminal) and the output is not a web page,
-// a line is read from the keyboard before the drawing goes on.
+// The rows of a page are written out at the end of the file and before the
+// page is cleared, so every screen of a file is seen. At a Ctrl-A, when
+// waitForEnter is set (standard input is a terminal) and the output is not a
+// web page, the rows drawn so far are written out and a line is read from
+// the keyboard before the drawing goes on; otherwise a Ctrl-A changes
+// nothing. A row shown before a wait and drawn on afterwards is shown again.
 //
 // Exit codes: 0 when every file was shown; 1 for a usage error, a file that
 // cannot be read or an output that cannot be written, with the message on

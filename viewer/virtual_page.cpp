@@ -136,6 +136,10 @@ void EraseInPage(VirtualPage& page, EraseRange range, std::uint8_t attr) {
   }
 }
 
+bool HasRowsToShow(const VirtualPage& page) {
+  return page.ShownRows < PageRows(page) || page.ChangedFrom <= PageRows(page);
+}
+
 RowRange TakeRowsToShow(VirtualPage& page) {
   RowRange rows;
   rows.First = std::min(page.ChangedFrom, page.ShownRows + 1);

@@ -95,6 +95,9 @@ struct RowRange {
 };
 RowRange TakeRowsToShow(VirtualPage& page);
 
+// Whether TakeRowsToShow would give any row now.
+bool HasRowsToShow(const VirtualPage& page);
+
 // The columns of a row that show something: up to the last cell that is not
 // a blank (space or NUL) on a black background; 0 for a blank row.
 int ShownWidth(const VirtualPage& page, int row);

@@ -1,0 +1,152 @@
+#include "viewer/display_view.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "viewer/page_test_support.h"
+
+namespace {
+
+TEST(DisplayView, FlavourFromTheFileName) {
+  struct Case {
+    const char* Name;
+    std::optional<Emulation> Flavour;
+  };
+  const std::vector<Case> cases = {
+      {"VESPERA.ASC", Emulation::Ascii},   {"vespera.ans", Emulation::Ansi},
+      {"/srv/bbs/txt/Today.AvT", Emulation::Avatar}, {"C:\\RA\\TXT\\MAILIN.ANS", Emulation::Ansi},
+      {"archive.ans.avt", Emulation::Avatar}, {"VESPERA.TXT", std::nullopt},
+      {"VESPERA", std::nullopt},           {"ans", std::nullopt},
+      {"dir.ans/file", std::nullopt},      {"dir.avt\\file", std::nullopt},
+      {"VESPERA.ANSI", std::nullopt},      {"VESPERA.", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FlavourOfFileName(c.Name), c.Flavour) << c.Name;
+  EXPECT_EQ(FlavourOfName("AsC"), Emulation::Ascii);
+  EXPECT_EQ(FlavourOfName("ANS"), Emulation::Ansi);
+  EXPECT_EQ(FlavourOfName("avt"), Emulation::Avatar);
+  EXPECT_EQ(FlavourOfName("ansi"), std::nullopt);
+  EXPECT_EQ(FlavourOfName(""), std::nullopt);
+}
+
+TEST(DisplayView, DrawsFromOneCtrlAToTheNext) {
+  const std::vector<std::pair<Emulation, std::string>> files = {
+      {Emulation::Ascii, "one\r\n\x01two\r\n\x01"},
+      {Emulation::Ansi, "\x1b[1;33mone\r\n\x01\x1b[0;37mtwo\r\n\x01"},
+      {Emulation::Avatar, "\x16\x01\x0eone\r\n\x01\x16\x01\x07two\r\n\x01"},
+  };
+  for (const auto& [flavour, bytes] : files) {
+    SCOPED_TRACE(static_cast<int>(flavour));
+    DisplayView view = MakeDisplayView(flavour, bytes);
+    EXPECT_EQ(DrawNextPart(view), DrawStop::WaitForEnter);
+    EXPECT_EQ(PageText(view.Page), (std::vector<std::string>{"one"}));
+    EXPECT_FALSE(DrawingDone(view));
+    EXPECT_EQ(DrawNextPart(view), DrawStop::WaitForEnter);
+    EXPECT_EQ(PageText(view.Page), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(PageCell(view.Page, 1, 2).Attr, 7);
+    EXPECT_EQ(DrawNextPart(view), DrawStop::End);
+    EXPECT_TRUE(DrawingDone(view));
+  }
+}
+
+TEST(DisplayView, StopsBeforeAClearOfRowsNotYetShown) {
+  const std::vector<std::pair<Emulation, std::string>> files = {
+      {Emulation::Ascii, "\fone\r\n\ftwo\r\n\f\f"},
+      {Emulation::Ansi, "\x1b[2Jone\r\n\x1b[2Jtwo\r\n\f\x1b[2J"},
+      {Emulation::Avatar, "\fone\r\n\ftwo\r\n\f\f"},
+  };
+  for (const auto& [flavour, bytes] : files) {
+    SCOPED_TRACE(static_cast<int>(flavour));
+    DisplayView view = MakeDisplayView(flavour, bytes);
+    // The opening clear finds an empty page and does not stop.
+    EXPECT_EQ(DrawNextPart(view), DrawStop::BeforeClear);
+    EXPECT_EQ(PageText(view.Page), (std::vector<std::string>{"one"}));
+    const RowRange first = TakeRowsToShow(view.Page);
+    EXPECT_EQ(first.First, 1);
+    EXPECT_EQ(first.Last, 1);
+    EXPECT_EQ(DrawNextPart(view), DrawStop::BeforeClear);
+    EXPECT_EQ(PageText(view.Page), (std::vector<std::string>{"two"}));
+    TakeRowsToShow(view.Page);
+    // Two clears in a row: the second finds nothing to show.
+    EXPECT_EQ(DrawNextPart(view), DrawStop::End);
+    EXPECT_EQ(PageRows(view.Page), 0);
+  }
+  EXPECT_EQ(PageText(RenderDisplayFile(Emulation::Ansi, "one\x1b[2Jtwo")),
+            (std::vector<std::string>{"two"}));
+}
+
+// The page's own bounds, which no input may break.
+void ExpectPageSound(const VirtualPage& page, int rowLimit) {
+  ASSERT_LE(PageRows(page), rowLimit);
+  ASSERT_EQ(page.Cells.size() % PageColumns, 0u);
+  ASSERT_GE(page.CursorColumn, 1);
+  ASSERT_LE(page.CursorColumn, PageColumns);
+  ASSERT_GE(page.CursorRow, 1);
+  ASSERT_LE(page.CursorRow, rowLimit + 1);
+}
+
+std::string RandomBytes(std::mt19937& random, std::size_t size, std::string_view alphabet) {
+  std::string bytes(size, '\0');
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<std::size_t> fromAlphabet(0, alphabet.empty() ? 0 : alphabet.size() - 1);
+  for (char& byte : bytes) {
+    byte = alphabet.empty() ? static_cast<char>(anyByte(random)) : alphabet[fromAlphabet(random)];
+  }
+  return bytes;
+}
+
+TEST(DisplayView, HostileInputStaysOnThePage) {
+  constexpr int RowLimit = 40;
+  // Bytes that start or take part in codes, so that most of them form codes
+  // that are broken, cut off or out of range.
+  const std::string codeBytes = std::string("\x1b[;0123456789?ABCDHJKfmsu\x16\x19\x01\x02\x03\x04\x05\x06\x07\x08"
+                                            "\x0a\x0c\x0d\xff\x80 9", 46);
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 300; ++round) {
+    const std::string bytes = RandomBytes(random, 2000, round % 2 == 0 ? std::string_view() : codeBytes);
+    for (Emulation flavour : AllEmulations) {
+      DisplayView view = MakeDisplayView(flavour, bytes, RowLimit);
+      int steps = 0;
+      while (DrawNextPart(view) != DrawStop::End) {
+        ExpectPageSound(view.Page, RowLimit);
+        TakeRowsToShow(view.Page);
+        ASSERT_LT(++steps, 4001);
+      }
+      ExpectPageSound(view.Page, RowLimit);
+      ASSERT_TRUE(DrawingDone(view));
+    }
+  }
+}
+
+TEST(DisplayView, HugeAndEndlessCodesStayOnThePage) {
+  constexpr int RowLimit = 30;
+  std::string manyRepeats;
+  for (int i = 0; i < 5000; ++i) manyRepeats += "\x19\xdb\xff";
+  std::string farMoves;
+  for (int i = 0; i < 2000; ++i) farMoves += "\x1b[99999B*\x1b[99999A\x1b[99999C*\x1b[99999D";
+  std::string farPositions;
+  for (int i = 0; i < 2000; ++i) farPositions += "\x16\x08\xff\xff*\x16\x04\x16\x06*";
+  const std::vector<std::pair<Emulation, std::string>> files = {
+      {Emulation::Avatar, manyRepeats},
+      {Emulation::Ansi, farMoves},
+      {Emulation::Avatar, farPositions},
+      {Emulation::Ansi, "\x1b[" + std::string(200000, '9')},
+      {Emulation::Ansi, "\x1b[" + std::string(200000, ';') + "31mx"},
+      {Emulation::Ansi, std::string(100000, '\x1b')},
+      {Emulation::Ascii, std::string(100000, '\n') + "x"},
+      {Emulation::Avatar, std::string(100000, '\x16')},
+  };
+  for (const auto& [flavour, bytes] : files) {
+    const VirtualPage page = RenderDisplayFile(flavour, bytes, RowLimit);
+    ExpectPageSound(page, RowLimit);
+  }
+  // What goes below the page is dropped; the far forward move ends in
+  // column 80 of the top row, every time.
+  const VirtualPage moved = RenderDisplayFile(Emulation::Ansi, farMoves, RowLimit);
+  EXPECT_EQ(RowText(moved, 1), std::string(79, ' ') + "*");
+  EXPECT_EQ(PageRows(moved), 1);
+}
+
+}  // namespace

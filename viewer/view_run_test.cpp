@@ -1,0 +1,199 @@
+#include "viewer/view_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Esc = "\x1b";
+
+std::string Line(const std::string& sgr, const std::string& text) {
+  return Esc + "[0;" + sgr + "m" + text + Esc + "[0m\n";
+}
+
+// A keyboard that notes what the output held whenever a line is begun to be
+// read from it.
+struct WatchingKeyboard : std::streambuf {
+  WatchingKeyboard(const std::ostringstream& out, std::string typed) : Out(out), Typed(std::move(typed)) {}
+
+  int_type underflow() override {
+    if (Next >= Typed.size()) return traits_type::eof();
+    if (Next == 0 || Typed[Next - 1] == '\n') OutputAtRead.push_back(Out.str());
+    Current = Typed[Next++];
+    setg(&Current, &Current, &Current + 1);
+    return traits_type::to_int_type(Current);
+  }
+
+  const std::ostringstream& Out;
+  std::string Typed;
+  std::size_t Next = 0;
+  char Current = 0;
+  std::vector<std::string> OutputAtRead;
+};
+
+class ViewerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("vesview_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  std::string File(const std::string& name, const std::string& bytes) {
+    const fs::path path = Dir / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  int Run(std::vector<std::string> arguments, bool waitForEnter = false) {
+    Out.str("");
+    Err.str("");
+    std::istringstream keyboard("\n\n\n");
+    const int code = RunViewer(arguments, Out, Err, keyboard, waitForEnter);
+    KeyboardLeft = keyboard.rdbuf()->in_avail();
+    return code;
+  }
+
+  fs::path Dir;
+  std::ostringstream Out;
+  std::ostringstream Err;
+  std::streamsize KeyboardLeft = 0;
+};
+
+TEST_F(ViewerRun, ShowsEveryFileInItsFlavour) {
+  const std::string ans = File("today.ans", "\x1b[1;33mA\x1b[0;34mB\r\n");
+  const std::string avt = File("TODAY.AVT", "\x16\x01\x0e" "A\x16\x01\x01" "B\r\n\x1a" "after");
+  const std::string asc = File("today.Asc", "\x1b[1;33mA\r\n");
+  EXPECT_EQ(Run({ans, avt, asc}), ViewerExitSuccess);
+  EXPECT_EQ(Err.str(), "");
+  EXPECT_EQ(Out.str(), Esc + "[0;93;40mA" + Line("34;40", "B") + Esc + "[0;93;40mA" +
+                           Line("34;40", "B") + Line("37;40", "\u2190[1;33mA"));
+  // --as says how every file is drawn, whatever its name.
+  const std::string plain = File("notes.txt", "\x1b[1;33mA\r\n");
+  EXPECT_EQ(Run({"--as", "ans", plain, asc}), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("93;40", "A") + Line("93;40", "A"));
+}
+
+TEST_F(ViewerRun, UsageErrorsAndUnreadableFilesShowNothing) {
+  const std::string good = File("good.ans", "text\r\n");
+  const std::string noFlavour = File("good.txt", "text\r\n");
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "vesview: no file to show\nusage: vesview"},
+      {{"--colour", good}, "vesview: unknown switch \"--colour\"\nusage: vesview"},
+      {{"--as", "rip", good}, "vesview: unknown flavour \"rip\""},
+      {{good, noFlavour}, "vesview: cannot tell the flavour of " + noFlavour},
+      {{good, (Dir / "missing.ans").string()}, "vesview: cannot read " + (Dir / "missing.ans").string() + ": no such file\n"},
+      {{(Dir / "missing.ans").string(), (Dir / "lost.avt").string()},
+       "vesview: cannot read " + (Dir / "missing.ans").string() + ": no such file\nvesview: cannot read " +
+           (Dir / "lost.avt").string() + ": no such file\n"},
+      {{"--as", "asc", Dir.string()}, "vesview: cannot read " + Dir.string() + ": no such file\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.Arguments), ViewerExitFailure) << c.Message;
+    EXPECT_EQ(Out.str(), "") << c.Message;
+    EXPECT_EQ(Err.str().rfind(c.Message, 0), 0u) << Err.str();
+  }
+}
+
+TEST_F(ViewerRun, HelpGoesToTheOutput) {
+  EXPECT_EQ(Run({"--help"}), ViewerExitSuccess);
+  EXPECT_EQ(Out.str().rfind("usage: vesview", 0), 0u);
+  EXPECT_EQ(Err.str(), "");
+}
+
+TEST_F(ViewerRun, FindsAFileWrittenInAnotherLetterCase) {
+  File("VESPERA.ANS", "found\r\n");
+  EXPECT_EQ(Run({(Dir / "vespera.ans").string()}), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("37;40", "found"));
+}
+
+TEST_F(ViewerRun, WaitsForEnterAtEveryCtrlAWithTheRowsShownFirst) {
+  const std::string file = File("pages.ans", "one\r\n\x01" "two\r\n\x01\x1b[2Jthree\r\n");
+  std::istringstream unused;
+  std::ostringstream out;
+  std::ostringstream errors;
+  WatchingKeyboard watcher(out, "\n\n\n");
+  std::istream keyboard(&watcher);
+  EXPECT_EQ(RunViewer({file}, out, errors, keyboard, true), ViewerExitSuccess);
+  const std::string one = Line("37;40", "one");
+  const std::string two = Line("37;40", "two");
+  const std::string three = Line("37;40", "three");
+  ASSERT_EQ(watcher.OutputAtRead, (std::vector<std::string>{one, one + two}));
+  EXPECT_EQ(out.str(), one + two + three);
+  EXPECT_EQ(watcher.Next, 2u);
+}
+
+TEST_F(ViewerRun, GoesOnAtCtrlAWithoutAKeyboard) {
+  const std::string file = File("pages.ans", "one\r\n\x01two\r\n\x01");
+  EXPECT_EQ(Run({file}, false), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("37;40", "one") + Line("37;40", "two"));
+  EXPECT_EQ(KeyboardLeft, 3);
+  EXPECT_EQ(Run({file}, true), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("37;40", "one") + Line("37;40", "two"));
+  EXPECT_EQ(KeyboardLeft, 1);
+  // Without waits a row is shown once, when it is done.
+  const std::string many = File("many.ans", "a\x01" "b\x01" "c\x01" "d\x01" "e\r\n");
+  EXPECT_EQ(Run({many}, false), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("37;40", "abcde"));
+  // With waits it is shown at every wait it has grown by; the keyboard
+  // running dry changes nothing.
+  EXPECT_EQ(Run({many}, true), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("37;40", "a") + Line("37;40", "ab") + Line("37;40", "abc") +
+                           Line("37;40", "abcd") + Line("37;40", "abcde"));
+  EXPECT_EQ(KeyboardLeft, 0);
+}
+
+TEST_F(ViewerRun, EveryScreenOfAFileIsShown) {
+  const std::string ans = File("pages.ans", "\x1b[2Jfirst\r\n\x01\x1b[2Jsecond\r\n\fthird\r\n");
+  const std::string avt = File("pages.avt", "\x16\x01\x07\ffirst\r\n\x01\fsecond\r\n");
+  EXPECT_EQ(Run({ans}), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("37;40", "first") + Line("37;40", "second") + Line("37;40", "third"));
+  EXPECT_EQ(Run({avt}), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), Line("36;40", "first") + Line("36;40", "second"));
+  EXPECT_EQ(Run({"--html", ans}), ViewerExitSuccess);
+  EXPECT_NE(Out.str().find("<pre class=\"screen\">\n<span class=\"f7 b0\">first</span>\n"
+                           "<span class=\"f7 b0\">second</span>\n<span class=\"f7 b0\">third</span>\n</pre>\n"),
+            std::string::npos);
+}
+
+TEST_F(ViewerRun, OneWebPageForAllFiles) {
+  const std::string ans = File("callers.ans", "\x1b[1;33mTitle\r\n\x01more\r\n");
+  const std::string avt = File("mail.avt", "\x16\x01\x0c<red>\r\n");
+  EXPECT_EQ(Run({"--html", ans, avt}, true), ViewerExitSuccess);
+  EXPECT_EQ(Err.str(), "");
+  EXPECT_EQ(KeyboardLeft, 3);  // a web page never waits
+  const std::string page = Out.str();
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+  EXPECT_NE(page.find("<title>" + ans + ", " + avt + "</title>"), std::string::npos);
+  EXPECT_NE(page.find("<pre class=\"screen\">\n<span class=\"f14 b0\">Title</span>\n"
+                      "<span class=\"f14 b0\">more</span>\n</pre>\n"
+                      "<pre class=\"screen\">\n<span class=\"f12 b0\">&lt;red&gt;</span>\n</pre>\n"
+                      "</body>\n</html>\n"),
+            std::string::npos)
+      << page;
+}
+
+TEST_F(ViewerRun, AnOutputThatFailsIsNoSuccess) {
+  const std::string file = File("a.asc", "text\r\n");
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  std::ostringstream errors;
+  std::istringstream keyboard;
+  EXPECT_EQ(RunViewer({file}, out, errors, keyboard, false), ViewerExitFailure);
+  EXPECT_EQ(errors.str(), "vesview: cannot write the output\n");
+}
+
+}  // namespace
