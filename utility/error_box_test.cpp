@@ -1,0 +1,133 @@
+#include "utility/error_box.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "utility/scripted_keys.h"
+
+namespace {
+
+std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
+  }
+  return out;
+}
+
+// A screen of dots with the cursor hidden, as under the menus; the keyboard
+// keeps the screen it was asked for a key on.
+struct Box {
+  explicit Box(std::vector<KeyStroke> keys) {
+    VideoSetup(Ui.Screen);
+    Ui.Screen.Cells.fill(ScreenCell{'.', 0x2C});
+    SetCursorVisible(Ui.Screen, false);
+    Ui.Keys.Next = [this, next = ScriptedKeys(std::move(keys))]() {
+      Seen.push_back(Ui.Screen);
+      return next();
+    };
+  }
+  TextUi Ui;
+  std::vector<ScreenGrid> Seen;
+};
+
+RunError ErrorAt(int code, std::uint16_t segment, std::uint16_t offset) {
+  RunError error(code);
+  error.Location = ErrorLocation{segment, offset};
+  return error;
+}
+
+struct BoxCase {
+  int Code;
+  std::string Description;
+  int Left;   // the frame's first column
+  int Right;  // its last column
+};
+
+class ErrorBoxTest : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(ErrorBoxTest, FramesTheReportAndWaitsForAKey) {
+  const BoxCase& c = GetParam();
+  Box box({Typed('x')});
+  RunTimeErrorReport(box.Ui, ErrorAt(c.Code, 0x1A2B, 0x0042));
+
+  ASSERT_EQ(box.Seen.size(), 1u) << "the report waits for exactly one key";
+  const ScreenGrid& shown = box.Seen[0];
+  const int h = 38 - c.Left;
+  EXPECT_EQ(ErrorDescriptionLine(c.Code), "Error Description : " + c.Description);
+  // The frame: full blocks in its corners, blue on black.
+  for (int row : {5, 8}) {
+    EXPECT_EQ(ReadCell(shown, c.Left, row), (ScreenCell{219, 0x01})) << "row " << row;
+    EXPECT_EQ(ReadCell(shown, c.Right, row), (ScreenCell{219, 0x01})) << "row " << row;
+  }
+  EXPECT_EQ(ReadCell(shown, c.Left, 6).Char, 221);
+  EXPECT_EQ(ReadCell(shown, c.Right, 6).Char, 222);
+  EXPECT_EQ(ReadCell(shown, c.Left - 1, 6).Char, '.');
+  // The shadow right of the frame and below it.
+  EXPECT_EQ(ReadCell(shown, c.Right + 1, 7), (ScreenCell{'.', 0x04}));
+  EXPECT_EQ(ReadCell(shown, c.Left + 1, 9), (ScreenCell{'.', 0x04}));
+  EXPECT_EQ(ReadCell(shown, c.Left, 9), (ScreenCell{'.', 0x2C}));
+
+  EXPECT_EQ(CharsAt(shown, 40 - h, 6, 19), "Runtime Error     :");
+  const std::string number = (c.Code < 100 ? (c.Code < 10 ? "00" : "0") : "") + std::to_string(c.Code);
+  EXPECT_EQ(CharsAt(shown, 60 - h, 6, 6), number + " at");
+  EXPECT_EQ(CharsAt(shown, 67 - h, 6, 9), "1A2B:0042");
+  EXPECT_EQ(CharsAt(shown, 40 - h, 7, static_cast<int>(20 + c.Description.size())),
+            "Error Description : " + c.Description);
+  EXPECT_EQ(CharsAt(shown, 35, 8, 11), "Press A Key");
+  // Highlighted: capitals in light grey, digits in light cyan.
+  EXPECT_EQ(ReadCell(shown, 40 - h, 6).Attr, 0x07);
+  EXPECT_EQ(ReadCell(shown, 60 - h, 6).Attr, 0x0B);
+
+  // After the key: the screen cleared, the cursor shown again.
+  for (const ScreenCell& cell : box.Ui.Screen.Cells) EXPECT_EQ(cell, (ScreenCell{' ', 0x07}));
+  EXPECT_TRUE(CursorVisible(box.Ui.Screen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorBoxTest,
+    testing::Values(
+        // The longest description: 64 characters, a box from 6 to 74.
+        BoxCase{100, "Disk read error, read past EOF on Typed File", 6, 74},
+        // Short ones keep the least width: columns 20 to 60.
+        BoxCase{2, "File Not Found", 20, 60},
+        BoxCase{217, "217", 20, 60},
+        // "Error Description : Print of disk redirection is paused", 55
+        // characters: half of it is 27.
+        BoxCase{72, "Print of disk redirection is paused", 11, 69}));
+
+TEST(ErrorBox, AnEndedKeyboardStillEndsTheReport) {
+  Box box({});
+  RunTimeErrorReport(box.Ui, ErrorAt(101, 1, 2));
+  ASSERT_EQ(box.Seen.size(), 1u);
+  EXPECT_EQ(CharsAt(box.Seen[0], 22, 7, 36), "Error Description : Disk Write Error");
+  EXPECT_EQ(ReadCell(box.Ui.Screen, 22, 7).Char, ' ');
+}
+
+TEST(ErrorBox, AnyFailureEndsWith255) {
+  struct Case {
+    std::exception_ptr Failure;
+    std::string Description;
+  };
+  const std::vector<Case> cases = {
+      {std::make_exception_ptr(RunError(150)), "Disk Is Write Protected"},
+      {std::make_exception_ptr(std::bad_alloc()), "Heap Overflow Error"},
+      {std::make_exception_ptr(std::out_of_range("x")), "Range Check Error"},
+      {std::make_exception_ptr(42), "217"},
+  };
+  for (const Case& c : cases) {
+    Box box({Typed(13)});
+    EXPECT_EQ(ReportUtilityFailure(box.Ui, c.Failure), 255);
+    ASSERT_EQ(box.Seen.size(), 1u);
+    const std::string line = "Error Description : " + c.Description;
+    const int h = std::max(static_cast<int>(line.size()) / 2, 18);
+    EXPECT_EQ(CharsAt(box.Seen[0], 40 - h, 7, static_cast<int>(line.size())), line);
+  }
+}
+
+}  // namespace
