@@ -8,7 +8,9 @@
 #include "generator/mailer_records.h"
 
 namespace {
-std::string Decimal(std::uint8_t node) { return std::to_string(static_cast<unsigned>(node)); }
+std::string Decimal(std::uint8_t node) {
+  return std::to_string(static_cast<unsigned>(node));
+}
 
 std::string ThreeDigits(std::uint8_t node) {
   std::string digits = Decimal(node);

@@ -86,13 +86,13 @@ TEST(ColourPickerTest, BoxSwatchesAndNames) {
   for (const auto& [column, row] : {std::pair{30, 3}, {49, 3}, {30, 19}, {49, 19}}) {
     EXPECT_EQ(ReadCell(shown, column, row).Char, FullBlock) << column << "," << row;
   }
-  EXPECT_EQ(ReadCell(shown, 50, 4).Attr, 0x07);  // the shadow column
+  EXPECT_EQ(ReadCell(shown, 50, 4).Attr, 0x07);   // the shadow column
   EXPECT_EQ(ReadCell(shown, 31, 20).Attr, 0x07);  // the shadow row
   EXPECT_EQ(ReadCell(shown, 50, 3).Attr, 0x0F);
   EXPECT_EQ(ReadCell(shown, 51, 4).Attr, 0x0F);
-  const char* names[] = {"Blue",         "Green",     "Cyan",     "Red",       "Magenta",
-                         "Brown",        "LightGray", "DarkGray", "LightBlue", "LightGreen",
-                         "LightCyan",    "LightRed",  "LightMagenta", "Yellow", "White"};
+  const char* names[] = {"Blue",      "Green",     "Cyan",         "Red",       "Magenta",
+                         "Brown",     "LightGray", "DarkGray",     "LightBlue", "LightGreen",
+                         "LightCyan", "LightRed",  "LightMagenta", "Yellow",    "White"};
   for (int c = 1; c <= 15; ++c) {
     EXPECT_EQ(CharsAt(shown, 32, 3 + c, 2), "\xdb\xdb") << c;
     EXPECT_EQ(AttrAt(shown, 32, 3 + c), AttributeOf(c, 0)) << c;

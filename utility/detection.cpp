@@ -54,7 +54,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The MailerSoftware value of a settled FrontDoor or InterMail name; 1
 // (None) for a name that tells no version of the mailer found.
@@ -70,8 +72,7 @@ std::uint8_t MailerValueOf(std::string_view name, bool isFD, bool isIM) {
 
 }  // namespace
 
-void MailerNameFromSetup(std::string& name, const std::string& setupPath, bool isFD,
-                         bool isIM) {
+void MailerNameFromSetup(std::string& name, const std::string& setupPath, bool isFD, bool isIM) {
   if (isFD && !isIM) {
     const std::int32_t size = FileSizeOf(setupPath);
     if (size == Fd202SetupFileSize) name = "FD202";
@@ -103,8 +104,7 @@ std::int32_t NodeOfHistoryName(const std::string& name, bool isFD, bool isIM) {
 
 bool CountMailerNodes(Settings& settings, bool isFD, bool isIM, const std::string& directory) {
   if (!isFD && !isIM) return false;
-  const std::vector<std::string> names =
-      FindMatchingNames(directory, isFD ? "*.HIS" : "INBOUND.*");
+  const std::vector<std::string> names = FindMatchingNames(directory, isFD ? "*.HIS" : "INBOUND.*");
   for (const std::string& name : names) {
     const std::int32_t node = std::min<std::int32_t>(NodeOfHistoryName(name, isFD, isIM),
                                                      std::numeric_limits<std::int16_t>::max());

@@ -30,8 +30,7 @@ void DetectSoftware(Settings& settings);
 // With FrontDoor only (isFD and not isIM): name becomes "FD202" or "FD21x"
 // by the size of the setup file, and stays unchanged for any other size or
 // a missing file. With InterMail only: "IM". Otherwise unchanged.
-void MailerNameFromSetup(std::string& name, const std::string& setupPath, bool isFD,
-                         bool isIM);
+void MailerNameFromSetup(std::string& name, const std::string& setupPath, bool isFD, bool isIM);
 
 // The node number that a history file name gives, 0 for none. FrontDoor
 // (names matching "*.HIS"): the name part after a leading "INB" and then a
@@ -44,5 +43,4 @@ std::int32_t NodeOfHistoryName(const std::string& name, bool isFD, bool isIM);
 // names in the directory (a DOS-form text, empty for the current
 // directory). The result says whether any name matched the mailer's
 // pattern, whatever node it gave.
-bool CountMailerNodes(Settings& settings, bool isFD, bool isIM,
-                      const std::string& directory);
+bool CountMailerNodes(Settings& settings, bool isFD, bool isIM, const std::string& directory);

@@ -50,8 +50,7 @@ void EditBulletinNames(TextUi& ui, BulletinNames& names, int x, int y) {
   int current = 1;
   for (;;) {
     WriteHighlightedAt(ui.Screen, 1, HelpRow,
-                       CentreText(HelpLines[static_cast<std::size_t>(current - 1)],
-                                  ScreenColumns));
+                       CentreText(HelpLines[static_cast<std::size_t>(current - 1)], ScreenColumns));
     DrawLabel(ui, x, y, current, 1);
     const std::uint8_t key = GetKey(ui.Keys);
     if (key == KeyEnter) {

@@ -57,8 +57,7 @@ void EditSystemAddress(TextUi& ui, Settings& settings) {
   if (settings.SystemAddress.Point == 0) text += ".0";
   DrawShadowBox(ui.Screen, 24, 6, 56, 8, FrameFg, FrameBg);
   WriteAtColours(ui.Screen, 26, 7, LabelFg, LabelBg, "Address");
-  const bool entered =
-      EditLine(ui, 35, 7, AddressFieldWidth, FieldFg, FieldBg, EditText, text);
+  const bool entered = EditLine(ui, 35, 7, AddressFieldWidth, FieldFg, FieldBg, EditText, text);
   RestoreScreen(ui.Slots, ui.Screen, 2);
   if (!entered) return;
   // A text that is not an address does not replace the one there is.

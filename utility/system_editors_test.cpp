@@ -31,11 +31,9 @@ TEST(BbsPickListTest, OpensOnTheCurrentChoiceAndStoresNumberAndName) {
     std::uint8_t After;
     const char* Name;
   } cases[] = {
-      {1, {Down, Enter}, 2, "RA250"},
-      {2, {Enter}, 2, "RA250"},
+      {1, {Down, Enter}, 2, "RA250"},   {2, {Enter}, 2, "RA250"},
       {2, {Down, Enter}, 1, "RA20x"},  // Down on the last goes round
-      {2, {Up, Up, Enter}, 2, "RA250"},
-      {1, {Left, Right, Enter}, 1, "RA20x"},
+      {2, {Up, Up, Enter}, 2, "RA250"}, {1, {Left, Right, Enter}, 1, "RA20x"},
       {2, {Up, Esc}, 2, "RA250"},
   };
   for (const auto& c : cases) {
@@ -76,8 +74,8 @@ TEST(MailerPickListTest, EveryChoiceKeepsNumberNameAndFlagsTogether) {
     bool FrontDoor;
     bool InterMail;
   } cases[] = {
-      {0, 1, "None", false, false},  {1, 2, "FD202", true, false}, {2, 3, "FD21x", true, false},
-      {3, 4, "FD220", true, false},  {4, 5, "IM", false, true},    {5, 1, "None", false, false},
+      {0, 1, "None", false, false}, {1, 2, "FD202", true, false}, {2, 3, "FD21x", true, false},
+      {3, 4, "FD220", true, false}, {4, 5, "IM", false, true},    {5, 1, "None", false, false},
   };
   for (const auto& c : cases) {
     EditorScreen editor(Then(Times(c.Downs, Down), {Enter}));
@@ -118,7 +116,8 @@ TEST(AddressEntryTest, EditsTheAddressWithAllFourParts) {
       {"Enter keeps it", {Enter}, before},
       {"a new address", Then(TypedText("2:250/10.3"), {Enter}), {2, 250, 10, 3}},
       {"parts left out come from before", Then(TypedText("300/7"), {Enter}), {1, 300, 7, 0}},
-      {"a point added at the end", Then({Extended(KeyEnd)}, Then(TypedText("9"), {Enter})),
+      {"a point added at the end",
+       Then({Extended(KeyEnd)}, Then(TypedText("9"), {Enter})),
        {1, 234, 56, 9}},
       {"Esc after typing", Then(TypedText("2:250/10"), {Esc}), before},
       {"no address at all", Then(TypedText("abc"), {Enter}), before},

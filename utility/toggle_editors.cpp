@@ -23,7 +23,9 @@ ItemKind& KindOf(Menu& menu, int item) {
   return menu.List.Kinds[static_cast<std::size_t>(item - 1)];
 }
 
-CountedString YesNoPart(bool value) { return ScreenPadRightSpaces(UpperCase(YesNoText(value)), 3); }
+CountedString YesNoPart(bool value) {
+  return ScreenPadRightSpaces(UpperCase(YesNoText(value)), 3);
+}
 
 }  // namespace
 

@@ -100,7 +100,7 @@ TEST_F(DirectorySearchTest, MissingPlacesGiveNoNames) {
   Touch(Root / "Fd" / "INB2.HIS");
   EXPECT_EQ(FindMatchingNames("D:\\NOWHERE\\", "*.HIS"), Names{});
   EXPECT_EQ(FindMatchingNames("D:\\NOWHERE\\FD\\", "*.HIS"), Names{});
-  EXPECT_EQ(FindMatchingNames("Q:\\FD\\", "*.HIS"), Names{});  // drive not mapped
+  EXPECT_EQ(FindMatchingNames("Q:\\FD\\", "*.HIS"), Names{});            // drive not mapped
   EXPECT_EQ(FindMatchingNames("D:\\FD\\INB2.HIS\\", "*.HIS"), Names{});  // a file, not a directory
 }
 
