@@ -6,6 +6,7 @@
 
 #include "common/host/clock.h"
 #include "common/host/file_access.h"
+#include "common/host/staged_file.h"
 #include "common/net_address.h"
 #include "common/text.h"
 #include "generator/run_context.h"
@@ -30,15 +31,16 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-// The section under construction and the file it goes to.
+// The section under construction and the new content of its file, which
+// takes the bulletin's place only once the section is whole.
 struct SectionOutput {
-  std::string Target;
+  StagedFile File;
   std::string Text;
 };
 
 void FlushWhenLarge(SectionOutput& out) {
   if (out.Text.size() >= MailSectionFlushBytes) {
-    AppendToFile(out.Target, out.Text);
+    StageBytes(out.File, out.Text);
     out.Text.clear();
   }
 }
@@ -148,7 +150,7 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
     return MailOutcome::HistoryFail;
   }
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  SectionOutput out{run.TextFilesPath + name,
+  SectionOutput out{StageFile(run.TextFilesPath + name, StagedStart::OldContent),
                     MailSectionHeading(state, settings, direction, run.SystemName, e)};
   std::int32_t rows = 0;
 
@@ -183,7 +185,8 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
   history.Close();
 
   out.Text += MailSectionEnd(state, settings, rows);
-  AppendToFile(out.Target, out.Text);
+  StageBytes(out.File, out.Text);
+  CommitStagedFile(out.File);
   return MailOutcome::Written;
 }
 

@@ -88,8 +88,9 @@ enum class MailOutcome : std::uint8_t {
 constexpr std::size_t HistoryChunkRecords = 512;
 
 // A section grown past this many bytes (a history whose every record is
-// dated today) is appended so far and continued, so that memory stays
-// bounded whatever the history holds.
+// dated today) is written so far to the bulletin's new content and
+// continued, so that memory stays bounded whatever the history holds; the
+// bulletin changes only when the section is whole.
 constexpr std::size_t MailSectionFlushBytes = std::size_t{1} << 20;
 
 // Appends the section of the history file at historyPath (a DOS-form path,

@@ -1,0 +1,251 @@
+#include "common/host/staged_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/run_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Content(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+template <typename F>
+int RaisedBy(F&& call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.Code;
+  }
+  return 0;
+}
+
+// Bytes of every value, long enough to need several copy blocks.
+std::string Noise(std::size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (char& ch : bytes) ch = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+class StagedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vespera-staged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Root = pattern;
+    Txt = Root / "Ra" / "Txt";
+    fs::create_directories(Txt);
+    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VESPERA_DRIVE_C");
+    fs::remove_all(Root);
+  }
+  fs::path Root;
+  fs::path Txt;
+};
+
+// A node that reads the bulletin while it is built sees the old content,
+// one that has it open at the switch goes on reading the old content, and
+// afterwards the new content is there whole under the old name.
+TEST_F(StagedFileTest, ReadersSeeTheOldContentUntilTheCommit) {
+  const std::string old = Noise(200000);
+  Write(Txt / "inbound.asc", old);
+  const int reader = open((Txt / "inbound.asc").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+
+  for (StagedStart start : {StagedStart::OldContent, StagedStart::Empty}) {
+    const std::string before = Content(Txt / "inbound.asc");
+    StagedFile staged = StageFile("C:\\RA\\TXT\\INBOUND.ASC", start);
+    StageBytes(staged, "section one\r\n");
+    StageBytes(staged, std::string(300000, 'x'));
+    EXPECT_TRUE(Content(Txt / "inbound.asc") == before);
+    CommitStagedFile(staged);
+    const std::string expected =
+        (start == StagedStart::OldContent ? before : std::string()) + "section one\r\n" +
+        std::string(300000, 'x');
+    EXPECT_TRUE(Content(Txt / "inbound.asc") == expected);
+    EXPECT_EQ(Names(Txt), std::vector<std::string>{"inbound.asc"});
+  }
+
+  std::string seen(old.size() + 1, '\0');
+  EXPECT_EQ(pread(reader, seen.data(), seen.size(), 0), static_cast<ssize_t>(old.size()));
+  seen.resize(old.size());
+  EXPECT_TRUE(seen == old);
+  close(reader);
+}
+
+// Going out of scope uncommitted (a failure while the content was built)
+// keeps the file as it was, a missing file missing, and leaves nothing
+// behind in the directory.
+TEST_F(StagedFileTest, AnUncommittedContentChangesNothing) {
+  Write(Txt / "CALLERS.ANS", "old callers\r\n");
+  for (StagedStart start : {StagedStart::OldContent, StagedStart::Empty}) {
+    for (const char* name : {"C:\\RA\\TXT\\CALLERS.ANS", "C:\\RA\\TXT\\NEW.ANS"}) {
+      const int code = RaisedBy([&] {
+        StagedFile staged = StageFile(name, start);
+        StageBytes(staged, "half a section");
+        throw RunError(100);
+      });
+      EXPECT_EQ(code, 100);
+      EXPECT_EQ(Content(Txt / "CALLERS.ANS"), "old callers\r\n");
+      EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ANS"}) << name;
+    }
+  }
+  // A holder moved from gives its pending content to the new one only.
+  {
+    StagedFile first = StageFile("C:\\RA\\TXT\\CALLERS.ANS", StagedStart::Empty);
+    StageBytes(first, "moved");
+    StagedFile second = std::move(first);
+    StagedFile third;
+    third = std::move(second);
+    CommitStagedFile(third);
+  }
+  EXPECT_EQ(Content(Txt / "CALLERS.ANS"), "moved");
+  EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ANS"});
+}
+
+// The file keeps its permission bits; an existing file under another
+// letter case is the one replaced; a symbolic link stays a link and the
+// file it points to gets the content.
+TEST_F(StagedFileTest, ReplacedFileKeepsNameModeAndLink) {
+  Write(Txt / "Faxin.avt", "old");
+  fs::permissions(Txt / "Faxin.avt", fs::perms(0640));
+  Write(Root / "Elsewhere" / "real.asc", "real old\r\n");
+  fs::create_symlink(Root / "Elsewhere" / "real.asc", Txt / "OUTBOUND.ASC");
+
+  StagedFile fax = StageFile("C:\\RA\\TXT\\FAXIN.AVT", StagedStart::Empty);
+  StageBytes(fax, "new fax");
+  CommitStagedFile(fax);
+  EXPECT_EQ(Content(Txt / "Faxin.avt"), "new fax");
+  EXPECT_EQ(fs::status(Txt / "Faxin.avt").permissions(), fs::perms(0640));
+
+  StagedFile linked = StageFile("C:\\RA\\TXT\\OUTBOUND.ASC", StagedStart::OldContent);
+  StageBytes(linked, "more\r\n");
+  CommitStagedFile(linked);
+  EXPECT_TRUE(fs::is_symlink(Txt / "OUTBOUND.ASC"));
+  EXPECT_EQ(Content(Root / "Elsewhere" / "real.asc"), "real old\r\nmore\r\n");
+  EXPECT_EQ(Names(Root / "Elsewhere"), std::vector<std::string>{"real.asc"});
+  EXPECT_EQ(Names(Txt), (std::vector<std::string>{"Faxin.avt", "OUTBOUND.ASC"}));
+}
+
+// A pipe cannot be replaced by a file: it is written in place and stays a
+// pipe.
+TEST_F(StagedFileTest, APipeIsWrittenInPlace) {
+  ASSERT_EQ(mkfifo((Txt / "CALLERS.ASC").c_str(), 0666), 0);
+  const int reader = open((Txt / "CALLERS.ASC").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
+    StagedFile staged = StageFile("C:\\RA\\TXT\\CALLERS.ASC", start);
+    StageBytes(staged, "piped");
+    CommitStagedFile(staged);
+  }
+  EXPECT_TRUE(fs::is_fifo(Txt / "CALLERS.ASC"));
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 10);
+  EXPECT_EQ(std::string(got, 10), "pipedpiped");
+  close(reader);
+  EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ASC"});
+}
+
+TEST_F(StagedFileTest, FailuresRaiseTheErrorsOfTheOldWriters) {
+  fs::create_directories(Txt / "Dir");
+  const struct {
+    const char* Path;
+    int Error;
+  } cases[] = {
+      {"", 2},
+      {"C:\\RA\\MISSING\\CALLERS.ASC", 3},
+      {"Q:\\CALLERS.ASC", 3},
+      {"C:\\RA\\TXT\\DIR", 5},
+      {"C:\\RA\\TXT\\DIR\\", 5},
+      {"C:\\RA\\TXT\\NEWDIR\\", 2},
+  };
+  for (const auto& c : cases) {
+    for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
+      EXPECT_EQ(RaisedBy([&] { StageFile(c.Path, start); }), c.Error) << c.Path;
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(Txt / "Dir"));
+  EXPECT_EQ(Names(Txt), std::vector<std::string>{"Dir"});
+
+  // Nothing is added to, or committed twice from, a committed content.
+  StagedFile staged = StageFile("C:\\RA\\TXT\\DONE.ASC", StagedStart::Empty);
+  CommitStagedFile(staged);
+  EXPECT_EQ(RaisedBy([&] { StageBytes(staged, "late"); }), 103);
+  EXPECT_EQ(RaisedBy([&] { CommitStagedFile(staged); }), 103);
+  EXPECT_EQ(Content(Txt / "DONE.ASC"), "");
+
+  int line = 0;
+  try {
+    line = __LINE__ + 1;
+    StageFile("C:\\RA\\MISSING\\CALLERS.ASC", StagedStart::Empty);
+    FAIL() << "nothing raised";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.Location.Offset, line);  // where the file was staged
+  }
+}
+
+// A disk that fills up while the content is written (here a file-size
+// limit, which fails the write the same way) raises error 101 and leaves
+// the old file whole, with no temporary behind.
+TEST_F(StagedFileTest, AFullDiskLeavesTheOldFile) {
+  const std::string old(6000, 'o');
+  Write(Txt / "FAXOUT.ASC", old);
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 8192;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+        // Appending copies the old 6000 bytes; the new ones pass the limit.
+        const int append = RaisedBy([] {
+          StagedFile staged = StageFile("C:\\RA\\TXT\\FAXOUT.ASC", StagedStart::OldContent);
+          StageBytes(staged, std::string(4096, 'n'));
+          CommitStagedFile(staged);
+        });
+        const int rewrite = RaisedBy([] {
+          StagedFile staged = StageFile("C:\\RA\\TXT\\FAXOUT.ASC", StagedStart::Empty);
+          StageBytes(staged, std::string(9000, 'n'));
+          CommitStagedFile(staged);
+        });
+        _exit(append == 101 && rewrite == 101 ? 0 : 98);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(Content(Txt / "FAXOUT.ASC") == old);
+  EXPECT_EQ(Names(Txt), std::vector<std::string>{"FAXOUT.ASC"});
+}
+
+}  // namespace
