@@ -4,6 +4,7 @@
 
 #include "common/cp437.h"
 #include "viewer/pc_colours.h"
+#include "viewer/row_runs.h"
 
 namespace {
 
@@ -95,18 +96,11 @@ std::string HtmlScreenEnd() { return "</pre>\n"; }
 std::string HtmlRows(const VirtualPage& page, int first, int last) {
   std::string out;
   for (int row = first; row <= last; ++row) {
-    const int width = ShownWidth(page, row);
-    int attr = -1;
-    for (int column = 1; column <= width; ++column) {
-      const ScreenCell cell = PageCell(page, column, row);
-      if (cell.Attr != attr) {
-        if (attr >= 0) out += "</span>";
-        OpenSpan(out, cell.Attr);
-        attr = cell.Attr;
-      }
-      AppendEscapedCharacter(out, cell.Char == 0 ? U' ' : Cp437ToUnicode(cell.Char));
+    for (const CellRun& run : RowRuns(page, row)) {
+      OpenSpan(out, run.Attr);
+      for (char ch : run.Chars) AppendEscapedCharacter(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+      out += "</span>";
     }
-    if (attr >= 0) out += "</span>";
     out += '\n';
   }
   return out;

@@ -15,7 +15,9 @@ std::string HtmlPageStart(std::string_view title);
 // The start and the end of one display file's screen.
 std::string HtmlScreenStart();
 std::string HtmlScreenEnd();
-// Rows first to last of the page, each ended by a line feed.
+// Rows first to last of the page, each ended by a line feed: one span per
+// run of RowRuns (viewer/row_runs.h), with the classes f0 to f15 of its
+// foreground and b0 to b15 of its background.
 std::string HtmlRows(const VirtualPage& page, int first, int last);
 std::string HtmlPageEnd();
 

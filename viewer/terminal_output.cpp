@@ -2,19 +2,18 @@
 
 #include "common/cp437.h"
 #include "viewer/pc_colours.h"
+#include "viewer/row_runs.h"
 
 namespace {
 
 constexpr char Escape = 27;
 
-void AppendNumber(std::string& out, int number) { out += std::to_string(number); }
-
 void AppendColours(std::string& out, std::uint8_t attr) {
   out += Escape;
   out += "[0;";
-  AppendNumber(out, SgrForeground(attr & 15));
+  out += std::to_string(SgrForeground(attr & 15));
   out += ';';
-  AppendNumber(out, SgrBackground(attr >> 4));
+  out += std::to_string(SgrBackground(attr >> 4));
   out += 'm';
 }
 
@@ -23,17 +22,12 @@ void AppendColours(std::string& out, std::uint8_t attr) {
 std::string TerminalRows(const VirtualPage& page, int first, int last) {
   std::string out;
   for (int row = first; row <= last; ++row) {
-    const int width = ShownWidth(page, row);
-    int attr = -1;
-    for (int column = 1; column <= width; ++column) {
-      const ScreenCell cell = PageCell(page, column, row);
-      if (cell.Attr != attr) {
-        AppendColours(out, cell.Attr);
-        attr = cell.Attr;
-      }
-      AppendCp437Glyph(out, cell.Char);
+    const std::vector<CellRun> runs = RowRuns(page, row);
+    for (const CellRun& run : runs) {
+      AppendColours(out, run.Attr);
+      for (char ch : run.Chars) AppendCp437Glyph(out, static_cast<std::uint8_t>(ch));
     }
-    if (width > 0) {
+    if (!runs.empty()) {
       out += Escape;
       out += "[0m";
     }

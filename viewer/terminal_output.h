@@ -1,8 +1,9 @@
 #pragma once
 // The drawn page for a terminal: each row one line of UTF-8 glyphs with
 // 16-colour SGR sequences (bright colours as 90 to 97 and 100 to 107, never
-// bold or faint), ended by an attribute reset and a line feed. Blank cells
-// on black at the end of a row are left out.
+// bold or faint), one sequence at the start of every run of RowRuns
+// (viewer/row_runs.h), the line ended by an attribute reset and a line
+// feed. Blank cells on black at the end of a row are left out.
 
 #include <string>
 

@@ -30,8 +30,8 @@ TEST(TerminalOutput, RowsAsUtf8WithSixteenColourSgr) {
       {"blank rows and trailing blanks on black are left out", Emulation::Ansi,
        "a   \r\n\r\n\x1b[1;31m  \x1b[44m  \x1b[40m  \r\n",
        Esc + "[0;37;40ma" + Esc + "[0m\n\n" + Esc + "[0;91;40m  " + Esc + "[0;91;44m  " + Esc + "[0m\n"},
-      {"a gap keeps the colour of the page", Emulation::Ansi, "\x1b[2J\x1b[1;33ma\x1b[6Cb",
-       Esc + "[0;93;40ma" + Esc + "[0;37;40m      " + Esc + "[0;93;40mb" + Esc + "[0m\n"},
+      {"a gap shows only its background", Emulation::Ansi, "\x1b[2J\x1b[1;33ma\x1b[6Cb",
+       Esc + "[0;93;40ma      b" + Esc + "[0m\n"},
       {"a full row of 80", Emulation::Ascii, std::string(80, '-'),
        Esc + "[0;37;40m" + std::string(80, '-') + Esc + "[0m\n"},
   };
