@@ -1,0 +1,456 @@
+// End-to-end tests of the built vescfg in a real terminal: a tmux server of
+// its own (private socket) holds one 80 x 25 pane in which a small script
+// runs the program, then records its exit code and the terminal's mode
+// (stty -a) and stays open, so the screen can be read afterwards. Keys are
+// typed with send-keys; the screen is read with capture-pane, polling for
+// what is expected within a time limit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "common/control_writer.h"
+#include "tests/support/ra_fixture.h"
+#include "utility/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// The line of the control file that sets key, without its line end.
+std::string LineOf(const std::string& file, const std::string& key) {
+  for (std::string line : Lines(file)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(key + " ", 0) == 0) return line;
+  }
+  return "(no " + key + " line)";
+}
+
+bool HasWord(const std::string& text, const std::string& word) {
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+// The scratch directory of one test: the BBS's directories, the home of
+// VESPERA.CTL and the files the pane's script leaves.
+struct Scratch {
+  Scratch() {
+    std::random_device random;
+    Root = fs::temp_directory_path() / ("vescfg_e2e_" + std::to_string(random()));
+    fs::create_directories(Root / "home");
+  }
+  ~Scratch() { fs::remove_all(Root); }
+  fs::path Root;
+  fs::path Home() const { return Root / "home"; }
+  fs::path ControlFile() const { return Home() / "VESPERA.CTL"; }
+};
+
+// One tmux server with one pane running vescfg.
+class Pane {
+ public:
+  Pane(const Scratch& scratch, const std::map<std::string, std::string>& env, int columns = 80,
+       int rows = 25)
+      : Dir(scratch.Root / "pane") {
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    std::random_device random;
+    Socket = "vescfg_e2e_" + std::to_string(random());
+    std::string script = "trap true INT\n";
+    for (const char* name : {"RA", "FD", "IM", "BGFAX", "VESPERA"}) {
+      script += "unset " + std::string(name) + "\n";
+    }
+    for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(passed)) {
+        script += "export " + std::string(passed) + "=" + Quoted(value) + "\n";
+      }
+    }
+    for (const auto& [name, value] : env) script += "export " + name + "=" + Quoted(value) + "\n";
+    script += "cd " + Quoted(scratch.Root.string()) + "\n";
+    script += "sh -c 'echo $$ > " + (Dir / "pid").string() + "; exec \"$0\"' " +
+              Quoted(VESCFG_BIN) + "\n";
+    script += "echo $? > " + Quoted((Dir / "rc.tmp").string()) + "\n";
+    script += "stty -a > " + Quoted((Dir / "stty").string()) + "\n";
+    script += "mv " + Quoted((Dir / "rc.tmp").string()) + " " + Quoted((Dir / "rc").string()) + "\n";
+    script += "exec sleep 600\n";
+    WriteBytes(Dir / "run.sh", script);
+    Tmux("new-session -d -s vescfg -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " " + Quoted("sh " + (Dir / "run.sh").string()));
+    SocketPath = Format("#{socket_path}");
+  }
+  ~Pane() {
+    Tmux("kill-server");
+    std::error_code ignored;
+    if (!SocketPath.empty()) fs::remove(SocketPath, ignored);
+  }
+  Pane(const Pane&) = delete;
+  Pane& operator=(const Pane&) = delete;
+
+  // Runs a tmux command on this server; its output.
+  std::string Tmux(const std::string& args) const {
+    const fs::path out = Dir / "tmux.out";
+    const std::string command = "tmux -L " + Socket + " -f /dev/null " + args + " >" +
+                                Quoted(out.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    (void)status;
+    return ReadBytes(out);
+  }
+
+  std::string Screen() const { return Tmux("capture-pane -p -t vescfg"); }
+  std::vector<std::string> Rows() const { return Lines(Screen()); }
+  std::string Format(const std::string& format) const {
+    std::string value = Tmux("display-message -p -t vescfg " + Quoted(format));
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+    return value;
+  }
+
+  // Waits until the screen shows text; false after the time limit.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 20s) const {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, limit);
+  }
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = 20s) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return done();
+  }
+
+  // Types keys (tmux key names) one after the other.
+  void Keys(const std::vector<std::string>& keys) const {
+    for (const std::string& key : keys) {
+      Tmux("send-keys -t vescfg " + key);
+      std::this_thread::sleep_for(30ms);
+    }
+  }
+  // Types the characters of text.
+  void Type(const std::string& text) const { Tmux("send-keys -t vescfg -l " + Quoted(text)); }
+  // Esc, then a wait until the program has taken it (the screen changes),
+  // so that the next key is not read as Alt with that key.
+  void Escape() const {
+    const std::string before = Screen();
+    Tmux("send-keys -t vescfg Escape");
+    WaitUntil([&] { return Screen() != before; });
+  }
+
+  // The exit code once the program has ended; -1 when it does not end.
+  int ExitCode(std::chrono::milliseconds limit = 20s) const {
+    if (!WaitUntil([&] { return fs::exists(Dir / "rc"); }, limit)) return -1;
+    return std::stoi(ReadBytes(Dir / "rc"));
+  }
+  std::string TerminalMode() const { return ReadBytes(Dir / "stty"); }
+  std::string Pid() const {
+    WaitUntil([&] { return !ReadBytes(Dir / "pid").empty(); });
+    std::string pid = ReadBytes(Dir / "pid");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
+
+ private:
+  fs::path Dir;
+  std::string Socket;
+  std::string SocketPath;
+};
+
+// After the program: the terminal's own screen back, its keyboard in its
+// normal mode, the cursor shown.
+void ExpectTerminalGivenBack(const Pane& pane) {
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
+  const std::string mode = pane.TerminalMode();
+  for (const char* flag : {"icanon", "echo", "icrnl", "isig", "ixon"}) {
+    EXPECT_TRUE(HasWord(mode, flag)) << flag << " not back in:\n" << mode;
+  }
+  EXPECT_NE(mode.find("susp = ^Z;"), std::string::npos) << mode;
+  EXPECT_NE(mode.find("quit = ^\\;"), std::string::npos) << mode;
+}
+
+const char* const TitleLine = "Vespera; Configuration Utility v0.29";
+const char* const Farewell = "Thank you for using Vespera v0.29 Program Configuration Utility";
+
+class VescfgE2e : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    // A RemoteAccess 2.50 system (FILES.RDX) with its address in CONFIG.RA
+    // and a fax receiver, but no mailer.
+    const fs::path ra = Work.Root / "ra";
+    fs::create_directories(ra);
+    RaConfigFields config;
+    config.Address = NetAddress{2, 280, 100, 0};
+    WriteConfigRa(ra, config);
+    WriteBytes(ra / "FILES.RDX", "");
+    Env = {{"RA", ra.string()}, {"BGFAX", (Work.Root / "fax").string()},
+           {"VESPERA", Work.Home().string()}};
+  }
+
+  // What vescfg makes of its start in this scratch directory, worked out
+  // here with the same environment.
+  Settings Detected() const {
+    for (const char* name : {"RA", "FD", "IM", "BGFAX", "VESPERA"}) unsetenv(name);
+    for (const auto& [name, value] : Env) setenv(name.c_str(), value.c_str(), 1);
+    Settings settings;
+    LoadSettings(settings, Work.Home().string() + "/VESPERA.CTL");
+    for (const auto& [name, value] : Env) unsetenv(name.c_str());
+    return settings;
+  }
+
+  Scratch Work;
+  std::map<std::string, std::string> Env;
+};
+
+TEST_F(VescfgE2e, FirstStartSavesACompleteFileOfTheDetectedValues) {
+  const Settings expected = Detected();
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "1");
+  const std::vector<std::string> rows = pane.Rows();
+  ASSERT_GE(rows.size(), 24u);
+  EXPECT_EQ(rows[0].rfind("File   System   Colours   Filenames   Toggles", 0), 0u) << rows[0];
+  EXPECT_NE(rows[23].find("Save current configuration settings and exit"), std::string::npos);
+
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  const std::string written = ReadBytes(Work.ControlFile());
+  EXPECT_EQ(written, ControlFileText(expected));
+  EXPECT_EQ(LineOf(written, "BBSSoftware"), "BBSSoftware                 RA250");
+  EXPECT_EQ(LineOf(written, "SystemAddress"), "SystemAddress               2:280/100.0");
+  EXPECT_EQ(LineOf(written, "ASC_InBound"), "ASC_InBound                 No");
+  EXPECT_EQ(LineOf(written, "AVT_FaxIn"), "AVT_FaxIn                   FAXIN.AVT");
+
+  // The farewell stays on the terminal's own screen, the cursor below it.
+  const std::vector<std::string> after = pane.Rows();
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_EQ(after[1], Farewell);
+  EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y}"), "0,3");
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, WhatIsChangedInTheMenusIsWhatTheFileSays) {
+  Settings expected = Detected();
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+
+  // System: the address, then the baud mask.
+  pane.Keys({"Right", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("2:280/100.0")) << pane.Screen();
+  pane.Type("1:234/56.7");
+  ASSERT_TRUE(pane.WaitFor("1:234/56.7")) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("Your systems mail network node number")) << pane.Screen();
+  pane.Keys({"Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("28800")) << pane.Screen();
+  pane.Type("9600");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("The baud rate to 'hide' local logons as")) << pane.Screen();
+
+  // Colours: Title from Yellow to White.
+  pane.Keys({"Right", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("LightMagenta")) << pane.Screen();
+  pane.Keys({"Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Bulletin title colour; Used in all bulletins")) << pane.Screen();
+
+  // Filenames: the ASCII file of the callers bulletin.
+  pane.Keys({"Right", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("ASCII bulletin filename; Enter 'No' to disable")) << pane.Screen();
+  pane.Keys({"Enter"});
+  pane.Type("today.asc");
+  ASSERT_TRUE(pane.WaitFor("TODAY.ASC")) << pane.Screen();
+  pane.Keys({"Enter"});
+  pane.Escape();
+  ASSERT_TRUE(pane.WaitFor("ASCII, ANSi and AVATAR filenames for the Todays Callers bulletin"))
+      << pane.Screen();
+
+  // Toggles: Multi-line System.
+  pane.Keys({"Right", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Multi-line System      YES")) << pane.Screen();
+
+  // File: Save & Exit (Right from the last menu wraps round to the first).
+  pane.Keys({"Right"});
+  ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit")) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+
+  expected.SystemAddress = NetAddress{1, 234, 56, 7};
+  expected.LocalBaud = 9600;
+  expected.Main.Title = 15;
+  NamesOf(expected, BulletinKind::Callers).Name[0] = "TODAY.ASC";
+  expected.MultiLine = !expected.MultiLine;
+  const std::string written = ReadBytes(Work.ControlFile());
+  EXPECT_EQ(written, ControlFileText(expected));
+  EXPECT_EQ(LineOf(written, "SystemAddress"), "SystemAddress               1:234/56.7");
+  EXPECT_EQ(LineOf(written, "LocalBaud"), "LocalBaud                   9600");
+  EXPECT_EQ(LineOf(written, "Main.Title"), "Main.Title                  White");
+  EXPECT_EQ(LineOf(written, "ASC_Vespera"), "ASC_Vespera                 TODAY.ASC");
+  EXPECT_EQ(LineOf(written, "MultiLine"), "MultiLine                   Yes");
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, LeavingWithoutSavingLeavesTheFileUntouched) {
+  const std::string original = "; written by hand\r\nLocalBaud 2400\r\nMultiLine yes\r\n";
+  struct Way {
+    const char* Name;
+    std::function<void(const Pane&)> Leave;
+  };
+  const std::vector<Way> ways = {
+      {"Exit Without Save after a change",
+       [](const Pane& pane) {
+         pane.Keys({"Left", "Enter"});  // Toggles: RA to Mailer Import
+         ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
+         pane.Keys({"Right"});
+         ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit"));
+         pane.Keys({"Down", "Down", "Enter"});
+       }},
+      {"Esc in the bar after a change",
+       [](const Pane& pane) {
+         pane.Keys({"Left", "Enter"});
+         ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
+         pane.Escape();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    WriteBytes(Work.ControlFile(), original);
+    Pane pane(Work, Env);
+    ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+    way.Leave(pane);
+    ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+    EXPECT_EQ(ReadBytes(Work.ControlFile()), original);
+    EXPECT_TRUE(pane.WaitFor(Farewell));
+    ExpectTerminalGivenBack(pane);
+  }
+}
+
+TEST_F(VescfgE2e, ProgramInfoShowsAndReturns) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  pane.Keys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Vespera v0.29 Program Information")) << pane.Screen();
+  const std::string info = pane.Screen();
+  EXPECT_NE(info.find("Released: Friday, 19th April 1996"), std::string::npos) << info;
+  EXPECT_NE(info.find("Compiled on Sunday, 21st April 1996"), std::string::npos) << info;
+  EXPECT_NE(info.find("Press Any Key to Continue"), std::string::npos) << info;
+  pane.Keys({"x"});
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    const std::string screen = pane.Screen();
+    return screen.find("Program Information") == std::string::npos &&
+           screen.find("Display version information") != std::string::npos;
+  })) << pane.Screen();
+  EXPECT_NE(pane.Screen().find(TitleLine), std::string::npos);
+  pane.Escape();
+  EXPECT_EQ(pane.ExitCode(), 0);
+  EXPECT_FALSE(fs::exists(Work.ControlFile()));
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, ASignalGivesTheTerminalBackAndSavesNothing) {
+  struct Case {
+    const char* Name;
+    int Code;
+    std::function<void(const Pane&)> Send;
+  };
+  const std::vector<Case> cases = {
+      {"SIGTERM", 128 + 15,
+       [](const Pane& pane) { (void)std::system(("kill -TERM " + pane.Pid()).c_str()); }},
+      {"SIGHUP", 128 + 1,
+       [](const Pane& pane) { (void)std::system(("kill -HUP " + pane.Pid()).c_str()); }},
+      {"Ctrl+C", 128 + 2, [](const Pane& pane) { pane.Keys({"C-c"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pane pane(Work, Env);
+    ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+    // A change that is never saved, then the list of the Toggles open.
+    pane.Keys({"Left", "Enter"});
+    ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
+    c.Send(pane);
+    EXPECT_EQ(pane.ExitCode(), c.Code) << pane.Screen();
+    EXPECT_FALSE(fs::exists(Work.ControlFile()));
+    ExpectTerminalGivenBack(pane);
+    EXPECT_EQ(pane.Screen().find(TitleLine), std::string::npos) << pane.Screen();
+  }
+}
+
+TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {
+  Env["VESPERA"] = (Work.Root / "missing").string();
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("Press A Key")) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Runtime Error     :"), std::string::npos) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Error Description : Path Not Found"), std::string::npos)
+      << pane.Screen();
+  pane.Keys({"Enter"});
+  EXPECT_EQ(pane.ExitCode(), 255) << pane.Screen();
+  // The report's two lines stay on the terminal's own screen; no farewell.
+  EXPECT_TRUE(pane.WaitFor("Error Description : DOS Error - Path Not Found")) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Runtime Error : 003 at "), std::string::npos) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find(Farewell), std::string::npos);
+  EXPECT_FALSE(fs::exists(Work.Root / "missing"));
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, ATerminalSmallerThan80By25IsRefused) {
+  Pane pane(Work, Env, 70, 20);
+  EXPECT_EQ(pane.ExitCode(), 2) << pane.Screen();
+  EXPECT_TRUE(pane.WaitFor("needs a terminal of at least 80 columns and 25 rows"))
+      << pane.Screen();
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+}
+
+TEST_F(VescfgE2e, WithoutATerminalItSaysSoOnStandardError) {
+  const std::string out = (Work.Root / "out").string();
+  const std::string err = (Work.Root / "err").string();
+  const std::string command = "VESPERA=" + Quoted(Work.Home().string()) + " " +
+                              Quoted(VESCFG_BIN) + " </dev/null >" + Quoted(out) + " 2>" +
+                              Quoted(err) + "; echo $? >" + Quoted(out + ".rc");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(std::stoi(ReadBytes(out + ".rc")), 2);
+  EXPECT_EQ(ReadBytes(out), "");
+  EXPECT_NE(ReadBytes(err).find("needs a terminal"), std::string::npos) << ReadBytes(err);
+  EXPECT_FALSE(fs::exists(Work.ControlFile()));
+}
+
+}  // namespace
