@@ -31,6 +31,13 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
+// True when the stored record at `bytes` (a call's start, Year, Month and
+// Day first) is of the date `day`.
+bool StartedOn(const std::uint8_t* bytes, const DateTime& day) {
+  const DateTime start = DecodeDateTime(bytes);
+  return start.Year == day.Year && start.Month == day.Month && start.Day == day.Day;
+}
+
 // The section under construction and the new content of its file, which
 // takes the bulletin's place only once the section is whole.
 struct SectionOutput {
@@ -169,9 +176,14 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
     chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
     ReadRecord(history, chunk);
     for (std::int32_t i = 0; i < count; ++i) {
+      const std::uint8_t* at = chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize;
+      // Nearly every record of a long history is of an earlier day: its
+      // date alone decides, before the rest of the record is decoded.
+      if (!StartedOn(at, today)) {
+        continue;
+      }
       HistoryBytes bytes{};
-      std::memcpy(bytes.data(), chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize,
-                  HistoryRecordSize);
+      std::memcpy(bytes.data(), at, HistoryRecordSize);
       const HistoryRecord record = DecodeHistoryRecord(bytes, layout);
       if (!MailRowWanted(record, settings, today)) {
         continue;

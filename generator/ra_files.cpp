@@ -1,5 +1,7 @@
 #include "generator/ra_files.h"
 
+#include <algorithm>
+
 #include "common/host/file_access.h"
 #include "common/text.h"
 #include "generator/record_fields.h"
@@ -101,18 +103,36 @@ BbsCallReader OpenBbsCalls(const std::string& path) {
   return reader;
 }
 
+namespace {
+// Reads the next block of whole records into the reader; false when no
+// whole record is left.
+bool ReadBbsCallBlock(BbsCallReader& reader) {
+  const std::int32_t left = RecordCount(reader.File, BbsCallRecordSize) - reader.NextRecord;
+  reader.Block.clear();
+  reader.BlockAt = 0;
+  if (left <= 0) return false;
+  const std::int32_t count = std::min(left, BbsCallBlockRecords);
+  reader.Block.resize(static_cast<std::size_t>(count) * BbsCallRecordSize);
+  SeekRecord(reader.File, reader.NextRecord, BbsCallRecordSize);
+  ReadRecord(reader.File, reader.Block);
+  reader.NextRecord += count;
+  return true;
+}
+}  // namespace
+
 bool NextBbsCall(BbsCallReader& reader, BbsCallRecord& call) {
   if (!reader.File.IsOpen()) return false;
-  while (reader.NextRecord < RecordCount(reader.File, BbsCallRecordSize)) {
+  for (;;) {
+    if (reader.BlockAt >= reader.Block.size() && !ReadBbsCallBlock(reader)) return false;
     BbsCallBytes bytes{};
-    ReadRecordAt(reader.File, reader.NextRecord, bytes);
-    ++reader.NextRecord;
+    std::copy_n(reader.Block.begin() + static_cast<std::ptrdiff_t>(reader.BlockAt),
+                BbsCallRecordSize, bytes.begin());
+    reader.BlockAt += BbsCallRecordSize;
     BbsCallRecord record = DecodeBbsCallRecord(bytes);
     if (record.Name.empty()) continue;
     call = std::move(record);
     return true;
   }
-  return false;
 }
 
 bool CallerQualifies(const BbsCallRecord& call, const Settings& settings,

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/host/file_handle.h"
 #include "common/net_address.h"
@@ -72,10 +73,15 @@ std::string LastCallBbsPath(const RunContext& run);
 
 // LASTCALL.BBS open for one pass from its first record to the last whole
 // one; the file closes when the reader goes out of scope. Records may be
-// appended by the BBS while the pass runs; they are read too.
+// appended by the BBS while the pass runs; they are read too. Records are
+// read a block at a time (at most BbsCallBlockRecords); the file's length
+// is looked at again whenever a block is used up.
+constexpr std::int32_t BbsCallBlockRecords = 256;
 struct BbsCallReader {
   FileHandle File;
-  std::int32_t NextRecord = 0;
+  std::int32_t NextRecord = 0;     // the first record not yet in Block
+  std::vector<std::uint8_t> Block; // whole records read, not all handed out
+  std::size_t BlockAt = 0;         // byte offset of the next record in Block
 };
 
 // Opens the file at `path` for reading. When the open fails the reader is

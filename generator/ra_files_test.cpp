@@ -260,6 +260,29 @@ TEST_F(RaFilesTest, LastCallersReadInOrderSkippingEmptyNamesAndStrayBytes) {
   EXPECT_EQ(calls[2].TimesCalled, 1);
 }
 
+// A file of several read blocks: every record in order, whatever block it
+// falls in, empty names skipped on both sides of a block's end.
+TEST_F(RaFilesTest, LastCallersAcrossReadBlocks) {
+  const int total = 2 * BbsCallBlockRecords + 3;
+  std::vector<BbsCallRecord> stored(static_cast<std::size_t>(total));
+  for (int i = 0; i < total; ++i) {
+    const bool blank = i == BbsCallBlockRecords - 1 || i == BbsCallBlockRecords;
+    if (!blank) stored[static_cast<std::size_t>(i)].Name = "Caller " + std::to_string(i);
+    stored[static_cast<std::size_t>(i)].TimesCalled = i;
+  }
+  WriteLastCallBbs(Root, stored, std::string(60, 'x'));
+
+  const std::vector<BbsCallRecord> calls = ReadAll(LastCallBbsPath(Run));
+  ASSERT_EQ(calls.size(), static_cast<std::size_t>(total - 2));
+  int expected = 0;
+  for (const BbsCallRecord& call : calls) {
+    if (expected == BbsCallBlockRecords - 1) expected += 2;
+    EXPECT_EQ(call.Name, "Caller " + std::to_string(expected));
+    EXPECT_EQ(call.TimesCalled, expected);
+    ++expected;
+  }
+}
+
 TEST_F(RaFilesTest, LastCallersEdgeFiles) {
   EXPECT_EQ(LastCallBbsPath(Run), Dir + "LASTCALL.BBS");
   // Missing: the reader is not open and yields nothing.
