@@ -250,7 +250,13 @@ int RunUtility(UtilityRun& run, const std::string& homeDir) {
   } catch (...) {
     run.Failure = RunErrorOf(std::current_exception());
   }
-  RunTimeErrorReport(run.Ui, *run.Failure);
+  try {
+    RunTimeErrorReport(run.Ui, *run.Failure);
+  } catch (...) {
+    // Not even the report could be made (no memory left for its texts):
+    // the program still ends with its failure code and gives the terminal
+    // back, which an escaping exception would not.
+  }
   return RunErrorExitCode;
 }
 
