@@ -133,7 +133,15 @@ std::string TerminalProblem(int inFd, int outFd) {
 
 }  // namespace
 
-std::string UtilityHomeDir() { return UpperCase(AddTrailingBackslash(GetProgramDir())); }
+std::string UtilityHomeDir() {
+  // Upper-cased and given its separator letter by letter: a directory of
+  // any length is kept whole, so that the control file is never looked for
+  // (or saved) anywhere else.
+  std::string dir = GetProgramDir();
+  for (char& ch : dir) ch = UpperChar(ch);
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
+  return dir;
+}
 
 CountedString UtilityVersionText() {
   return ScreenVersionText(ProgramVersionMajor, ProgramVersionMinor);

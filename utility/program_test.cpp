@@ -360,6 +360,20 @@ TEST_F(ProgramTest, ALongPathValueKeepsItsFileNameThroughASave) {
   EXPECT_EQ(ControlFileText(again), written);
 }
 
+TEST_F(ProgramTest, AHomeDirectoryOfAnyLengthIsKeptWhole) {
+  const fs::path deep = Home / std::string(120, 'a') / std::string(120, 'b') / "ctl";
+  fs::create_directories(deep);
+  ASSERT_GT(deep.string().size(), 255u);
+  setenv("VESPERA", deep.c_str(), 1);
+  const std::string homeDir = UtilityHomeDir();
+  unsetenv("VESPERA");
+  std::string upper = deep.string();
+  for (char& ch : upper) ch = UpperChar(ch);
+  EXPECT_EQ(homeDir, upper + "\\");
+  EXPECT_EQ(Run({Enter}, homeDir), 0);
+  EXPECT_TRUE(fs::exists(deep / "VESPERA.CTL"));
+}
+
 TEST_F(ProgramTest, DoFileMenuGivesTheNextMenu) {
   StartUtility(Utility, HomeDir());
   EXPECT_EQ(DoFileMenu(FileExitWithoutSave, Utility), MenuBarEscaped);
