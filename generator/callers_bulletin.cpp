@@ -5,6 +5,7 @@
 
 #include "common/date_time.h"
 #include "common/host/file_access.h"
+#include "common/host/staged_file.h"
 #include "common/text.h"
 #include "generator/ra_files.h"
 #include "generator/run_context.h"
@@ -193,11 +194,12 @@ std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t
   return row;
 }
 
-std::string CallersBulletinText(OutputState& state, const Settings& settings,
-                                const RunContext& run, Emulation e,
-                                const std::vector<BbsCallRecord>& records, bool today) {
-  SpeedTally tally;
-  ClearSpeedTally(tally);
+namespace {
+
+// The bulletin's opening lines, up to the line under the column headings.
+// The state is reset and set to e first.
+std::string CallersTop(OutputState& state, const Settings& settings, const RunContext& run,
+                       Emulation e) {
   ResetOutputState(state);
   state.CurrentEmulation = e;
 
@@ -213,19 +215,26 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
   text += CallersHeading(state, settings) + LineEnd;
   text += SetForeground(state, settings.Main.HeaderUnderline) +
           CharRun(state, SingleLineChar, 79) + LineEnd;
+  return text;
+}
 
-  if (today) {
-    for (const BbsCallRecord& record : records) {
-      if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
-        continue;
-      }
-      CountListedCall(tally, settings, run.LocalSpeed, record);
-      text += CallerRow(state, settings, run.LocalSpeed, record) + LineEnd;
-    }
+// The row of a listed record, added to text and counted; a record that is
+// not listed adds nothing.
+void AddCaller(std::string& text, SpeedTally& tally, OutputState& state,
+               const Settings& settings, const RunContext& run, const BbsCallRecord& record) {
+  if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
+    return;
   }
+  CountListedCall(tally, settings, run.LocalSpeed, record);
+  text += CallerRow(state, settings, run.LocalSpeed, record);
+  text += LineEnd;
+}
 
+// The statistics (or an empty line when nobody was listed) and the footer.
+std::string CallersBottom(OutputState& state, const Settings& settings, SpeedTally& tally) {
   SortSpeedTally(tally);
   const SpeedTotals totals = TotalsOf(tally);
+  std::string text;
   if (totals.Total > 0) {
     text += LineEnd;
     text += SetForeground(state, 13) + "Calls at:" + LineEnd;
@@ -247,6 +256,23 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
   return text;
 }
 
+}  // namespace
+
+std::string CallersBulletinText(OutputState& state, const Settings& settings,
+                                const RunContext& run, Emulation e,
+                                const std::vector<BbsCallRecord>& records, bool today) {
+  SpeedTally tally;
+  ClearSpeedTally(tally);
+  std::string text = CallersTop(state, settings, run, e);
+  if (today) {
+    for (const BbsCallRecord& record : records) {
+      AddCaller(text, tally, state, settings, run, record);
+    }
+  }
+  text += CallersBottom(state, settings, tally);
+  return text;
+}
+
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
                                     OutputState& state, Emulation e) {
   const std::string name =
@@ -256,19 +282,31 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   }
   const std::string lastCalls = LastCallBbsPath(run);
   const bool today = FileDatedToday(lastCalls);
-  // The file is read (and must open) also when it is not today's.
-  std::vector<BbsCallRecord> records;
-  {
-    BbsCallReader reader = OpenBbsCalls(lastCalls);
-    if (!reader.File.IsOpen()) {
-      return CallersOutcome::LastCallsFail;
+  BbsCallReader reader = OpenBbsCalls(lastCalls);
+  if (!reader.File.IsOpen()) {
+    return CallersOutcome::LastCallsFail;
+  }
+  // Rows go to the bulletin's new content as the records are read, a piece
+  // at a time, so that memory stays bounded whatever LASTCALL.BBS holds;
+  // the bulletin changes only once it is whole.
+  StagedFile out = StageFile(run.TextFilesPath + name, StagedStart::OldContent);
+  SpeedTally tally;
+  ClearSpeedTally(tally);
+  std::string text = CallersTop(state, settings, run, e);
+  // The file is read to its end (and must open) also when it is not today's.
+  BbsCallRecord call;
+  while (NextBbsCall(reader, call)) {
+    if (today) {
+      AddCaller(text, tally, state, settings, run, call);
     }
-    BbsCallRecord call;
-    while (NextBbsCall(reader, call)) {
-      records.push_back(call);
+    if (text.size() >= CallersFlushBytes) {
+      StageBytes(out, text);
+      text.clear();
     }
   }
-  AppendToFile(run.TextFilesPath + name,
-               CallersBulletinText(state, settings, run, e, records, today));
+  reader.File.Close();
+  text += CallersBottom(state, settings, tally);
+  StageBytes(out, text);
+  CommitStagedFile(out);
   return CallersOutcome::Written;
 }

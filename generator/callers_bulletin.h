@@ -4,6 +4,7 @@
 // speed. One file per emulation, appended to the file the run emptied
 // earlier (two bulletins given one name follow one another in it).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,6 +96,11 @@ enum class CallersOutcome : std::uint8_t {
   NotWanted,      // emulation off or no file name: nothing written
   LastCallsFail,  // LASTCALL.BBS exists but cannot be opened (ErrorCode 22)
 };
+
+// The rows of a bulletin grown past this many bytes (a very busy day) are
+// written out so far and the bulletin is continued, so that memory stays
+// bounded whatever LASTCALL.BBS holds.
+constexpr std::size_t CallersFlushBytes = std::size_t{1} << 20;
 
 // Appends the callers bulletin of emulation e to TextFilesPath + its file
 // name, from SystemPath + "LASTCALL.BBS" (its records count only when the

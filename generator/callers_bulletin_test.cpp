@@ -483,6 +483,40 @@ TEST(WriteCallers, AppendsToTheEmptiedFileAndSharedNamesFollowOneAnother) {
   EXPECT_NE(expected.find("Ann Other"), std::string::npos);
 }
 
+// A day whose rows outgrow CallersFlushBytes: the file is written in pieces
+// and still holds exactly the whole bulletin after what it held before.
+TEST(WriteCallers, ABusyDayWrittenInPiecesIsTheWholeBulletin) {
+  WrittenFixture f;
+  const std::uint16_t speeds[] = {0, 2400, 9600, 14400, 28800};
+  std::vector<BbsCallRecord> calls;
+  for (int i = 0; i < 15000; ++i) {
+    BbsCallRecord call = Call("Caller " + std::to_string(i), speeds[i % 5], i,
+                              "Town " + std::to_string(i % 77));
+    call.Node = static_cast<std::uint8_t>(1 + i % 3);
+    if (i % 1000 == 7) call.Name.clear();  // an empty record, not listed
+    calls.push_back(call);
+  }
+  f.WriteLastCalls(calls);
+  f.settings.MultiLine = true;
+  {
+    std::ofstream existing(f.root / "TXT" / "VESPERA.ANS", std::ios::binary);
+    existing << "before" << CrLf;
+  }
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ansi),
+            CallersOutcome::Written);
+  OutputState fresh;
+  const std::string whole =
+      CallersBulletinText(fresh, f.settings, f.run, Emulation::Ansi, calls, true);
+  ASSERT_GT(whole.size(), CallersFlushBytes);
+  EXPECT_TRUE(f.Read("VESPERA.ANS") == "before" + CrLf + whole);
+  EXPECT_NE(whole.find("Caller 14999"), std::string::npos);
+  // "Caller 1007" only as the start of longer numbers (10070 ...).
+  for (std::size_t at = whole.find("Caller 1007"); at != std::string::npos;
+       at = whole.find("Caller 1007", at + 1)) {
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(whole[at + 11]))) << at;
+  }
+}
+
 TEST(WriteCallers, YesterdaysFileListsNobody) {
   WrittenFixture f;
   f.WriteLastCalls({Call("Ann Other", 2400)});

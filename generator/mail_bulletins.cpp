@@ -31,11 +31,21 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-// True when the stored record at `bytes` (a call's start, Year, Month and
-// Day first) is of the date `day`.
-bool StartedOn(const std::uint8_t* bytes, const DateTime& day) {
-  const DateTime start = DecodeDateTime(bytes);
-  return start.Year == day.Year && start.Month == day.Month && start.Day == day.Day;
+// A date as its first six stored bytes (Year, Month, Day, each 16-bit
+// little-endian), the way a record's start of call begins.
+using StoredDate = std::array<std::uint8_t, 6>;
+
+StoredDate StoredDateOf(const DateTime& day) {
+  std::array<std::uint8_t, DateTimeRecordSize> stored{};
+  EncodeDateTime(day, stored.data());
+  StoredDate date{};
+  std::copy_n(stored.begin(), date.size(), date.begin());
+  return date;
+}
+
+// True when the stored record at `bytes` starts with the date `day`.
+bool StartedOn(const std::uint8_t* bytes, const StoredDate& day) {
+  return std::memcmp(bytes, day.data(), day.size()) == 0;
 }
 
 // The section under construction and the new content of its file, which
@@ -165,6 +175,7 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
   // read belongs to its next run, and a record it is still writing (a
   // partial record at the end) is not read at all.
   const std::int32_t records = RecordCount(history, HistoryRecordSize);
+  const StoredDate storedToday = StoredDateOf(today);
   std::int32_t next = 1;  // record 0 is the header
   std::vector<std::uint8_t> chunk;
   if (next < records) {
@@ -179,7 +190,7 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
       const std::uint8_t* at = chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize;
       // Nearly every record of a long history is of an earlier day: its
       // date alone decides, before the rest of the record is decoded.
-      if (!StartedOn(at, today)) {
+      if (!StartedOn(at, storedToday)) {
         continue;
       }
       HistoryBytes bytes{};

@@ -85,7 +85,7 @@ enum class MailOutcome : std::uint8_t {
 };
 
 // Records of a history file read at once while streaming it.
-constexpr std::size_t HistoryChunkRecords = 512;
+constexpr std::size_t HistoryChunkRecords = 2048;
 
 // A section grown past this many bytes (a history whose every record is
 // dated today) is written so far to the bulletin's new content and
