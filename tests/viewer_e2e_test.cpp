@@ -3,9 +3,13 @@
 // flavours the same colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/bbs_tree.h"
@@ -154,6 +158,66 @@ TEST_F(ViewerOfBulletins, WebPageOfTheBulletinAndFailures) {
   EXPECT_EQ(usage.ExitCode, 1);
   EXPECT_EQ(usage.Out, "");
   EXPECT_NE(usage.Err.find("usage: vesview"), std::string::npos);
+}
+
+// vesview in a pane of a private tmux server, standard input the pane's
+// terminal: at a Ctrl-A it shows what is drawn and waits for Enter, which is
+// not echoed, and gives the terminal back in its normal mode.
+class ViewerOnATerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    Dir = fs::temp_directory_path() / "vesview_e2e_terminal";
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Socket = "vesview_e2e_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  void TearDown() override {
+    if (!Socket.empty()) Tmux("kill-server");
+    fs::remove_all(Dir);
+  }
+
+  std::string Tmux(const std::string& args) const {
+    const fs::path out = Dir / "tmux.out";
+    const std::string command = "tmux -L " + Socket + " -f /dev/null " + args + " >" +
+                                ShellQuoted(out.string()) + " 2>&1";
+    static_cast<void>(std::system(command.c_str()));
+    return ReadFileBytes(out);
+  }
+
+  std::string Screen() const { return Tmux("capture-pane -p -t viewer"); }
+
+  // Polls the pane until it shows text, for at most ten seconds.
+  bool Shows(const std::string& text) const {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  fs::path Dir;
+  std::string Socket;
+};
+
+TEST_F(ViewerOnATerminal, WaitsForEnterAtCtrlA) {
+  WriteFileBytes(Dir / "PAGES.ASC", "one\r\n\x01two\r\n");
+  const std::string script = "cd " + ShellQuoted(Dir.string()) + " && " + ShellQuoted(VESVIEW_BIN) +
+                             " pages.asc; echo \"exit $?\"; stty -a >mode; sleep 60";
+  Tmux("new-session -d -s viewer -x 80 -y 25 " + ShellQuoted(script));
+  ASSERT_TRUE(Shows("one")) << Screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Screen().find("two"), std::string::npos) << Screen();
+  Tmux("send-keys -t viewer Enter");
+  ASSERT_TRUE(Shows("exit 0")) << Screen();
+  // No echo of the Enter between the two parts.
+  EXPECT_EQ(Screen().rfind("one\ntwo\nexit 0\n", 0), 0u) << Screen();
+  for (int i = 0; i < 100 && ReadFileBytes(Dir / "mode").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string mode = ReadFileBytes(Dir / "mode");
+  EXPECT_NE(mode.find(" icanon"), std::string::npos) << mode;
+  EXPECT_NE(mode.find(" echo "), std::string::npos) << mode;
 }
 
 }  // namespace

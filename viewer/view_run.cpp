@@ -43,8 +43,8 @@ std::string RowsFor(const VirtualPage& page, RowRange rows, bool html) {
 
 // Draws one file, writing out what is drawn before every clear, at every
 // wait for Enter that waits, and at the end.
-void ShowFile(const FileToShow& file, bool html, std::ostream& out, std::istream& keyboard,
-              bool waitForEnter) {
+void ShowFile(const FileToShow& file, bool html, std::ostream& out,
+              const std::function<void()>& waitForEnter) {
   DisplayView view = MakeDisplayView(file.Flavour, file.Bytes);
   if (html) out << HtmlScreenStart();
   const bool waits = waitForEnter && !html;
@@ -55,8 +55,7 @@ void ShowFile(const FileToShow& file, bool html, std::ostream& out, std::istream
     if (stop == DrawStop::End) break;
     if (stop == DrawStop::WaitForEnter) {
       out.flush();
-      std::string line;
-      std::getline(keyboard, line);
+      waitForEnter();
     }
   }
   if (html) out << HtmlScreenEnd();
@@ -74,7 +73,7 @@ std::string PageTitle(const std::vector<FileToShow>& files) {
 }  // namespace
 
 int RunViewer(const std::vector<std::string>& arguments, std::ostream& out,
-              std::ostream& errors, std::istream& keyboard, bool waitForEnter) {
+              std::ostream& errors, const std::function<void()>& waitForEnter) {
   const ParsedCommandLine parsed = ParseViewerCommandLine(arguments);
   if (!parsed.Error.empty()) return UsageError(errors, parsed.Error);
   const ViewerOptions& options = parsed.Options;
@@ -104,7 +103,7 @@ int RunViewer(const std::vector<std::string>& arguments, std::ostream& out,
   if (!allRead) return ViewerExitFailure;
 
   if (options.Html) out << HtmlPageStart(PageTitle(files));
-  for (const FileToShow& file : files) ShowFile(file, options.Html, out, keyboard, waitForEnter);
+  for (const FileToShow& file : files) ShowFile(file, options.Html, out, waitForEnter);
   if (options.Html) out << HtmlPageEnd();
   if (!out.flush()) {
     errors << "vesview: cannot write the output\n";

@@ -18,26 +18,6 @@ std::string Line(const std::string& sgr, const std::string& text) {
   return Esc + "[0;" + sgr + "m" + text + Esc + "[0m\n";
 }
 
-// A keyboard that notes what the output held whenever a line is begun to be
-// read from it.
-struct WatchingKeyboard : std::streambuf {
-  WatchingKeyboard(const std::ostringstream& out, std::string typed) : Out(out), Typed(std::move(typed)) {}
-
-  int_type underflow() override {
-    if (Next >= Typed.size()) return traits_type::eof();
-    if (Next == 0 || Typed[Next - 1] == '\n') OutputAtRead.push_back(Out.str());
-    Current = Typed[Next++];
-    setg(&Current, &Current, &Current + 1);
-    return traits_type::to_int_type(Current);
-  }
-
-  const std::ostringstream& Out;
-  std::string Typed;
-  std::size_t Next = 0;
-  char Current = 0;
-  std::vector<std::string> OutputAtRead;
-};
-
 class ViewerRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,19 +34,20 @@ class ViewerRun : public ::testing::Test {
     return path.string();
   }
 
-  int Run(std::vector<std::string> arguments, bool waitForEnter = false) {
+  // With a keyboard, every wait notes what the output held by then.
+  int Run(std::vector<std::string> arguments, bool keyboard = false) {
     Out.str("");
     Err.str("");
-    std::istringstream keyboard("\n\n\n");
-    const int code = RunViewer(arguments, Out, Err, keyboard, waitForEnter);
-    KeyboardLeft = keyboard.rdbuf()->in_avail();
-    return code;
+    OutputAtWaits.clear();
+    std::function<void()> waitForEnter;
+    if (keyboard) waitForEnter = [this] { OutputAtWaits.push_back(Out.str()); };
+    return RunViewer(arguments, Out, Err, waitForEnter);
   }
 
   fs::path Dir;
   std::ostringstream Out;
   std::ostringstream Err;
-  std::streamsize KeyboardLeft = 0;
+  std::vector<std::string> OutputAtWaits;
 };
 
 TEST_F(ViewerRun, ShowsEveryFileInItsFlavour) {
@@ -122,38 +103,30 @@ TEST_F(ViewerRun, FindsAFileWrittenInAnotherLetterCase) {
 
 TEST_F(ViewerRun, WaitsForEnterAtEveryCtrlAWithTheRowsShownFirst) {
   const std::string file = File("pages.ans", "one\r\n\x01" "two\r\n\x01\x1b[2Jthree\r\n");
-  std::istringstream unused;
-  std::ostringstream out;
-  std::ostringstream errors;
-  WatchingKeyboard watcher(out, "\n\n\n");
-  std::istream keyboard(&watcher);
-  EXPECT_EQ(RunViewer({file}, out, errors, keyboard, true), ViewerExitSuccess);
+  EXPECT_EQ(Run({file}, true), ViewerExitSuccess);
   const std::string one = Line("37;40", "one");
   const std::string two = Line("37;40", "two");
   const std::string three = Line("37;40", "three");
-  ASSERT_EQ(watcher.OutputAtRead, (std::vector<std::string>{one, one + two}));
-  EXPECT_EQ(out.str(), one + two + three);
-  EXPECT_EQ(watcher.Next, 2u);
+  EXPECT_EQ(OutputAtWaits, (std::vector<std::string>{one, one + two}));
+  EXPECT_EQ(Out.str(), one + two + three);
 }
 
 TEST_F(ViewerRun, GoesOnAtCtrlAWithoutAKeyboard) {
   const std::string file = File("pages.ans", "one\r\n\x01two\r\n\x01");
   EXPECT_EQ(Run({file}, false), ViewerExitSuccess);
   EXPECT_EQ(Out.str(), Line("37;40", "one") + Line("37;40", "two"));
-  EXPECT_EQ(KeyboardLeft, 3);
   EXPECT_EQ(Run({file}, true), ViewerExitSuccess);
   EXPECT_EQ(Out.str(), Line("37;40", "one") + Line("37;40", "two"));
-  EXPECT_EQ(KeyboardLeft, 1);
+  EXPECT_EQ(OutputAtWaits.size(), 2u);
   // Without waits a row is shown once, when it is done.
   const std::string many = File("many.ans", "a\x01" "b\x01" "c\x01" "d\x01" "e\r\n");
   EXPECT_EQ(Run({many}, false), ViewerExitSuccess);
   EXPECT_EQ(Out.str(), Line("37;40", "abcde"));
-  // With waits it is shown at every wait it has grown by; the keyboard
-  // running dry changes nothing.
+  // With waits it is shown at every wait it has grown by.
   EXPECT_EQ(Run({many}, true), ViewerExitSuccess);
   EXPECT_EQ(Out.str(), Line("37;40", "a") + Line("37;40", "ab") + Line("37;40", "abc") +
                            Line("37;40", "abcd") + Line("37;40", "abcde"));
-  EXPECT_EQ(KeyboardLeft, 0);
+  EXPECT_EQ(OutputAtWaits.size(), 4u);
 }
 
 TEST_F(ViewerRun, EveryScreenOfAFileIsShown) {
@@ -174,7 +147,7 @@ TEST_F(ViewerRun, OneWebPageForAllFiles) {
   const std::string avt = File("mail.avt", "\x16\x01\x0c<red>\r\n");
   EXPECT_EQ(Run({"--html", ans, avt}, true), ViewerExitSuccess);
   EXPECT_EQ(Err.str(), "");
-  EXPECT_EQ(KeyboardLeft, 3);  // a web page never waits
+  EXPECT_EQ(OutputAtWaits.size(), 0u);  // a web page never waits
   const std::string page = Out.str();
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_NE(page.find("<title>" + ans + ", " + avt + "</title>"), std::string::npos);
@@ -191,8 +164,7 @@ TEST_F(ViewerRun, AnOutputThatFailsIsNoSuccess) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);
   std::ostringstream errors;
-  std::istringstream keyboard;
-  EXPECT_EQ(RunViewer({file}, out, errors, keyboard, false), ViewerExitFailure);
+  EXPECT_EQ(RunViewer({file}, out, errors, {}), ViewerExitFailure);
   EXPECT_EQ(errors.str(), "vesview: cannot write the output\n");
 }
 
