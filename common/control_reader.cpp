@@ -233,7 +233,12 @@ std::string ParseBulletinFileName(const std::string& value) {
   std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
   if (base.size() > BaseNameMax) base.resize(BaseNameMax);
   if (extension.size() > ExtensionMax) extension.resize(ExtensionMax);
-  const std::string name = UpperCase(base + extension);
+  // Blanks at either end (" F" behind a separator, a base cut after a
+  // blank) name no file that can be written back into the control file:
+  // its value loses them when read again.
+  std::string name = UpperCase(base + extension);
+  while (!name.empty() && IsBlank(name.back())) name.pop_back();
+  name.erase(0, std::min(name.size(), name.find_first_not_of(" \t")));
   if (name == "." || name == ".." || name.find('\0') != std::string::npos) return {};
   return name;
 }

@@ -68,7 +68,8 @@ bool ParseColour(const std::string& value, ColourNumber& target);
 // file is not produced). Any other value is taken as a path of which only
 // the part after the last "\", "/" or ":" counts; that part is split at its
 // first "." into a base cut to 8 characters and an extension, dot included,
-// cut to 4, and joined in upper case. A name that would leave the text-files
+// cut to 4, and joined in upper case, without blanks at either end (which
+// no control-file value can keep). A name that would leave the text-files
 // directory or cannot name a file there ("." or "..", or one holding a NUL
 // byte) gives the empty name too, as does a value ending in a separator.
 std::string ParseBulletinFileName(const std::string& value);

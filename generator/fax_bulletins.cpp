@@ -16,11 +16,23 @@ constexpr std::size_t FaxTitleMax = 100;
 // Two single-line characters, the ends of the footer's line.
 const std::string LineEnds(2, SingleLineChar);
 
+// The remote station's identifier comes from the other fax machine, and a
+// log line may hold any byte. A control byte would act on the caller's
+// terminal (an escape sequence, the AVATAR codes, the wait-for-Enter code)
+// or break the line: it shows as a blank.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& ch : shown) {
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  }
+  return shown;
+}
+
 std::string FaxRow(OutputState& state, const Settings& settings, const FaxEntry& entry) {
   const FaxColours& colours = settings.Fax;
   std::string row = "       ";
   row += SetForeground(state, colours.SystemName);
-  row += LeftField(state, entry.FaxRemoteId, 23);
+  row += LeftField(state, Printable(entry.FaxRemoteId), 23);
   row += SetForeground(state, colours.PageCount);
   row += RightField(state, LongToText(entry.FaxPages), 3);
   row += "    ";
@@ -28,7 +40,7 @@ std::string FaxRow(OutputState& state, const Settings& settings, const FaxEntry&
   row += RightField(state, GroupThousands(entry.FaxBytes), 9);
   row += "   ";
   row += SetForeground(state, colours.Start);
-  row += " " + entry.FaxStart + "   ";
+  row += " " + Printable(entry.FaxStart) + "   ";
   row += SetForeground(state, colours.Finish);
   row += " " + entry.FaxFinish + "   ";
   row += SetForeground(state, colours.BaudRate);

@@ -33,8 +33,9 @@ std::string FaxFooter(OutputState& state, const Settings& settings);
 
 // The whole bulletin for the log lines of one direction, in
 // state.CurrentEmulation: the heading, a row for each entry line dated
-// today, an empty line and the footer, every line ended by CR LF. The state
-// is reset first.
+// today, an empty line and the footer, every line ended by CR LF. Control
+// bytes of the log in a row's texts show as blanks. The state is reset
+// first.
 std::string FaxBulletinText(OutputState& state, const Settings& settings,
                             std::string_view systemName, FaxDirection direction,
                             const std::vector<std::string>& logLines, const DateTime& today);

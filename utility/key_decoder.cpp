@@ -178,7 +178,7 @@ std::optional<std::vector<int>> ParametersOf(std::string_view text) {
   return values;
 }
 
-// A sequence longer than this without its final byte is no key.
+// A sequence that reaches this length without its final byte is no key.
 constexpr std::size_t LongestSequence = 32;
 
 bool IsParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
@@ -202,8 +202,10 @@ DecodedKey DecodeSequence(std::string_view bytes, bool final, bool alt) {
   while (i < bytes.size() && IsParameterByte(static_cast<std::uint8_t>(bytes[i]))) ++i;
   const std::size_t paramEnd = i;
   while (i < bytes.size() && IsIntermediateByte(static_cast<std::uint8_t>(bytes[i]))) ++i;
+  // Never more than the longest sequence goes: the bytes after it start the
+  // next key, whether they came in the same read or a later one.
+  if (i >= LongestSequence) return Swallow(LongestSequence);
   if (i >= bytes.size()) {
-    if (i >= LongestSequence) return Swallow(i);
     if (!final) return NeedMore();
     // "Esc O" alone is Alt+O; anything else unfinished is no key.
     if (!csi && bytes.size() == 2 && !alt) return ExtendedKey(AltScanOf('O'), 2);
