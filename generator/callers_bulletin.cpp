@@ -169,28 +169,39 @@ std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t
   const std::string logOn = Printable(record.LogOn);
   const std::string logOff = Printable(record.LogOff);
 
+  // Each piece is appended on its own, the colour code before its field.
   std::string row;
+  row.reserve(160);
   int columns = 0;
   if (settings.MultiLine) {
     const std::string node = LongToTextRight(record.Node, 2);
-    row += SetForeground(state, settings.Caller.Node) + node + " ";
+    row += SetForeground(state, settings.Caller.Node);
+    row += node;
+    row += ' ';
     columns += static_cast<int>(node.size()) + 1;
   }
-  row += SetForeground(state, settings.Caller.Name) + LeftField(state, name, 26);
+  row += SetForeground(state, settings.Caller.Name);
+  row += LeftField(state, name, 26);
   columns += FieldColumns(name, 26);
-  row += SetForeground(state, settings.Caller.BaudRate) + RightField(state, speed, 5) + "  ";
+  row += SetForeground(state, settings.Caller.BaudRate);
+  row += RightField(state, speed, 5);
+  row += "  ";
   columns += FieldColumns(speed, 5) + 2;
-  row += SetForeground(state, settings.Caller.TimesCalled) + RightField(state, calls, 5) + "  ";
+  row += SetForeground(state, settings.Caller.TimesCalled);
+  row += RightField(state, calls, 5);
+  row += "  ";
   columns += FieldColumns(calls, 5) + 2;
-  row += SetForeground(state, settings.Caller.LogOn) + LeftField(state, logOn, 8);
+  row += SetForeground(state, settings.Caller.LogOn);
+  row += LeftField(state, logOn, 8);
   columns += FieldColumns(logOn, 8);
-  row += SetForeground(state, settings.Caller.LogOff) + LeftField(state, logOff, 7);
+  row += SetForeground(state, settings.Caller.LogOff);
+  row += LeftField(state, logOff, 7);
   columns += FieldColumns(logOff, 7);
 
   const int room = std::max(0, CallerRowColumns - columns);
-  const std::string location =
-      Printable(record.Location).substr(0, static_cast<std::size_t>(std::min(20, room)));
-  row += SetForeground(state, settings.Caller.Location) + location;
+  row += SetForeground(state, settings.Caller.Location);
+  row += Printable(std::string_view(record.Location)
+                       .substr(0, static_cast<std::size_t>(std::min(20, room))));
   return row;
 }
 

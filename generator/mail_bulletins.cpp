@@ -48,11 +48,14 @@ bool StartedOn(const std::uint8_t* bytes, const StoredDate& day) {
   return std::memcmp(bytes, day.data(), day.size()) == 0;
 }
 
-// The section under construction and the new content of its file, which
-// takes the bulletin's place only once the section is whole.
+// One section under construction: its emulation and output state, and the
+// new content of its bulletin file, which takes the bulletin's place only
+// once the section is whole.
 struct SectionOutput {
+  OutputState State;
   StagedFile File;
   std::string Text;
+  std::int32_t Rows = 0;
 };
 
 void FlushWhenLarge(SectionOutput& out) {
@@ -60,6 +63,81 @@ void FlushWhenLarge(SectionOutput& out) {
     StageBytes(out.File, out.Text);
     out.Text.clear();
   }
+}
+
+// A section wanted from a history: the bulletin file name and emulation.
+struct SectionWanted {
+  std::string Name;
+  Emulation E;
+};
+
+// Writes the sections of one history file, reading the history once for
+// all of them; they must go to different files. The history is opened
+// before any bulletin is touched. `state` ends as the last section left it.
+MailOutcome WriteMailSections(const Settings& settings, const RunContext& run,
+                              OutputState& state, const std::vector<SectionWanted>& wanted,
+                              const std::string& historyPath, MailDirection direction) {
+  const DateTime today = CurrentDateTime();
+  FileHandle history = OpenFile(historyPath, ReadDenyNone);
+  if (!history.IsOpen()) {
+    return MailOutcome::HistoryFail;
+  }
+  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
+  std::vector<SectionOutput> sections;
+  sections.reserve(wanted.size());
+  for (const SectionWanted& section : wanted) {
+    SectionOutput& out = sections.emplace_back();
+    out.File = StageFile(run.TextFilesPath + section.Name, StagedStart::OldContent);
+    out.Text = MailSectionHeading(out.State, settings, direction, run.SystemName, section.E);
+  }
+
+  // Records are counted once: what the mailer appends while the file is
+  // read belongs to its next run, and a record it is still writing (a
+  // partial record at the end) is not read at all.
+  const std::int32_t records = RecordCount(history, HistoryRecordSize);
+  const StoredDate storedToday = StoredDateOf(today);
+  std::int32_t next = 1;  // record 0 is the header
+  std::vector<std::uint8_t> chunk;
+  if (next < records) {
+    SeekRecord(history, next, HistoryRecordSize);
+  }
+  while (next < records) {
+    const std::int32_t count =
+        std::min<std::int32_t>(static_cast<std::int32_t>(HistoryChunkRecords), records - next);
+    chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
+    ReadRecord(history, chunk);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::uint8_t* at = chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize;
+      // Nearly every record of a long history is of an earlier day: its
+      // date alone decides, before the rest of the record is decoded.
+      if (!StartedOn(at, storedToday)) {
+        continue;
+      }
+      HistoryBytes bytes{};
+      std::memcpy(bytes.data(), at, HistoryRecordSize);
+      const HistoryRecord record = DecodeHistoryRecord(bytes, layout);
+      if (!MailRowWanted(record, settings, today)) {
+        continue;
+      }
+      for (SectionOutput& out : sections) {
+        out.Text += MailRow(out.State, settings, record) + LineEnd;
+        ++out.Rows;
+        FlushWhenLarge(out);
+      }
+    }
+    next += count;
+  }
+  history.Close();
+
+  for (SectionOutput& out : sections) {
+    out.Text += MailSectionEnd(out.State, settings, out.Rows);
+    StageBytes(out.File, out.Text);
+    CommitStagedFile(out.File);
+  }
+  if (!sections.empty()) {
+    state = sections.back().State;
+  }
+  return MailOutcome::Written;
 }
 
 }  // namespace
@@ -161,56 +239,8 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
   if (name.empty()) {
     return MailOutcome::NotWanted;
   }
-  const DateTime today = CurrentDateTime();
-  FileHandle history = OpenFile(historyPath, ReadDenyNone);
-  if (!history.IsOpen()) {
-    return MailOutcome::HistoryFail;
-  }
-  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  SectionOutput out{StageFile(run.TextFilesPath + name, StagedStart::OldContent),
-                    MailSectionHeading(state, settings, direction, run.SystemName, e)};
-  std::int32_t rows = 0;
-
-  // Records are counted once: what the mailer appends while the file is
-  // read belongs to its next run, and a record it is still writing (a
-  // partial record at the end) is not read at all.
-  const std::int32_t records = RecordCount(history, HistoryRecordSize);
-  const StoredDate storedToday = StoredDateOf(today);
-  std::int32_t next = 1;  // record 0 is the header
-  std::vector<std::uint8_t> chunk;
-  if (next < records) {
-    SeekRecord(history, next, HistoryRecordSize);
-  }
-  while (next < records) {
-    const std::int32_t count =
-        std::min<std::int32_t>(static_cast<std::int32_t>(HistoryChunkRecords), records - next);
-    chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
-    ReadRecord(history, chunk);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::uint8_t* at = chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize;
-      // Nearly every record of a long history is of an earlier day: its
-      // date alone decides, before the rest of the record is decoded.
-      if (!StartedOn(at, storedToday)) {
-        continue;
-      }
-      HistoryBytes bytes{};
-      std::memcpy(bytes.data(), at, HistoryRecordSize);
-      const HistoryRecord record = DecodeHistoryRecord(bytes, layout);
-      if (!MailRowWanted(record, settings, today)) {
-        continue;
-      }
-      out.Text += MailRow(state, settings, record) + LineEnd;
-      ++rows;
-      FlushWhenLarge(out);
-    }
-    next += count;
-  }
-  history.Close();
-
-  out.Text += MailSectionEnd(state, settings, rows);
-  StageBytes(out.File, out.Text);
-  CommitStagedFile(out.File);
-  return MailOutcome::Written;
+  return WriteMailSections(settings, run, state, {SectionWanted{name, e}}, historyPath,
+                           direction);
 }
 
 MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
@@ -218,17 +248,33 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
                                MailDirection direction) {
   const std::string path = UpperCase(historyPath);
   const BulletinNames& names = NamesOf(settings, MailBulletinKind(direction));
-  MailOutcome outcome = MailOutcome::NotWanted;
+  std::vector<SectionWanted> wanted;
+  bool shared = false;
   for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
+    const std::string name = BulletinFileName(settings, names, e);
+    if (name.empty()) {
+      continue;
+    }
+    for (const SectionWanted& other : wanted) {
+      shared = shared || UpperCase(other.Name) == UpperCase(name);
+    }
+    wanted.push_back(SectionWanted{name, e});
+  }
+  if (wanted.empty()) {
+    return MailOutcome::NotWanted;
+  }
+  if (!shared) {
+    // One reading of the history serves every emulation.
+    return WriteMailSections(settings, run, state, wanted, path, direction);
+  }
+  // Emulations that share a file name follow one another in that file: a
+  // section at a time, the history read for each.
+  for (const SectionWanted& section : wanted) {
     const MailOutcome written =
-        WriteMailBulletin(settings, run, state, BulletinFileName(settings, names, e), path,
-                          direction, e);
+        WriteMailSections(settings, run, state, {section}, path, direction);
     if (written == MailOutcome::HistoryFail) {
       return written;
     }
-    if (written == MailOutcome::Written) {
-      outcome = written;
-    }
   }
-  return outcome;
+  return MailOutcome::Written;
 }

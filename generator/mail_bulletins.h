@@ -106,8 +106,12 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
 
 // Upper-cases historyPath, then writes the direction's section for ASCII,
 // ANSI and AVATAR in that order, each when the emulation is on and the
-// direction's bulletin has a name for it. Stops at the first HistoryFail;
-// the caller ends the run with MailHistoryStop(direction).
+// direction's bulletin has a name for it. The history is read once for all
+// of them, and all see the same records; only when two of them share a
+// file name (their sections follow one another in it) is it read once per
+// section. Stops at the first HistoryFail, before the section that could
+// not read it is begun; the caller ends the run with
+// MailHistoryStop(direction).
 MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
                                OutputState& state, const std::string& historyPath,
                                MailDirection direction);

@@ -497,6 +497,66 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
   }
 }
 
+// The three emulations' sections come from one reading of the history and
+// are written side by side in pieces: each file holds what it held before
+// and then exactly its own whole section.
+TEST(MailBulletins, EveryEmulationFromOneReading) {
+  Fixture f;
+  std::vector<HistoryRecord> records;
+  for (int i = 0; i < 20000; ++i) {
+    const bool today = i % 5 != 1;
+    records.push_back(Call(At(today ? Today : Yesterday, static_cast<std::uint16_t>(i % 24),
+                              static_cast<std::uint16_t>(i % 60)),
+                           {static_cast<std::uint16_t>(1 + i % 4), 250,
+                            static_cast<std::uint16_t>(i % 700), 0},
+                           "System " + std::to_string(i), i, 3 * i));
+  }
+  records[77].Address = OwnAddress;
+  const std::string path = f.History("OUTBOUND.HIS", records);
+  const struct {
+    const char* file;
+    Emulation e;
+  } files[] = {{"OUTBOUND.ASC", Emulation::Ascii},
+               {"OUTBOUND.ANS", Emulation::Ansi},
+               {"OUTBOUND.AVT", Emulation::Avatar}};
+  for (const auto& file : files) {
+    std::ofstream(f.root / "txt" / file.file, std::ios::binary) << "kept " << file.file << CrLf;
+  }
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Outbound),
+            MailOutcome::Written);
+  for (const auto& file : files) {
+    OutputState fresh;
+    const std::string section = MailSectionText(fresh, f.settings, "Test BBS",
+                                                MailDirection::Outbound, file.e, records, Today);
+    EXPECT_GT(section.size(), MailSectionFlushBytes) << file.file;
+    EXPECT_TRUE(f.Read(file.file) == "kept " + std::string(file.file) + CrLf + section)
+        << file.file;
+  }
+}
+
+// Two emulations given one file name (in different letter case): their
+// sections follow one another in that file, ASCII first.
+TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
+  Fixture f;
+  const std::vector<HistoryRecord> records = {
+      Call(At(Today, 9, 5), {1, 2, 3, 4}, "Point System", 999, 1000),
+      Call(At(Today, 14, 30), {2, 250, 33, 0}, "Third Line", 5, 6)};
+  const std::string path = f.History("INBOUND.HIS", records);
+  BulletinNames& names = NamesOf(f.settings, BulletinKind::Inbound);
+  NameOf(names, Emulation::Ascii) = "MAIL.TXT";
+  NameOf(names, Emulation::Ansi) = "mail.txt";
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Inbound),
+            MailOutcome::Written);
+  const auto section = [&](Emulation e) {
+    OutputState fresh;
+    return MailSectionText(fresh, f.settings, "Test BBS", MailDirection::Inbound, e, records,
+                           Today);
+  };
+  EXPECT_EQ(f.Written(), (std::vector<std::string>{"INBOUND.AVT", "MAIL.TXT"}));
+  EXPECT_TRUE(f.Read("MAIL.TXT") == section(Emulation::Ascii) + section(Emulation::Ansi));
+  EXPECT_TRUE(f.Read("INBOUND.AVT") == section(Emulation::Avatar));
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // A memory figure of this process from /proc/self/status, in kB: "VmRSS"
 // now, "VmHWM" the peak since the mark was last reset; -1 when not found.
