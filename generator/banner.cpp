@@ -118,6 +118,12 @@ void ShowBanner(ScreenGrid& screen, ConsoleWindow& window) {
                 MessageWindowBottom);
 }
 
+void ShowBanner(Console& console) {
+  if (!ConsoleOnScreen(console)) return;
+  ShowBanner(*console.Screen, console.Window);
+  ShowConsoleScreen(console);
+}
+
 void ShowHelp(ScreenGrid& screen, ConsoleWindow& window) {
   SetTextWindow(screen, window, 1, 1, ScreenColumns, ScreenRows);
   ClearWindow(screen, window);

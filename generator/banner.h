@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/screen_grid.h"
+#include "generator/console.h"
 #include "generator/console_window.h"
 
 // For each row from y1 to y2: the character repeated from column x1 to
@@ -55,3 +56,8 @@ void ShowBanner(ScreenGrid& screen, ConsoleWindow& window);
 // box with the help logo and the version, the usage and the switches in
 // their highlighted colours; the cursor visible at column 1, row 21.
 void ShowHelp(ScreenGrid& screen, ConsoleWindow& window);
+
+// The banner on the console's screen, shown on its terminal; from then on
+// the console's lines land in the message window. Nothing in plain mode,
+// where there is no screen to draw on.
+void ShowBanner(Console& console);

@@ -1,6 +1,7 @@
 #include "generator/console.h"
 
 #include "common/cp437.h"
+#include "common/host/terminal.h"
 #include "common/screen_grid.h"
 
 namespace {
@@ -9,8 +10,16 @@ std::ostream* StreamOf(const Console& console) {
   return console.Stream == ConsoleStream::Errors ? console.Errors : console.Progress;
 }
 
-// A piece of the current line. Colours are not shown in plain mode.
-void PutText(Console& console, std::uint8_t /*fg*/, std::string_view text) {
+// A piece of the current line: in colour fg on black at the cursor of the
+// screen's window, or kept for its line in plain mode, where colours are not
+// shown.
+void PutText(Console& console, std::uint8_t fg, std::string_view text) {
+  if (console.Screen != nullptr) {
+    SetTextColours(console.Window, fg, 0);
+    WriteToWindow(*console.Screen, console.Window, text);
+    ShowConsoleScreen(console);
+    return;
+  }
   console.Line.append(text);
 }
 
@@ -21,6 +30,34 @@ Console PlainConsole(std::ostream& progress, std::ostream& errors) {
   console.Progress = &progress;
   console.Errors = &errors;
   return console;
+}
+
+Console ScreenConsole(ScreenGrid& screen, TerminalScreen* terminal) {
+  Console console;
+  console.Screen = &screen;
+  console.Terminal = terminal;
+  console.Window = WholeScreenWindow();
+  console.Window.Attr = ReadCell(screen, screen.CursorColumn, screen.CursorRow).Attr;
+  return console;
+}
+
+bool ConsoleOnScreen(const Console& console) { return console.Screen != nullptr; }
+
+void ShowConsoleScreen(Console& console) {
+  // A terminal that has gone away refuses the bytes; the run goes on
+  // without it.
+  if (console.Screen != nullptr && console.Terminal != nullptr) {
+    console.Terminal->Show(*console.Screen);
+  }
+}
+
+void EndConsoleScreen(Console& console, int windowBottom, int cursorRow) {
+  if (console.Screen == nullptr) return;
+  ScreenGrid& screen = *console.Screen;
+  SetCursorVisible(screen, true);
+  SetTextWindow(screen, console.Window, 1, 1, ScreenColumns - 1, windowBottom);
+  MoveConsoleCursor(screen, console.Window, 1, cursorRow);
+  ShowConsoleScreen(console);
 }
 
 void SelectConsoleStream(Console& console, ConsoleStream stream) {
@@ -56,12 +93,21 @@ void WriteHighlightedLine(Console& console, std::string_view text) {
 }
 
 void ConsoleLineEnd(Console& console) {
+  if (console.Screen != nullptr) {
+    WindowLineEnd(*console.Screen, console.Window);
+    ShowConsoleScreen(console);
+    return;
+  }
   std::ostream* out = StreamOf(console);
   if (out != nullptr) *out << Cp437ToUtf8(console.Line) << '\n' << std::flush;
   console.Line.clear();
 }
 
 void FinishConsole(Console& console) {
+  if (console.Screen != nullptr) {
+    ShowConsoleScreen(console);
+    return;
+  }
   if (!console.Line.empty()) ConsoleLineEnd(console);
   if (console.Progress != nullptr) console.Progress->flush();
   if (console.Errors != nullptr) console.Errors->flush();

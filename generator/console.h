@@ -11,13 +11,23 @@
 //
 // The writers keep the text of the line being written until its line end,
 // so a line built from several pieces (a coloured label, then its value)
-// leaves as one line. The full-screen form (the banner's message window on
-// the 80 x 25 screen) takes the same calls.
+// leaves as one line.
+//
+// Screen mode (standard output is a terminal of at least 80 x 25): the same
+// calls write in colour into the console's text window on the 80 x 25
+// screen grid (the banner's message window once the banner is drawn), and
+// the terminal shows the grid after every write. Both streams are the
+// window then.
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "common/screen_grid.h"
+#include "generator/console_window.h"
+
+class TerminalScreen;
 
 // Which stream the console's lines go to.
 enum class ConsoleStream : std::uint8_t {
@@ -32,6 +42,11 @@ struct Console {
   ConsoleStream Stream = ConsoleStream::Progress;
   // Code page 437 text of the line being written, not yet ended.
   std::string Line;
+  // Screen mode: the grid written on, the console's text window on it and
+  // the terminal that shows it (none in tests). No grid in plain mode.
+  ScreenGrid* Screen = nullptr;
+  ConsoleWindow Window;
+  TerminalScreen* Terminal = nullptr;
 };
 
 // Longest text one WriteColoured call writes; the rest is cut off.
@@ -41,6 +56,30 @@ constexpr std::size_t HighlightedTextMax = 255;
 
 // A plain console over the two streams, writing progress lines.
 Console PlainConsole(std::ostream& progress, std::ostream& errors);
+
+// A console on the screen grid, shown by the terminal after every write
+// (when there is one). Its window is the whole screen, its colours those of
+// the cell at the cursor.
+Console ScreenConsole(ScreenGrid& screen, TerminalScreen* terminal);
+
+// Whether the console writes on the screen grid.
+bool ConsoleOnScreen(const Console& console);
+
+// Shows the grid on the terminal as it stands (after drawing that went
+// straight to the grid). Nothing in plain mode.
+void ShowConsoleScreen(Console& console);
+
+// Where the end of a run leaves the cursor on the screen: row 23, below the
+// banner, after a normal end or a planned stop; row 22, in a window of rows
+// 1 to 22, after the report of a run-time failure.
+constexpr int EndOfRunRow = 23;
+constexpr int RunTimeReportRow = 22;
+
+// The end of a run on the screen: the cursor made visible, the text window
+// set to columns 1 to 79 and rows 1 to windowBottom, the cursor at column
+// 1 of row cursorRow, and the screen shown; it then stays as it is, and the
+// shell's prompt comes up at the cursor. Nothing in plain mode.
+void EndConsoleScreen(Console& console, int windowBottom, int cursorRow);
 
 // The stream of the following lines. A line left open is ended first when
 // the stream changes.
@@ -62,5 +101,6 @@ void WriteHighlightedLine(Console& console, std::string_view text);
 // Ends the current line (an empty line when nothing was written on it).
 void ConsoleLineEnd(Console& console);
 // Ends a line left open (a run-time report leaves its last line open) and
-// flushes both streams. Called once when the run ends.
+// flushes both streams; on the screen, shows the screen as it stands and
+// leaves the cursor where it is. Called once when the run ends.
 void FinishConsole(Console& console);

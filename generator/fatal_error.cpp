@@ -41,5 +41,6 @@ void FatalError(Console& console, const RunContext& run, int code) {
     WriteColoured(console, 15, "Error : ");
     WriteHighlightedLine(console, message);
   }
+  EndConsoleScreen(console, ScreenRows, EndOfRunRow);
   throw PlannedStop{code};
 }

@@ -55,5 +55,7 @@ struct PlannedStop {
 };
 
 // Writes "Error : " and the message (when the code has one) as one line on
-// the error stream and ends the run with exit code `code`. Never returns.
+// the error stream (in the message window on the screen, where the cursor
+// then goes to row 23 below the banner) and ends the run with exit code
+// `code`. Never returns.
 [[noreturn]] void FatalError(Console& console, const RunContext& run, int code);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "generator/banner.h"
+
 namespace {
 
 // The screen column of the first text; the rows' texts start there or to
@@ -43,6 +45,11 @@ std::vector<std::string> HelpLines() {
 }
 
 void ShowHelp(Console& console) {
+  if (ConsoleOnScreen(console)) {
+    ShowHelp(*console.Screen, console.Window);
+    ShowConsoleScreen(console);
+    return;
+  }
   SelectConsoleStream(console, ConsoleStream::Progress);
   for (const std::string& line : HelpLines()) WriteHighlightedLine(console, line);
 }

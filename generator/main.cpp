@@ -9,5 +9,5 @@
 int main(int argc, char** argv) {
   std::vector<std::string> parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
-  return RunGenerator(parameters, std::cout, std::cerr);
+  return RunGeneratorOnStandardOutput(parameters, std::cout, std::cerr);
 }

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "common/control_reader.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
 #include "common/host/program_dir.h"
+#include "common/host/terminal.h"
 #include "common/text.h"
+#include "generator/banner.h"
 #include "generator/callers_bulletin.h"
 #include "generator/emulation_output.h"
 #include "generator/fatal_error.h"
@@ -261,6 +265,7 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
     return 0;
   }
   SwitchOffUnnamedEmulations(settings);
+  ShowBanner(console);
 
   CheckSomethingToProduce(console, settings, run);
   ReadRemoteAccess(console, run);
@@ -270,8 +275,32 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   ProcessMailer(console, settings, run, output);
 
   WriteColouredLine(console, 7, "All Done");
+  EndConsoleScreen(console, ScreenRows, EndOfRunRow);
   return 0;
 }
+
+// The run with its lines on the console; the exit code.
+int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
+  Settings settings;
+  RunContext run;
+  OutputState output;
+  int code = 0;
+  try {
+    code = RunSequence(console, settings, run, output, parameters);
+  } catch (...) {
+    try {
+      code = ExitCodeOfFailure(console, std::current_exception());
+    } catch (...) {
+      // Not even the report could be written: the end is still a failure.
+      code = RunErrorExitCode;
+    }
+  }
+  FinishConsole(console);
+  return code;
+}
+
+// The descriptor of standard output, the terminal the screen is shown on.
+constexpr int StandardOutput = 1;
 
 }  // namespace
 
@@ -311,20 +340,25 @@ void EmptyBulletinFile(const std::string& directory, const std::string& name) {
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors) {
   Console console = PlainConsole(progress, errors);
-  Settings settings;
-  RunContext run;
-  OutputState output;
-  int code = 0;
-  try {
-    code = RunSequence(console, settings, run, output, parameters);
-  } catch (...) {
-    try {
-      code = ExitCodeOfFailure(console, std::current_exception());
-    } catch (...) {
-      // Not even the report could be written: the end is still a failure.
-      code = RunErrorExitCode;
+  return RunOnConsole(console, parameters);
+}
+
+int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps) {
+  ScreenGrid screen;
+  VideoSetup(screen);
+  // Held until the run has ended: the screen then stays as drawn, with the
+  // cursor where the run left it.
+  TerminalScreen terminal(StandardOutput, std::move(caps), ScreenMode::InPlace);
+  Console console = ScreenConsole(screen, &terminal);
+  return RunOnConsole(console, parameters);
+}
+
+int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
+                                 std::ostream& errors) {
+  if (StdoutIsFullScreenTerminal()) {
+    if (std::optional<TerminalCaps> caps = TerminalCapsFromEnvironment()) {
+      return RunGeneratorOnScreen(parameters, std::move(*caps));
     }
   }
-  FinishConsole(console);
-  return code;
+  return RunGenerator(parameters, progress, errors);
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "common/host/terminal_caps.h"
 #include "common/settings.h"
 #include "generator/console.h"
 #include "generator/run_context.h"
@@ -40,3 +41,14 @@ void EmptyBulletinFile(const std::string& directory, const std::string& name);
 // console lines on the two streams. Returns the exit code.
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors);
+
+// The whole run on the 80 x 25 screen shown on standard output, a terminal
+// with these sequences: the banner, the progress lines in its message box,
+// the screen left as drawn at the end. Returns the exit code.
+int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps);
+
+// The program's run: on the screen when standard output is a terminal of at
+// least 80 x 25 that can place its cursor, otherwise plain lines on the two
+// streams, without a single escape byte.
+int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
+                                 std::ostream& errors);

@@ -24,6 +24,7 @@ void RunTimeErrorReport(Console& console, const RunError& failure) {
   WriteColoured(console, 15, DescriptionLabel);
   // The description line is left open; the end of the run ends it.
   WriteColoured(console, 7, AfterLabel(lines.Description, DescriptionLabel));
+  EndConsoleScreen(console, RunTimeReportRow, RunTimeReportRow);
 }
 
 int ExitCodeOfFailure(Console& console, std::exception_ptr failure) {

@@ -12,7 +12,9 @@
 #include "common/run_error.h"
 #include "generator/console.h"
 
-// Writes the two report lines of the failure on the error stream.
+// Writes the two report lines of the failure on the error stream; on the
+// screen in the message window, the second line left open, then the cursor
+// to column 1 of row 22 in a window of rows 1 to 22.
 void RunTimeErrorReport(Console& console, const RunError& failure);
 
 // The top-level handler, for the catch (...) around the whole run: the exit
