@@ -240,6 +240,9 @@ std::string ParseBulletinFileName(const std::string& value) {
   while (!name.empty() && IsBlank(name.back())) name.pop_back();
   name.erase(0, std::min(name.size(), name.find_first_not_of(" \t")));
   if (name == "." || name == ".." || name.find('\0') != std::string::npos) return {};
+  // A file named like a word that switches the file off ("C:\TXT\OFF") would
+  // be written back as that word and read as switched off.
+  if (IsDisableWord(LowerCase(name))) return {};
   return name;
 }
 

@@ -71,7 +71,8 @@ bool ParseColour(const std::string& value, ColourNumber& target);
 // cut to 4, and joined in upper case, without blanks at either end (which
 // no control-file value can keep). A name that would leave the text-files
 // directory or cannot name a file there ("." or "..", or one holding a NUL
-// byte) gives the empty name too, as does a value ending in a separator.
+// byte), or one that is itself "no", "false" or "off" ("C:\TXT\OFF"), gives
+// the empty name too, as does a value ending in a separator.
 std::string ParseBulletinFileName(const std::string& value);
 // Mailer and BBS choices: the table value of the text, or the first entry
 // (None, RA20x) for a text not in the list.
