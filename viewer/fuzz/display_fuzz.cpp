@@ -1,18 +1,13 @@
-// Fuzz target: any bytes as a display file of any flavour, drawn step by step
-// and written out as terminal lines and web-page rows. The first byte picks
-// the flavour. The page must stay within its bounds whatever the bytes.
-//
-// Built with libFuzzer, for example:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     viewer/fuzz/display_fuzz.cpp viewer/virtual_page.cpp viewer/text_controls.cpp \
-//     viewer/ascii_render.cpp viewer/ansi_render.cpp viewer/avatar_render.cpp \
-//     viewer/display_view.cpp viewer/pc_colours.cpp viewer/row_runs.cpp \
-//     viewer/terminal_output.cpp viewer/html_output.cpp common/cp437.cpp -o display_fuzz
+// Display files as arbitrary bytes. The first byte picks the flavour (ASCII,
+// ANSI or AVATAR), the rest is the file, drawn step by step as the viewer
+// draws it and written out as terminal lines and web-page rows at every
+// stop. The page never holds more rows than its limit, its cursor stays on
+// it, and the drawing always comes to its end.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "viewer/display_view.h"
 #include "viewer/html_output.h"
 #include "viewer/terminal_output.h"
@@ -21,12 +16,13 @@ namespace {
 
 constexpr int FuzzRowLimit = 60;
 
-void CheckBounds(const VirtualPage& page) {
-  if (PageRows(page) > FuzzRowLimit || page.Cells.size() % PageColumns != 0 ||
-      page.CursorColumn < 1 || page.CursorColumn > PageColumns || page.CursorRow < 1 ||
-      page.CursorRow > FuzzRowLimit + 1) {
-    std::abort();
-  }
+void CheckPage(const VirtualPage& page) {
+  FuzzCheck(PageRows(page) <= FuzzRowLimit, "the page keeps at most its row limit");
+  FuzzCheck(page.Cells.size() % PageColumns == 0, "the page holds whole rows");
+  FuzzCheck(page.CursorColumn >= 1 && page.CursorColumn <= PageColumns,
+            "the cursor stays in columns 1 to 80");
+  FuzzCheck(page.CursorRow >= 1 && page.CursorRow <= FuzzRowLimit + 1,
+            "the cursor stays on the page or just below it");
 }
 
 }  // namespace
@@ -34,16 +30,19 @@ void CheckBounds(const VirtualPage& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const Emulation flavour = AllEmulations[data[0] % AllEmulations.size()];
-  DisplayView view = MakeDisplayView(
-      flavour, std::string(reinterpret_cast<const char*>(data) + 1, size - 1), FuzzRowLimit);
+  DisplayView view = MakeDisplayView(flavour, InputBytes(data + 1, size - 1), FuzzRowLimit);
+  std::size_t stops = 0;
   for (;;) {
     const DrawStop stop = DrawNextPart(view);
-    CheckBounds(view.Page);
+    CheckPage(view.Page);
     const RowRange rows = TakeRowsToShow(view.Page);
-    static_cast<void>(TerminalRows(view.Page, rows.First, rows.Last));
+    FuzzCheck(rows.First >= 1 && rows.Last <= PageRows(view.Page), "rows to show lie on the page");
+    const std::string lines = TerminalRows(view.Page, rows.First, rows.Last);
+    FuzzCheck(lines.find('\r') == std::string::npos, "no carriage return reaches the terminal");
     static_cast<void>(HtmlRows(view.Page, rows.First, rows.Last));
     if (stop == DrawStop::End) break;
+    FuzzCheck(++stops <= 2 * size, "every stop takes at least one byte");
   }
-  if (!DrawingDone(view)) std::abort();
+  FuzzCheck(DrawingDone(view), "the drawing ends with every byte taken");
   return 0;
 }
