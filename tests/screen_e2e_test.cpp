@@ -164,12 +164,13 @@ class TerminalPane {
 
   // Runs the shell command in the window, then prints the prompt's
   // stand-in and waits. False when tmux could not start it.
-  bool Start(const std::string& command) {
+  bool Start(const std::string& command, int columns = 80, int rows = 25) {
     WriteFileBytes(Dir / "pane.sh", command + "\ncode=$?\nprintf '" + Prompt +
                                         "'\necho $code >'" + (Dir / "rc").string() +
                                         "'\nexec sleep 120\n");
     return Tmux("-f " + ShellQuoted((Dir / "tmux.conf").string()) +
-                " new-session -d -x 80 -y 25 -s screen " +
+                " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                " -s screen " +
                 ShellQuoted("sh " + ShellQuoted((Dir / "pane.sh").string()))) == 0;
   }
 
@@ -262,8 +263,8 @@ class ScreenRun : public ::testing::Test {
   }
 
   // Runs the command in the pane; the exit code.
-  int RunInPane(const std::string& command) {
-    if (!Pane->Start(command)) {
+  int RunInPane(const std::string& command, int columns = 80, int rows = 25) {
+    if (!Pane->Start(command, columns, rows)) {
       ADD_FAILURE() << "tmux could not start the window";
       return -1;
     }
@@ -341,6 +342,24 @@ TEST_F(ScreenRun, RedirectedOutputIsPlainLinesWithoutEscapeBytes) {
   const ShownScreen screen = Pane->Screen();
   EXPECT_EQ(screen.Row(1), Padded(Prompt, 80));
   EXPECT_EQ(screen.Row(2), Repeat(' ', 80));
+}
+
+TEST_F(ScreenRun, ATerminalSmallerThan80x25GetsPlainLines) {
+  const std::string lines =
+      "Sysop Name  : Ada Sysop\nSystem Name : The Night Owl BBS\n"
+      "System Path : C:\\RA\\SYS\\\nTextFiles   : C:\\RA\\TXT\\\n\n"
+      "Processing RemoteAccess last callers\nAll Done\n" +
+      Prompt + "\n";
+  for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 24}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    fs::remove(Tree.Root / "rc");
+    ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree)), columns, rows), 0);
+    std::string shown = Pane->Capture(true);
+    // Trailing blank rows of the window.
+    while (shown.ends_with("\n\n")) shown.pop_back();
+    EXPECT_EQ(shown, lines);
+    Pane = std::make_unique<TerminalPane>(Tree.Root);
+  }
 }
 
 TEST_F(ScreenRun, HelpScreen) {
