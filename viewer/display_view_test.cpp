@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,11 +102,13 @@ TEST(DisplayView, HostileInputStaysOnThePage) {
   constexpr int RowLimit = 40;
   // Bytes that start or take part in codes, so that most of them form codes
   // that are broken, cut off or out of range.
-  const std::string codeBytes = std::string("\x1b[;0123456789?ABCDHJKfmsu\x16\x19\x01\x02\x03\x04\x05\x06\x07\x08"
-                                            "\x0a\x0c\x0d\xff\x80 9", 46);
+  const std::string codeBytes =
+      "\x1b[;0123456789?ABCDHJKfmsu\x16\x19\x01\x02\x03\x04\x05\x06\x07\x08\x0a\x0c\x0d\xff\x80 ";
   std::mt19937 random(20240611);
   for (int round = 0; round < 300; ++round) {
-    const std::string bytes = RandomBytes(random, 2000, round % 2 == 0 ? std::string_view() : codeBytes);
+    std::string bytes = RandomBytes(random, 2000, round % 2 == 0 ? std::string_view() : codeBytes);
+    // A Ctrl-Z ends the file; most rounds go on to the end.
+    if (round % 10 != 0) std::replace(bytes.begin(), bytes.end(), '\x1a', '\x1b');
     for (Emulation flavour : AllEmulations) {
       DisplayView view = MakeDisplayView(flavour, bytes, RowLimit);
       int steps = 0;
