@@ -220,4 +220,16 @@ TEST_F(ViewerOnATerminal, WaitsForEnterAtCtrlA) {
   EXPECT_NE(mode.find(" echo "), std::string::npos) << mode;
 }
 
+TEST_F(ViewerOnATerminal, GoesOnWhenTheOutputIsNoTerminal) {
+  WriteFileBytes(Dir / "PAGES.ASC", "one\r\n\x01two\r\n");
+  // A pipe (into less, say) or a file: nobody sees a prompt to answer.
+  const std::string script = "cd " + ShellQuoted(Dir.string()) + " && " + ShellQuoted(VESVIEW_BIN) +
+                             " pages.asc >lines; echo \"file $?\"; " + ShellQuoted(VESVIEW_BIN) +
+                             " pages.asc | cat; echo \"pipe $?\"; sleep 60";
+  Tmux("new-session -d -s viewer -x 80 -y 25 " + ShellQuoted(script));
+  ASSERT_TRUE(Shows("pipe 0")) << Screen();
+  EXPECT_NE(Screen().find("file 0\none\ntwo\npipe 0\n"), std::string::npos) << Screen();
+  EXPECT_EQ(ReadFileBytes(Dir / "lines"), "\x1b[0;37;40mone\x1b[0m\n\x1b[0;37;40mtwo\x1b[0m\n");
+}
+
 }  // namespace

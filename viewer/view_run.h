@@ -5,13 +5,14 @@
 //
 // The rows of a page are written out at the end of the file and before the
 // page is cleared, so every screen of a file is seen. At a Ctrl-A, when
-// waitForEnter is set (standard input is a terminal) and the output is not a
+// waitForEnter is set (a terminal to wait on) and the output is not a
 // web page, the rows drawn so far are written out and the viewer waits for
 // Enter before the drawing goes on; otherwise a Ctrl-A changes
 // nothing. A row shown before a wait and drawn on afterwards is shown again.
 //
 // waitForEnter is what waiting means (WaitForEnterKey on the terminal of
-// standard input); an empty one when standard input is no terminal.
+// standard input); an empty one when standard input or standard output is
+// no terminal.
 //
 // Exit codes: 0 when every file was shown; 1 for a usage error, a file that
 // cannot be read or an output that cannot be written, with the message on
