@@ -26,7 +26,9 @@ int UsageError(std::ostream& errors, const std::string& message) {
 std::optional<std::string> ReadDisplayFile(const std::string& name, std::ostream& errors) {
   std::string reason = "no such file";
   try {
-    if (FileExists(name)) {
+    if (DirectoryExists(name)) {
+      reason = "a directory";
+    } else if (FileExists(name)) {
       if (std::optional<std::string> bytes = ReadWholeFile(name)) return bytes;
       reason = "cannot be opened";
     }

@@ -80,7 +80,7 @@ TEST_F(ViewerRun, UsageErrorsAndUnreadableFilesShowNothing) {
       {{(Dir / "missing.ans").string(), (Dir / "lost.avt").string()},
        "vesview: cannot read " + (Dir / "missing.ans").string() + ": no such file\nvesview: cannot read " +
            (Dir / "lost.avt").string() + ": no such file\n"},
-      {{"--as", "asc", Dir.string()}, "vesview: cannot read " + Dir.string() + ": no such file\n"},
+      {{"--as", "asc", Dir.string()}, "vesview: cannot read " + Dir.string() + ": a directory\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.Arguments), ViewerExitFailure) << c.Message;
