@@ -156,6 +156,9 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_
     if (!staged.File.IsOpen()) RaiseOpenError(staged.File, where);
     return staged;
   }
+  // A file that may not be written stays as it is, as it would if it were
+  // opened for writing: the rename would replace it all the same.
+  if (existed && access(target.c_str(), W_OK) != 0) RaiseHostError(errno, HostIo::Write, where);
   CreateTemporary(staged, target, dosPath, where);
   if (existed) CopyOwnership(staged, old, where);
   if (existed && start == StagedStart::OldContent) CopyOldContent(staged, target, where);

@@ -49,8 +49,8 @@ struct StagedFile {
 // it is created under the name given unless it exists under another
 // letter case). With OldContent the present content is copied first. The
 // failures of the old writers raise RunError here: an empty path 2, a
-// missing directory or drive 3, a directory of that name 5, a directory
-// that may not be written 5, a full disk 101.
+// missing directory or drive 3, a directory of that name 5, a file or a
+// directory that may not be written 5, a full disk 101.
 StagedFile StageFile(const std::string& dosPath, StagedStart start,
                      std::source_location where = std::source_location::current());
 

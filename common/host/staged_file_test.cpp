@@ -1,6 +1,7 @@
 #include "common/host/staged_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -216,6 +217,41 @@ TEST_F(StagedFileTest, FailuresRaiseTheErrorsOfTheOldWriters) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.Location.Offset, line);  // where the file was staged
   }
+}
+
+// A writer without the right to write the file, or to create a file in the
+// directory, is denied access (error 5) and changes nothing, although the
+// rename itself would be allowed where the directory may be written.
+TEST_F(StagedFileTest, AWriterWithoutRightsChangesNothing) {
+  fs::permissions(Root, fs::perms(0755));
+  fs::permissions(Root / "Ra", fs::perms(0755));
+  fs::permissions(Txt, fs::perms(0777));
+  Write(Txt / "CALLERS.ASC", "kept");
+  fs::permissions(Txt / "CALLERS.ASC", fs::perms(0444));
+  fs::create_directories(Root / "Locked");
+  fs::permissions(Root / "Locked", fs::perms(0755));
+  Write(Root / "Locked" / "FAXIN.ASC", "kept too");
+  fs::permissions(Root / "Locked" / "FAXIN.ASC", fs::perms(0666));
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0)) {
+          _exit(99);
+        }
+        bool denied = true;
+        for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
+          for (const char* path : {"C:\\RA\\TXT\\CALLERS.ASC", "C:\\LOCKED\\FAXIN.ASC",
+                                   "C:\\LOCKED\\NEW.ASC"}) {
+            denied = denied && RaisedBy([&] { StageFile(path, start); }) == 5;
+          }
+        }
+        _exit(denied ? 5 : 98);
+      },
+      ::testing::ExitedWithCode(5), "");
+  EXPECT_EQ(Content(Txt / "CALLERS.ASC"), "kept");
+  EXPECT_EQ(Content(Root / "Locked" / "FAXIN.ASC"), "kept too");
+  EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ASC"});
+  EXPECT_EQ(Names(Root / "Locked"), std::vector<std::string>{"FAXIN.ASC"});
 }
 
 // A disk that fills up while the content is written (here a file-size
