@@ -167,10 +167,15 @@ class ViewerOnATerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    Dir = fs::temp_directory_path() / "vesview_e2e_terminal";
+    // Each test runs in a process of its own, several at once: a directory
+    // and a server of its own each.
+    const std::string stamp =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    Dir = fs::temp_directory_path() / ("vesview_e2e_terminal_" + test + "_" + stamp);
     fs::remove_all(Dir);
     fs::create_directories(Dir);
-    Socket = "vesview_e2e_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    Socket = "vesview_e2e_" + stamp;
   }
   void TearDown() override {
     if (!Socket.empty()) Tmux("kill-server");
