@@ -3,10 +3,12 @@
 // several builds may run at the same time.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 // Makes a new, empty directory <temp>/<label>-XXXXXX (a name no other
 // directory has) with mode 0755, so that a child without privileges may
@@ -33,3 +35,13 @@ struct TempTree {
 
   std::filesystem::path Root;
 };
+
+// The names of the entries of a directory, in byte order.
+inline std::vector<std::string> EntryNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
