@@ -1,12 +1,15 @@
 #include "common/host/directory_search.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_directory.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -51,25 +54,13 @@ TEST(DosPatternTest, WildcardsAndLetterCase) {
 
 class DirectorySearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vespera-dirsearch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
-    setenv("VESPERA_DRIVE_D", Root.c_str(), 1);
-    unsetenv("VESPERA_DRIVE_Q");
-    Saved = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(Saved);
-    unsetenv("VESPERA_DRIVE_D");
-    fs::remove_all(Root);
-  }
-  void Touch(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-  }
-  fs::path Root;
-  fs::path Saved;
+  void Touch(const fs::path& file) { WriteFileBytes(file, "x"); }
+
+  TempTree Temp{"vespera-dirsearch"};
+  fs::path Root = Temp.Root;
+  DriveMapping DriveD{'D', Root};
+  AbsentDrive DriveQ{'Q'};
+  InDirectory Back;
 };
 
 TEST_F(DirectorySearchTest, ListsMatchingNamesOfAnyCaseInByteOrder) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_directory.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -15,27 +18,14 @@ namespace {
 // A fresh directory tree mapped as drive C:, removed afterwards.
 class DosPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vespera-dos-path-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
-    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
-    unsetenv("VESPERA_DRIVE_Q");
-    Saved = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(Saved);
-    unsetenv("VESPERA_DRIVE_C");
-    fs::remove_all(Root);
-  }
-  void Touch(const std::string& relative) {
-    fs::create_directories((fs::path(Root) / relative).parent_path());
-    std::ofstream(fs::path(Root) / relative) << "x";
-  }
+  void Touch(const std::string& relative) { WriteFileBytes(fs::path(Root) / relative, "x"); }
   std::string Host(const std::string& relative) const { return Root + "/" + relative; }
 
-  std::string Root;
-  fs::path Saved;
+  TempTree Temp{"vespera-dos-path"};
+  std::string Root = Temp.Root.string();
+  DriveMapping DriveC{'C', Root};
+  AbsentDrive DriveQ{'Q'};
+  InDirectory Back;
 };
 
 TEST_F(DosPathTest, MixedCaseTreeIsFoundThroughAnUpperCaseDosPath) {

@@ -1,70 +1,33 @@
 #include "common/host/file_handle.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "common/run_error.h"
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Content(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// The error number a call raises; 0 when it raises nothing.
-template <typename F>
-int RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Code;
-  }
-  return 0;
-}
-
-// Drops root's privileges in a child process, so that file modes count.
-void BecomeNobody() {
-  if (geteuid() != 0) return;
-  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-      setresuid(65534, 65534, 65534) != 0) {
-    _exit(99);
-  }
-}
-
 class FileHandleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vespera-file-handle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
-    fs::permissions(Root, fs::perms(0755));
-    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
-    unsetenv("VESPERA_DRIVE_Q");
-    SetShareMode(Compatible);
-  }
-  void TearDown() override {
-    SetShareMode(Compatible);
-    unsetenv("VESPERA_DRIVE_C");
-    fs::remove_all(Root);
-  }
-  fs::path Root;
+  void SetUp() override { SetShareMode(Compatible); }
+  void TearDown() override { SetShareMode(Compatible); }
+
+  TempTree Temp{"vespera-file-handle"};
+  fs::path Root = Temp.Root;
+  DriveMapping DriveC{'C', Root};
+  AbsentDrive DriveQ{'Q'};
 };
 
 TEST_F(FileHandleTest, ShareModeOpensGrantExactlyTheirAccess) {
@@ -78,7 +41,7 @@ TEST_F(FileHandleTest, ShareModeOpensGrantExactlyTheirAccess) {
   };
   for (const auto& c : cases) {
     for (const bool throughProcessMode : {false, true}) {
-      Write(Root / "mailer.his", "ABCDEFGH");
+      WriteFileBytes(Root / "mailer.his", "ABCDEFGH");
       FileHandle file;
       if (throughProcessMode) {
         SetShareMode(c.Mode);
@@ -95,7 +58,7 @@ TEST_F(FileHandleTest, ShareModeOpensGrantExactlyTheirAccess) {
       EXPECT_EQ(RaisedBy([&] { WriteRecordAt(file, 1, put); }), c.Writes ? 0 : 6) << c.Mode;
       file.Close();
       // Never truncated by the open; written in place.
-      EXPECT_EQ(Content(Root / "mailer.his"), c.Writes ? "ABxyEFGH" : "ABCDEFGH") << c.Mode;
+      EXPECT_EQ(ReadFileBytes(Root / "mailer.his"), c.Writes ? "ABxyEFGH" : "ABCDEFGH") << c.Mode;
     }
   }
 }
@@ -158,7 +121,7 @@ TEST_F(FileHandleTest, RecordsBySequenceAndByNumber) {
 }
 
 TEST_F(FileHandleTest, ShortRecordReadRaisesOneHundred) {
-  Write(Root / "lastcall.bbs", std::string(118 + 50, 'r'));
+  WriteFileBytes(Root / "lastcall.bbs", std::string(118 + 50, 'r'));
   FileHandle file = OpenFile("C:\\LASTCALL.BBS", ReadDenyNone);
   ASSERT_TRUE(file.IsOpen());
   EXPECT_EQ(RecordCount(file, 118), 1);
@@ -176,13 +139,13 @@ TEST_F(FileHandleTest, ShortRecordReadRaisesOneHundred) {
 }
 
 TEST_F(FileHandleTest, CreateReusesAFileUnderAnotherCase) {
-  Write(Root / "lastcall.bbs", "old contents");
+  WriteFileBytes(Root / "lastcall.bbs", "old contents");
   FileHandle file = CreateFile("C:\\LASTCALL.BBS");
   ASSERT_TRUE(file.IsOpen());
   const std::array<std::uint8_t, 3> bytes{'n', 'e', 'w'};
   WriteRecord(file, bytes);
   file.Close();
-  EXPECT_EQ(Content(Root / "lastcall.bbs"), "new");
+  EXPECT_EQ(ReadFileBytes(Root / "lastcall.bbs"), "new");
   EXPECT_FALSE(fs::exists(Root / "LASTCALL.BBS"));
   EXPECT_EQ(CreateFile("C:\\NO\\LASTCALL.BBS").OpenError(), 3);
   EXPECT_EQ(CreateFile("Q:\\LASTCALL.BBS").OpenError(), 3);
@@ -196,9 +159,9 @@ TEST_F(FileHandleTest, WriteFailureIsADiskWriteError) {
 }
 
 TEST_F(FileHandleTest, FileModesDecideForAnUnprivilegedProcess) {
-  Write(Root / "Config.ra", "config");
+  WriteFileBytes(Root / "Config.ra", "config");
   fs::permissions(Root / "Config.ra", fs::perms(0444));
-  Write(Root / "Secret.fd", "secret");
+  WriteFileBytes(Root / "Secret.fd", "secret");
   fs::permissions(Root / "Secret.fd", fs::perms(0600));
   // A read-only file opens for reading, but not in Compatible (read-write).
   EXPECT_EXIT(
