@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
 #include "common/text.h"
 #include "generator/run_context.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_directory.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -171,32 +172,9 @@ TEST(FaxFooter, AnsiEndsByResettingTheAttributes) {
   EXPECT_EQ(plain.substr(plain.size() - 4), Esc("[0m"));
 }
 
-// A directory name of its own for this test, so that runs of the suite in
-// several builds at once never share one.
-std::filesystem::path ScratchPath(const std::string& suite) {
-  std::random_device random;
-  return std::filesystem::temp_directory_path() /
-         (suite + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-          std::to_string(random()));
-}
-
-// Runs the test body in another current directory, and goes back.
-struct InDirectory {
-  explicit InDirectory(const std::filesystem::path& dir)
-      : Previous(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(Previous); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-  std::filesystem::path Previous;
-};
-
 // A BGFAX directory and a text-files directory for whole-file tests.
 struct Dirs {
   Dirs() {
-    Root = ScratchPath("fax_bulletins_test");
-    std::filesystem::remove_all(Root);
     std::filesystem::create_directories(Root / "bgfax");
     std::filesystem::create_directories(Root / "txt");
     Run.FaxLogDir = UpperCase((Root / "bgfax").string()) + "\\";
@@ -204,24 +182,15 @@ struct Dirs {
     Run.SystemName = "Vespera BBS";
     SetDefaults(Settings);
   }
-  ~Dirs() { std::filesystem::remove_all(Root); }
-  Dirs(const Dirs&) = delete;
-  Dirs& operator=(const Dirs&) = delete;
 
-  static void Write(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  static std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   void WriteLog(const std::string& name) const {
     std::string content;
     for (const std::string& line : FixtureLog) content += line + "\r\n";
-    Write(Root / "bgfax" / name, content + "\x1a");
+    WriteFileBytes(Root / "bgfax" / name, content + "\x1a");
   }
 
-  std::filesystem::path Root;
+  TempTree Temp{"fax_bulletins_test"};
+  std::filesystem::path Root = Temp.Root;
   ::Settings Settings;
   RunContext Run;
   OutputState State;
@@ -231,16 +200,16 @@ TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
   const ClockOverride clock(Jan3rd1996);
   Dirs dirs;
   dirs.WriteLog("faxin.log");
-  dirs.Write(dirs.Root / "txt" / "FAXIN.ANS", std::string(5000, 'x'));
+  WriteFileBytes(dirs.Root / "txt" / "FAXIN.ANS", std::string(5000, 'x'));
   for (const Emulation e : AllEmulations) {
     WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, NamesOf(dirs.Settings, BulletinKind::FaxIn),
                      e, FaxDirection::Received);
   }
-  EXPECT_EQ(dirs.Read(dirs.Root / "txt" / "FAXIN.ASC"),
+  EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ASC"),
             Bulletin(Emulation::Ascii, dirs.Settings, FaxDirection::Received, FixtureLog));
-  EXPECT_EQ(dirs.Read(dirs.Root / "txt" / "FAXIN.ANS"),
+  EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS"),
             Bulletin(Emulation::Ansi, dirs.Settings, FaxDirection::Received, FixtureLog));
-  EXPECT_EQ(dirs.Read(dirs.Root / "txt" / "FAXIN.AVT"),
+  EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.AVT"),
             Bulletin(Emulation::Avatar, dirs.Settings, FaxDirection::Received, FixtureLog));
 }
 
@@ -253,7 +222,7 @@ TEST(WriteFaxBulletin, EmulationsSharingANameLeaveTheLastOne) {
   for (const Emulation e : AllEmulations) {
     WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, names, e, FaxDirection::Sent);
   }
-  EXPECT_EQ(dirs.Read(dirs.Root / "txt" / "FAXOUT.TXT"),
+  EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXOUT.TXT"),
             Bulletin(Emulation::Ansi, dirs.Settings, FaxDirection::Sent, FixtureLog));
 }
 
@@ -276,7 +245,7 @@ TEST(WriteFaxBulletin, WritesNothingWithoutNameEmulationDirectoryOrLog) {
   for (const Case& c : cases) {
     Dirs dirs;
     dirs.WriteLog(c.LogName);
-    dirs.Write(dirs.Root / "txt" / "FAXIN.ANS", old);
+    WriteFileBytes(dirs.Root / "txt" / "FAXIN.ANS", old);
     dirs.Settings.ANSi = c.AnsiOn;
     if (!c.WithFaxLogDir) {
       // A log in the current directory must not stand in for the BGFAX one.
@@ -290,7 +259,7 @@ TEST(WriteFaxBulletin, WritesNothingWithoutNameEmulationDirectoryOrLog) {
       WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, names, Emulation::Ansi,
                        FaxDirection::Received);
     }
-    EXPECT_EQ(dirs.Read(dirs.Root / "txt" / "FAXIN.ANS"), old) << c.Name;
+    EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS"), old) << c.Name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs.Root / "txt"),
                             std::filesystem::directory_iterator()),
               1)

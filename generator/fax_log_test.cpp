@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,9 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "generator/run_context.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_directory.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -284,45 +285,16 @@ TEST(FaxLogLines, SplitsDosTextLeniently) {
   for (const Case& c : cases) EXPECT_EQ(FaxLogLines(c.Content), c.Lines) << c.Name;
 }
 
-// A directory name of its own for this test, so that runs of the suite in
-// several builds at once never share one.
-std::filesystem::path ScratchPath(const std::string& suite) {
-  std::random_device random;
-  return std::filesystem::temp_directory_path() /
-         (suite + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-          std::to_string(random()));
-}
-
-// Runs the test body in another current directory, and goes back.
-struct InDirectory {
-  explicit InDirectory(const std::filesystem::path& dir)
-      : Previous(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() { std::filesystem::current_path(Previous); }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-  std::filesystem::path Previous;
-};
-
 // A scratch BGFAX directory, removed again at the end of the test.
 struct FaxDir {
-  FaxDir() {
-    Path = ScratchPath("fax_log_test");
-    std::filesystem::remove_all(Path);
-    std::filesystem::create_directories(Path);
-  }
-  ~FaxDir() { std::filesystem::remove_all(Path); }
-  FaxDir(const FaxDir&) = delete;
-  FaxDir& operator=(const FaxDir&) = delete;
-
   void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(Path / name, std::ios::binary) << content;
+    WriteFileBytes(Path / name, content);
   }
   // The directory as the run holds it: upper case, with a trailing backslash.
   std::string DosDir() const { return UpperCase(Path.string()) + "\\"; }
 
-  std::filesystem::path Path;
+  TempTree Temp{"fax_log_test"};
+  std::filesystem::path Path = Temp.Root;
 };
 
 std::string Dated(const std::string& date, const std::string& remoteId) {

@@ -1,20 +1,19 @@
 #include "generator/last_call_import.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
-#include "common/run_error.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -63,34 +62,10 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+// The file's bytes, to compare with spelled records.
 Bytes ReadRaw(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteRaw(const fs::path& file, const Bytes& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-template <typename F>
-int RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Code;
-  }
-  return 0;
-}
-
-// In a death-test child: drops root's privileges, so that file modes count.
-void BecomeNobody() {
-  if (geteuid() != 0) return;
-  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-      setresuid(65534, 65534, 65534) != 0) {
-    _exit(99);
-  }
+  const std::string bytes = ReadFileBytes(file);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 constexpr DateTime MidMorning{1996, 1, 3, 10, 30, 17};
@@ -157,11 +132,6 @@ BbsCallRecord Caller(std::string name, std::uint16_t baud, std::int32_t timesCal
 class ImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Root = fs::temp_directory_path() /
-           ("vespera-import-" + std::to_string(std::random_device{}()));
-    fs::create_directories(Root);
-    fs::permissions(Root, fs::perms(0755));
-    Dir = Root.string() + "/";
     UseMailer(MailerFd202);
     Set.RA_To_Mailer_Import = true;
     Set.Fax_To_Mailer_Import = true;
@@ -174,8 +144,6 @@ class ImportTest : public ::testing::Test {
     Run.LastCaller = Caller("Joe Smith", 2400, 5);
     Run.LastCallerCount = 1;
   }
-  void TearDown() override { fs::remove_all(Root); }
-
   void UseMailer(std::uint8_t mailer) { SetMailerSoftware(Set, mailer); }
 
   ImportOutcome Import(const std::string& lastCallName, ImportKind kind) {
@@ -183,8 +151,9 @@ class ImportTest : public ::testing::Test {
     return ImportLastCall(Dir + lastCallName, kind, Set, Run, console);
   }
 
-  fs::path Root;
-  std::string Dir;
+  TempTree Temp{"vespera-import"};
+  fs::path Root = Temp.Root;
+  std::string Dir = Root.string() + "/";
   Settings Set;
   RunContext Run;
   std::ostringstream Progress;
@@ -406,12 +375,12 @@ TEST_F(ImportTest, CallerImportRewritesTheNodesFilesOfEachMailer) {
     Run.LastCaller = Caller("Joe Smith", c.Baud, c.TimesCalled);
     Run.LastCaller.Node = static_cast<std::uint8_t>(c.Node);
 
-    WriteRaw(Root / c.LastCallName, StoredLastCall());
+    WriteFileBytes(Root / c.LastCallName, StoredLastCall());
     Bytes history = StoredHistory();
     if (c.StrayHistoryBytes) history.insert(history.end(), 50, 0x5A);
-    WriteRaw(Root / c.HistoryName, history);
+    WriteFileBytes(Root / c.HistoryName, history);
     for (const char* other : c.Untouched) {
-      WriteRaw(Root / other, std::string_view(other).starts_with("LASTC") ? StoredLastCall()
+      WriteFileBytes(Root / other, std::string_view(other).starts_with("LASTC") ? StoredLastCall()
                                                                            : StoredHistory());
     }
 
@@ -443,8 +412,8 @@ TEST_F(ImportTest, CallerImportRewritesTheNodesFilesOfEachMailer) {
 TEST_F(ImportTest, CallCrossingMidnightStartsYesterday) {
   const ClockOverride clock(DateTime{1996, 1, 3, 0, 15, 40});
   Run.LastCaller = Caller("Night Owl", 28800, 12, "23:50", "00:10");
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
 
   EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
 
@@ -471,8 +440,8 @@ TEST_F(ImportTest, FaxImport) {
   Run.LastFax.FaxStart = "10:58";
   Run.LastFax.FaxFinish = "11:02";
   Run.LastFax.FaxSeconds = 200;
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
 
   EXPECT_EQ(Import("LASTCALL.FD", ImportFax), ImportOutcome::Imported);
   EXPECT_EQ(Progress.str(), "Adding last FAX Call to Caller Log\n");
@@ -496,8 +465,8 @@ TEST_F(ImportTest, FaxFinishedAfterMidnightIsDatedByItsFinish) {
   Run.LastFax.FaxStart = "23:58";
   Run.LastFax.FaxFinish = "00:02";
   Run.LastFax.FaxSeconds = 215;
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
 
   EXPECT_EQ(Import("LASTCALL.FD", ImportFax), ImportOutcome::Imported);
   const Bytes history = ReadRaw(Root / "INBOUND.HIS");
@@ -511,8 +480,8 @@ TEST_F(ImportTest, FaxFinishedAfterMidnightIsDatedByItsFinish) {
 
 TEST_F(ImportTest, ImportRunTwiceWritesNothingTheSecondTime) {
   const ClockOverride clock(MidMorning);
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   ASSERT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
   const Bytes lastCall = ReadRaw(Root / "LASTCALL.FD");
   const Bytes history = ReadRaw(Root / "INBOUND.HIS");
@@ -528,14 +497,14 @@ TEST_F(ImportTest, AnOlderCallNeverReplacesANewerOne) {
   const ClockOverride clock(MidMorning);
   // The stored call started at 10:00 too, and one a second later.
   for (std::int32_t stored : {Jan3At1000, Jan3At1000 + 1}) {
-    WriteRaw(Root / "LASTCALL.FD", StoredLastCall(stored));
-    WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(stored));
+    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
     EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::NotLater) << stored;
     EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall(stored));
     EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
   }
   // A minute earlier stored, and the call is imported.
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall(Jan3At1000 - 60));
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(Jan3At1000 - 60));
   EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
 }
 
@@ -543,8 +512,8 @@ TEST_F(ImportTest, ImportOffTouchesNothing) {
   const ClockOverride clock(MidMorning);
   Run.LastFax.FaxRemoteId = "HEADOFFICE";
   Run.LastFax.FaxStart = "10:00";
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   Set.RA_To_Mailer_Import = false;
   Set.Fax_To_Mailer_Import = false;
   EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::NotWanted);
@@ -561,7 +530,7 @@ TEST_F(ImportTest, ImportOffTouchesNothing) {
 
 TEST_F(ImportTest, MissingLastCallFileIsTheMailersStop) {
   const ClockOverride clock(MidMorning);
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   const struct {
     std::uint8_t Mailer;
     const char* Name;
@@ -581,7 +550,7 @@ TEST_F(ImportTest, MissingLastCallFileIsTheMailersStop) {
 
 TEST_F(ImportTest, UnopenableHistoryLeavesTheLastCallFileForALaterRun) {
   const ClockOverride clock(MidMorning);
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   const ImportOutcome outcome = Import("LASTCALL.FD", ImportCaller);
   EXPECT_EQ(outcome, ImportOutcome::InboundFail);
   EXPECT_EQ(ImportStopCode(outcome, Set), 24);
@@ -589,15 +558,15 @@ TEST_F(ImportTest, UnopenableHistoryLeavesTheLastCallFileForALaterRun) {
   EXPECT_FALSE(fs::exists(Root / "INBOUND.HIS"));  // never created here
 
   // Once the history is there, the same call is imported whole.
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
   EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS").size(), 3 * HistoryRecordSize);
 }
 
 TEST_F(ImportTest, ReadOnlyLastCallFileIsTheMailersStopAndChangesNothing) {
   const ClockOverride clock(MidMorning);
-  WriteRaw(Root / "LASTCALL.FD", StoredLastCall());
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   fs::permissions(Root / "LASTCALL.FD", fs::perms(0444));
   fs::permissions(Root / "INBOUND.HIS", fs::perms(0666));
   EXPECT_EXIT(
@@ -615,8 +584,8 @@ TEST_F(ImportTest, ShortLastCallFileIsARunTimeFailure) {
   const ClockOverride clock(MidMorning);
   Bytes part = StoredLastCall();
   part.resize(LastCallRecordSize - 1);
-  WriteRaw(Root / "LASTCALL.FD", part);
-  WriteRaw(Root / "INBOUND.HIS", StoredHistory());
+  WriteFileBytes(Root / "LASTCALL.FD", part);
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   EXPECT_EQ(RaisedBy([&] { Import("LASTCALL.FD", ImportCaller); }), 100);
   EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
 }
@@ -634,7 +603,7 @@ TEST(ImportStopCodeTest, OnlyFailuresAreStops) {
 TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
   UseMailer(MailerFd220);
   Run.ImportNode = 4;
-  WriteRaw(Root / "INB4.HIS", StoredHistory());
+  WriteFileBytes(Root / "INB4.HIS", StoredHistory());
   CallerBlock block;
   block.Name = "Joe Smith [2400]";
   block.Location = "Springfield, IL";

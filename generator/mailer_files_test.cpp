@@ -1,66 +1,29 @@
 #include "generator/mailer_files.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
-#include "common/run_error.h"
 #include "generator/mailer_records.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-template <typename F>
-int RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Code;
-  }
-  return 0;
-}
-
-// In a death-test child: drops root's privileges, so that file modes count.
-void BecomeNobody() {
-  if (geteuid() != 0) return;
-  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-      setresuid(65534, 65534, 65534) != 0) {
-    _exit(99);
-  }
-}
-
-std::string ReadRaw(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteRaw(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class MailerFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Root = fs::temp_directory_path() /
-           ("vespera-mailer-" + std::to_string(std::random_device{}()));
-    fs::create_directories(Root);
-    fs::permissions(Root, fs::perms(0755));
-    Dir = Root.string() + "/";
-  }
-  void TearDown() override { fs::remove_all(Root); }
-
-  fs::path Root;
-  std::string Dir;
+  TempTree Temp{"vespera-mailer"};
+  fs::path Root = Temp.Root;
+  std::string Dir = Root.string() + "/";
   RunContext Run;
 };
 
@@ -132,20 +95,20 @@ TEST_F(MailerFilesTest, LogDirectoryIsTakenAsStored) {
   const std::string dir = "d:\\mail\\hist";
   bytes.replace(SetupLogDirOffset, dir.size(), dir);
   bytes[SetupLogDirOffset + dir.size()] = '\0';
-  WriteRaw(Root / "setup.fd", bytes);
+  WriteFileBytes(Root / "setup.fd", bytes);
   ASSERT_EQ(ReadMailerSetup(Dir + "SETUP.FD", "FD21x", Run), SetupRead);
   EXPECT_EQ(Run.MailerLogDir, "d:\\mail\\hist");
 
   // 71 bytes without a zero give a 71-character directory; the byte after
   // the field is not part of it.
   bytes.replace(SetupLogDirOffset, 71, std::string(71, 'A'));
-  WriteRaw(Root / "setup.fd", bytes);
+  WriteFileBytes(Root / "setup.fd", bytes);
   ASSERT_EQ(ReadMailerSetup(Dir + "SETUP.FD", "FD21x", Run), SetupRead);
   EXPECT_EQ(Run.MailerLogDir, std::string(71, 'A'));
 
   // An empty field gives an empty directory.
   bytes[SetupLogDirOffset] = '\0';
-  WriteRaw(Root / "setup.fd", bytes);
+  WriteFileBytes(Root / "setup.fd", bytes);
   ASSERT_EQ(ReadMailerSetup(Dir + "SETUP.FD", "FD21x", Run), SetupRead);
   EXPECT_EQ(Run.MailerLogDir, "");
 }
@@ -180,7 +143,7 @@ TEST_F(MailerFilesTest, NewHistoryFileHoldsOneHeaderDatedNow) {
   const ClockOverride clock(now);
   for (const char* name : {"INBOUND.HIS", "OUTB2.HIS"}) {
     ASSERT_TRUE(CreateHistoryFile(Dir + name));
-    const std::string bytes = ReadRaw(Root / name);
+    const std::string bytes = ReadFileBytes(Root / name);
     ASSERT_EQ(bytes.size(), HistoryRecordSize) << name;
     const std::string expectedDate("\xE9\x07\x03\x00\x09\x00\x11\x00\x04\x00\x3A\x00", 12);
     EXPECT_EQ(bytes.substr(0, 12), expectedDate);
@@ -194,7 +157,7 @@ TEST_F(MailerFilesTest, NewHistoryFileHoldsOneHeaderDatedNow) {
 
 TEST_F(MailerFilesTest, NewLastCallFileIsOneEmptyRecord) {
   ASSERT_TRUE(CreateLastCallFile(Dir + "LASTCALL.FD"));
-  EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), std::string(LastCallRecordSize, '\0'));
+  EXPECT_EQ(ReadFileBytes(Root / "LASTCALL.FD"), std::string(LastCallRecordSize, '\0'));
   const LastCallRecord record = ReadLastCallFile(Root / "LASTCALL.FD");
   EXPECT_EQ(record.Last.Name, "");
   EXPECT_EQ(record.Last.Start, 0);
@@ -205,12 +168,12 @@ TEST_F(MailerFilesTest, ExistingFilesAreNeverReplaced) {
   // exactly as they are, and no second file appears.
   const std::string history(3 * HistoryRecordSize, '\x5A');
   const std::string lastCall(LastCallRecordSize, '\x33');
-  WriteRaw(Root / "inbound.his", history);
-  WriteRaw(Root / "lastcall.im", lastCall);
+  WriteFileBytes(Root / "inbound.his", history);
+  WriteFileBytes(Root / "lastcall.im", lastCall);
   EXPECT_TRUE(CreateHistoryFile(Dir + "INBOUND.HIS"));
   EXPECT_TRUE(CreateLastCallFile(Dir + "LASTCALL.IM"));
-  EXPECT_EQ(ReadRaw(Root / "inbound.his"), history);
-  EXPECT_EQ(ReadRaw(Root / "lastcall.im"), lastCall);
+  EXPECT_EQ(ReadFileBytes(Root / "inbound.his"), history);
+  EXPECT_EQ(ReadFileBytes(Root / "lastcall.im"), lastCall);
   EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 2);
 }
 

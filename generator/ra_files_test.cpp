@@ -1,58 +1,28 @@
 #include "generator/ra_files.h"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/date_time.h"
 #include "common/host/clock.h"
-#include "common/run_error.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-template <typename F>
-int RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Code;
-  }
-  return 0;
-}
-
-// In a death-test child: drops root's privileges, so that file modes count.
-void BecomeNobody() {
-  if (geteuid() != 0) return;
-  if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-      setresuid(65534, 65534, 65534) != 0) {
-    _exit(99);
-  }
-}
-
-void WriteRaw(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class RaFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Root = fs::temp_directory_path() /
-           ("vespera-ra-" + std::to_string(std::random_device{}()));
-    fs::create_directories(Root);
-    fs::permissions(Root, fs::perms(0755));
-    Dir = Root.string() + "/";
-    Run.SystemPath = Dir;
-  }
-  void TearDown() override { fs::remove_all(Root); }
+  void SetUp() override { Run.SystemPath = Dir; }
 
   RaConfigFields Config(const std::string& systemDir, const std::string& textDir) {
     RaConfigFields fields;
@@ -63,8 +33,10 @@ class RaFilesTest : public ::testing::Test {
     return fields;
   }
 
-  fs::path Root;
-  std::string Dir;  // the directory as the programs write it, ending in a separator
+  TempTree Temp{"vespera-ra"};
+  fs::path Root = Temp.Root;
+  // The directory as the programs write it, ending in a separator.
+  std::string Dir = Root.string() + "/";
   RunContext Run;
   Settings Setup;
 };
@@ -157,7 +129,7 @@ TEST_F(RaFilesTest, ConfigFoundInAnyLetterCase) {
 }
 
 TEST_F(RaFilesTest, ShortConfigIsAReadError) {
-  WriteRaw(Root / "CONFIG.RA", std::string(RaConfigRecordSize - 1, '\0'));
+  WriteFileBytes(Root / "CONFIG.RA", std::string(RaConfigRecordSize - 1, '\0'));
   EXPECT_EQ(RaisedBy([&] { ReadRaConfig(Dir, Run); }), 100);
 }
 
@@ -217,14 +189,14 @@ TEST_F(RaFilesTest, ModemSpeedSitsAtOffsetSix) {
   bytes[7] = '\xC2';
   bytes[8] = '\x01';
   bytes[9] = '\x00';  // 115200
-  WriteRaw(Root / "modem.ra", bytes);
+  WriteFileBytes(Root / "modem.ra", bytes);
   Setup.LocalBaud = -1;
   ReadLocalSpeed(Setup, Run);
   EXPECT_EQ(Run.LocalSpeed, 115200);
 }
 
 TEST_F(RaFilesTest, ShortModemIsAReadError) {
-  WriteRaw(Root / "MODEM.RA", std::string(100, '\0'));
+  WriteFileBytes(Root / "MODEM.RA", std::string(100, '\0'));
   Setup.LocalBaud = -1;
   EXPECT_EQ(RaisedBy([&] { ReadLocalSpeed(Setup, Run); }), 100);
 }
