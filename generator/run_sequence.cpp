@@ -330,11 +330,11 @@ void SwitchOffUnnamedEmulations(Settings& settings) {
   if (AllNamesEmpty(settings, Emulation::Avatar)) settings.AVATAR = false;
 }
 
+// The empty file replaces the old one whole: a BBS node reading last
+// run's bulletin at this moment reads it to its end.
 void EmptyBulletinFile(const std::string& directory, const std::string& name) {
   if (name.empty()) return;
-  FileHandle file = CreateFile(directory + name);
-  if (!file.IsOpen()) RaiseOpenError(file);
-  file.Close();
+  RewriteFile(directory + name, "");
 }
 
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,

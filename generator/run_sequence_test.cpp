@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +115,16 @@ TEST_F(BulletinFile, IsCreatedOrEmptiedUnderItsExistingName) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"VESPERA.ANS", "vespera.asc"}));
+}
+
+TEST_F(BulletinFile, IsReplacedNotCutUnderAReaderOfTheOldOne) {
+  { std::ofstream(Dir / "VESPERA.ASC") << "yesterday's bulletin"; }
+  std::ifstream reader(Dir / "VESPERA.ASC", std::ios::binary);
+  ASSERT_TRUE(reader.is_open());
+  EmptyBulletinFile(DosDir(), "VESPERA.ASC");
+  const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(seen, "yesterday's bulletin");
+  EXPECT_EQ(std::filesystem::file_size(Dir / "VESPERA.ASC"), 0u);
 }
 
 TEST_F(BulletinFile, ThatCannotBeCreatedIsARunTimeFailure) {

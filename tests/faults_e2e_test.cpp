@@ -262,10 +262,10 @@ TEST(Faults, TruncatedRecordFilesLeaveNoPartialBulletin) {
   }
 }
 
-// The text-files directory may not be written by the run's user: with
-// bulletins that may be emptied in place, the first new bulletin cannot be
-// created; with bulletins that may not be written either, the first file
-// cannot be emptied.
+// The text-files directory may not be written by the run's user: bulletins
+// are replaced whole, never emptied in place, so the first file cannot be
+// emptied and every bulletin keeps its old bytes, whether the files
+// themselves are writable or not.
 TEST(Faults, UnwritableBulletinDirectoryLeavesNoPartialBulletin) {
   for (const bool filesWritable : {true, false}) {
     SCOPED_TRACE(filesWritable ? "bulletins writable" : "bulletins read-only");
@@ -279,7 +279,7 @@ TEST(Faults, UnwritableBulletinDirectoryLeavesNoPartialBulletin) {
     const ChildResult result = RunVespera(run);
     ExpectRunTimeError(result, "005", AccessDenied);
     fs::permissions(fault.Tree.TxtDir, fs::perms(0755));
-    ExpectBulletins(fault.Tree.TxtDir, filesWritable ? OnlyEmptied : NothingTouched);
+    ExpectBulletins(fault.Tree.TxtDir, NothingTouched);
   }
 }
 
