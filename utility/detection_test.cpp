@@ -4,12 +4,16 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_directory.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -27,24 +31,13 @@ struct Expected {
 class DetectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vespera-detection-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
     for (const char* dir : {"Ra", "Fd", "Im", "Work", "Log"}) fs::create_directories(Root / dir);
-    for (const char* name : {"RA", "FD", "IM", "BGFAX"}) unsetenv(name);
-    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
-    Saved = fs::current_path();
     fs::current_path(Root / "Work");
     SetDefaults(Settings);
   }
-  void TearDown() override {
-    fs::current_path(Saved);
-    for (const char* name : {"RA", "FD", "IM", "BGFAX", "VESPERA_DRIVE_C"}) unsetenv(name);
-    fs::remove_all(Root);
-  }
-  void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+  void Touch(const fs::path& file) { WriteFileBytes(file, "x"); }
   void WriteBytes(const fs::path& file, std::size_t size) {
-    std::ofstream(file, std::ios::binary) << std::string(size, '\0');
+    WriteFileBytes(file, std::string(size, '\0'));
   }
   void UseFrontDoor() { setenv("FD", "C:\\FD", 1); }
   void UseInterMail() { setenv("IM", "C:\\IM\\", 1); }
@@ -62,8 +55,14 @@ class DetectionTest : public ::testing::Test {
     return true;
   }
 
-  fs::path Root;
-  fs::path Saved;
+  TempTree Temp{"vespera-detection"};
+  fs::path Root = Temp.Root;
+  ScopedVariable Ra{"RA", std::nullopt};
+  ScopedVariable Fd{"FD", std::nullopt};
+  ScopedVariable Im{"IM", std::nullopt};
+  ScopedVariable Bgfax{"BGFAX", std::nullopt};
+  DriveMapping DriveC{'C', Root};
+  InDirectory Back;
   ::Settings Settings;
 };
 
@@ -241,7 +240,7 @@ TEST_F(DetectionTest, UnreadableConfigRaLeavesTheAddress) {
   DetectSoftware(Settings);  // no CONFIG.RA
   EXPECT_EQ(Settings.SystemAddress, before);
 
-  std::ofstream(Root / "Ra" / "CONFIG.RA", std::ios::binary) << std::string(1200, '\x01');
+  WriteFileBytes(Root / "Ra" / "CONFIG.RA", std::string(1200, '\x01'));
   DetectSoftware(Settings);  // shorter than one record
   EXPECT_EQ(Settings.SystemAddress, before);
 
@@ -252,11 +251,10 @@ TEST_F(DetectionTest, UnreadableConfigRaLeavesTheAddress) {
 }
 
 TEST(MailerNameFromSetupTest, SizeTellsFrontDoorOnlyWhenFrontDoorAlone) {
-  char pattern[] = "/tmp/vespera-setup-size-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const TempTree temp("vespera-setup-size");
+  const fs::path dir = temp.Root;
   const auto withSize = [&](std::size_t size) {
-    std::ofstream(dir / "SETUP.FD", std::ios::binary | std::ios::trunc) << std::string(size, 'x');
+    WriteFileBytes(dir / "SETUP.FD", std::string(size, 'x'));
     return (dir / "SETUP.FD").string();
   };
   const struct {
@@ -275,7 +273,6 @@ TEST(MailerNameFromSetupTest, SizeTellsFrontDoorOnlyWhenFrontDoorAlone) {
     MailerNameFromSetup(name, path, c.IsFD, c.IsIM);
     EXPECT_EQ(name, c.Result) << c.Size << " " << c.IsFD << c.IsIM;
   }
-  fs::remove_all(dir);
 }
 
 TEST(NodeOfHistoryNameTest, FrontDoorAndInterMailNames) {

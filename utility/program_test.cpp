@@ -6,9 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +14,9 @@
 #include "common/control_reader.h"
 #include "common/control_writer.h"
 #include "common/host/terminal_caps.h"
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_tree.h"
 #include "utility/scripted_keys.h"
 #include "utility/toggle_editors.h"
 
@@ -29,16 +30,6 @@ std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
     out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
   }
   return out;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 // The line of the control file that sets key, without its line end.
@@ -63,16 +54,6 @@ const KeyStroke Right = Extended(KeyRight);
 // IM and BGFAX unset, so the guess gives no mailer and no fax.
 class ProgramTest : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"RA", "FD", "IM", "BGFAX", "VESPERA"}) unsetenv(name);
-    std::random_device random;
-    Home = fs::temp_directory_path() /
-           ("vescfg_program_" + std::to_string(random()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(Home);
-  }
-  void TearDown() override { fs::remove_all(Home); }
-
   std::string HomeDir() const { return Home.string() + "/"; }
   fs::path ControlFile() const { return Home / "VESPERA.CTL"; }
 
@@ -92,7 +73,13 @@ class ProgramTest : public testing::Test {
     return settings;
   }
 
-  fs::path Home;
+  ScopedVariable Ra{"RA", std::nullopt};
+  ScopedVariable Fd{"FD", std::nullopt};
+  ScopedVariable Im{"IM", std::nullopt};
+  ScopedVariable Bgfax{"BGFAX", std::nullopt};
+  ScopedVariable Vespera{"VESPERA", std::nullopt};
+  TempTree Temp{"vescfg_program"};
+  fs::path Home = Temp.Root;
   UtilityRun Utility;
   std::vector<ScreenGrid> Seen;
 };
@@ -192,7 +179,7 @@ TEST_F(ProgramTest, WithoutControlFileTheDetectedValuesStand) {
 }
 
 TEST_F(ProgramTest, TheControlFileWinsOverDetectionAndEmptyNamesShowAsNo) {
-  WriteBytes(ControlFile(),
+  WriteFileBytes(ControlFile(),
              "ASC_InBound   MAIL.ASC\r\n"
              "ANS_Vespera   off\r\n"
              "LocalBaud     9600\r\n"
@@ -240,7 +227,7 @@ TEST_F(ProgramTest, EscLeavesAtOnceWithoutWritingAndSaysFarewell) {
 TEST_F(ProgramTest, SaveAndExitWithoutControlFileWritesTheDetectedValues) {
   const Settings expected = Loaded();
   EXPECT_EQ(Run({Enter}), 0);
-  const std::string written = ReadBytes(ControlFile());
+  const std::string written = ReadFileBytes(ControlFile());
   EXPECT_EQ(written, ControlFileText(expected));
   EXPECT_EQ(LineOf(written, "ASC_InBound"), "ASC_InBound                 No");
   EXPECT_EQ(LineOf(written, "ASC_Vespera"), "ASC_Vespera                 VESPERA.ASC");
@@ -250,7 +237,7 @@ TEST_F(ProgramTest, SaveAndExitWithoutControlFileWritesTheDetectedValues) {
 TEST_F(ProgramTest, SaveWithoutExitWritesAndOpensTheFileListAgainOnItsItem) {
   EXPECT_EQ(Run({Down, Enter, Esc}), 0);
   ASSERT_TRUE(fs::exists(ControlFile()));
-  EXPECT_EQ(ReadBytes(ControlFile()), ControlFileText(Loaded()));
+  EXPECT_EQ(ReadFileBytes(ControlFile()), ControlFileText(Loaded()));
   ASSERT_EQ(Seen.size(), 3u);
   // After the save: the File list again, Save Without Exit highlighted.
   EXPECT_EQ(ReadCell(Seen[2], 1, 1).Attr, AttributeOf(15, 3));
@@ -264,11 +251,11 @@ TEST_F(ProgramTest, ExitWithoutSaveAndEscLeaveTheFileUntouched) {
   for (const std::vector<KeyStroke>& keys :
        {std::vector<KeyStroke>{Down, Down, Enter}, std::vector<KeyStroke>{Right, Right, Enter, Down, Enter, Esc},
         std::vector<KeyStroke>{Right, Right, Right, Right, Enter, Esc}}) {
-    WriteBytes(ControlFile(), original);
+    WriteFileBytes(ControlFile(), original);
     Utility = UtilityRun{};
     Seen.clear();
     EXPECT_EQ(Run(keys), 0);
-    EXPECT_EQ(ReadBytes(ControlFile()), original);
+    EXPECT_EQ(ReadFileBytes(ControlFile()), original);
     EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 27), "Thank you for using Vespera");
   }
 }
@@ -306,7 +293,7 @@ TEST_F(ProgramTest, ChangesMadeInTheMenusAreWhatIsSaved) {
       // File: Save & Exit.
       Left, Left, Enter};
   EXPECT_EQ(Run(keys), 0);
-  const std::string written = ReadBytes(ControlFile());
+  const std::string written = ReadFileBytes(ControlFile());
   EXPECT_EQ(LineOf(written, "RA_To_Mailer_Import"), "RA_To_Mailer_Import         Yes");
   EXPECT_EQ(LineOf(written, "MaskLocal"), "MaskLocal                   No");
   EXPECT_EQ(LineOf(written, "Main.Title"), "Main.Title                  White");
@@ -346,9 +333,9 @@ TEST_F(ProgramTest, ALongPathValueKeepsItsFileNameThroughASave) {
       "ASC_Vespera " + longPath + "\r\n" + "SystemAddress 2:280/1.5\r\n" + "LocalBaud 14400\r\n";
   ASSERT_GT(original.find("\r\n"), 200u);
   ASSERT_LT(original.find("\r\n"), 255u);
-  WriteBytes(ControlFile(), original);
+  WriteFileBytes(ControlFile(), original);
   EXPECT_EQ(Run({Enter}), 0);
-  const std::string written = ReadBytes(ControlFile());
+  const std::string written = ReadFileBytes(ControlFile());
   EXPECT_EQ(LineOf(written, "ASC_Vespera"), "ASC_Vespera                 CALLERS.ASC");
   EXPECT_EQ(LineOf(written, "SystemAddress"), "SystemAddress               2:280/1.5");
   EXPECT_EQ(LineOf(written, "LocalBaud"), "LocalBaud                   14400");
