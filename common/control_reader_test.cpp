@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -11,6 +10,8 @@
 
 #include "common/net_address.h"
 #include "common/text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -513,26 +514,12 @@ TEST(ReadControl, HugeLinesWithoutEndsAreHarmless) {
 
 class ControlFileDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("control_reader_test_" + std::to_string(std::random_device{}()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
-
-  void Write(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-  }
-
-  std::filesystem::path Dir;
+  TempTree Temp{"control_reader_test"};
+  std::filesystem::path Dir = Temp.Root;
 };
 
 TEST_F(ControlFileDir, ReadsTheFileUnderAnyLetterCase) {
-  Write(Dir / "vespera.ctl", "MultiLine Yes\r\nMailer FD220\r\n");
+  WriteFileBytes(Dir / "vespera.ctl", "MultiLine Yes\r\nMailer FD220\r\n");
   Settings s = Defaults();
   ReadControlFile(s, Dir.string() + "/VESPERA.CTL");
   Settings expected = Defaults();
@@ -564,7 +551,7 @@ TEST_F(ControlFileDir, AMissingOrUnusableFileLeavesTheSettings) {
 
 TEST_F(ControlFileDir, LongPathsAreNotCut) {
   const std::string deep(100, 'd');
-  Write(Dir / deep / "VESPERA.CTL", "LocalBaud 2400\r\n");
+  WriteFileBytes(Dir / deep / "VESPERA.CTL", "LocalBaud 2400\r\n");
   const std::string path = Dir.string() + "/" + deep + "/VESPERA.CTL";
   ASSERT_GT(path.size(), 127u);
   Settings s = Defaults();
@@ -573,7 +560,7 @@ TEST_F(ControlFileDir, LongPathsAreNotCut) {
 }
 
 TEST_F(ControlFileDir, AnEmptyFileChangesNothing) {
-  Write(Dir / "VESPERA.CTL", "");
+  WriteFileBytes(Dir / "VESPERA.CTL", "");
   Settings s = Defaults();
   KeyFile file;
   EXPECT_TRUE(OpenKeyFile(file, Dir.string() + "/VESPERA.CTL"));

@@ -1,38 +1,20 @@
 #include "common/control_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/control_reader.h"
-#include "common/run_error.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Content(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> EntriesOf(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  return names;
-}
 
 // The lines of a text that ends every line with CR LF, without their ends.
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -148,13 +130,6 @@ void ExpectSameSettings(const Settings& expected, const Settings& actual) {
 
 class ControlWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vespera-writer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
-    Path = Root.string() + "/VESPERA.CTL";
-  }
-  void TearDown() override { fs::remove_all(Root); }
 
   // Writes settings and reads the file back over the defaults.
   Settings WrittenAndRead(Settings settings) {
@@ -164,17 +139,18 @@ class ControlWriterTest : public ::testing::Test {
     return read;
   }
 
-  fs::path Root;
-  std::string Path;
+  TempTree Temp{"vespera-writer"};
+  fs::path Root = Temp.Root;
+  std::string Path = Root.string() + "/VESPERA.CTL";
 };
 
 TEST_F(ControlWriterTest, DefaultsGiveTheCheckedInFileByteForByte) {
   const std::string expected =
-      Content(fs::path(VESPERA_SOURCE_DIR) / "tests" / "expected" / "vespera_defaults.ctl");
+      ReadFileBytes(fs::path(VESPERA_SOURCE_DIR) / "tests" / "expected" / "vespera_defaults.ctl");
   ASSERT_FALSE(expected.empty());
   Settings settings = Defaults();
   WriteControlFile(settings, Path);
-  EXPECT_EQ(Content(Path), expected);
+  EXPECT_EQ(ReadFileBytes(Path), expected);
   EXPECT_EQ(ControlFileText(Defaults()), expected);
 }
 
@@ -328,7 +304,7 @@ TEST_F(ControlWriterTest, WritingFillsEmptyNamesAndRaisesNoNodesToOne) {
   }
   WriteControlFile(s, Path);
   ExpectSameSettings(expected, s);
-  EXPECT_EQ(LineOfKey(Content(Path), "MailerNodes"), "MailerNodes                 1");
+  EXPECT_EQ(LineOfKey(ReadFileBytes(Path), "MailerNodes"), "MailerNodes                 1");
 }
 
 TEST_F(ControlWriterTest, VariedSettingsReadBackWithOnlyTheAllowedDifferences) {
@@ -350,7 +326,7 @@ TEST_F(ControlWriterTest, NodeAddressNoNodesAndNoNamesReadBack) {
   EXPECT_TRUE(read.MailerIsInterMail);
   // All fifteen name lines say "No".
   int noLines = 0;
-  for (const std::string& line : LinesOf(Content(Path))) {
+  for (const std::string& line : LinesOf(ReadFileBytes(Path))) {
     if (line.size() > 28 && line.compare(28, std::string::npos, "No") == 0 &&
         (line.rfind("ASC_", 0) == 0 || line.rfind("ANS_", 0) == 0 || line.rfind("AVT_", 0) == 0)) {
       ++noLines;
@@ -365,37 +341,25 @@ TEST_F(ControlWriterTest, DefaultsReadBackUnchanged) {
 
 TEST_F(ControlWriterTest, FailedSavesRaiseAndKeepThePreviousFile) {
   const std::string previous = "; hand-made\r\nMultiLine Yes\r\n";
-  Write(Path, previous);
+  WriteFileBytes(Path, previous);
 
   // A full disk: writes beyond 4096 bytes fail (the file is larger).
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit lowered = saved;
-  lowered.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
   int code = 0;
   Settings settings = Defaults();
-  try {
-    WriteControlFile(settings, Path);
-  } catch (const RunError& error) {
-    code = error.Code;
+  {
+    const FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Read);
+    ASSERT_TRUE(limit.Lowered);
+    code = RaisedBy([&] { WriteControlFile(settings, Path); });
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(code, 101);
-  EXPECT_EQ(Content(Path), previous);
-  EXPECT_EQ(EntriesOf(Root), std::vector<std::string>{"VESPERA.CTL"});
+  EXPECT_EQ(ReadFileBytes(Path), previous);
+  EXPECT_EQ(EntryNames(Root), std::vector<std::string>{"VESPERA.CTL"});
 
   // A directory that does not exist.
-  code = 0;
-  try {
-    WriteControlFile(settings, Root.string() + "/MISSING/VESPERA.CTL");
-  } catch (const RunError& error) {
-    code = error.Code;
-  }
+  code = RaisedBy([&] { WriteControlFile(settings, Root.string() + "/MISSING/VESPERA.CTL"); });
   EXPECT_EQ(code, 3);
-  EXPECT_EQ(EntriesOf(Root), std::vector<std::string>{"VESPERA.CTL"});
+  EXPECT_EQ(EntryNames(Root), std::vector<std::string>{"VESPERA.CTL"});
 }
 
 }  // namespace

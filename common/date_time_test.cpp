@@ -5,12 +5,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -452,27 +453,17 @@ TEST(Unix, RoundTripAcrossTheRange) {
 
 class FileDated : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = std::filesystem::temp_directory_path() /
-          ("date_time_test_" +
-           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-           info->name());
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
-
   // Creates the file and sets its last-write stamp to a local date and time.
   std::string FileWrittenAt(const DateTime& local, const char* name = "LASTCALL.BBS") {
     const std::filesystem::path path = Dir / name;
-    std::ofstream(path, std::ios::binary) << "x";
+    WriteFileBytes(path, "x");
     const std::chrono::sys_seconds stamp{std::chrono::seconds{HostTimeOf(local)}};
     std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(stamp));
     return path.string();
   }
 
-  std::filesystem::path Dir;
+  TempTree Temp{"date_time_test"};
+  std::filesystem::path Dir = Temp.Root;
 };
 
 TEST_F(FileDated, MissingFileIsNotToday) {

@@ -8,12 +8,14 @@
 struct FileSizeLimit {
   explicit FileSizeLimit(rlim_t limit) {
     Read = getrlimit(RLIMIT_FSIZE, &Saved) == 0;
+    if (!Read) return;
     OldHandler = signal(SIGXFSZ, SIG_IGN);
     rlimit lowered = Saved;
     lowered.rlim_cur = limit;
     Lowered = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
   }
   ~FileSizeLimit() {
+    if (!Read) return;
     setrlimit(RLIMIT_FSIZE, &Saved);
     signal(SIGXFSZ, OldHandler);
   }
@@ -21,7 +23,7 @@ struct FileSizeLimit {
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
   rlimit Saved{};
-  sighandler_t OldHandler;
-  bool Read = false;     // the limit before could be read
+  sighandler_t OldHandler = SIG_DFL;
+  bool Read = false;     // the limit before could be read (nothing changes otherwise)
   bool Lowered = false;  // the lower limit is in force
 };
