@@ -1,26 +1,30 @@
 #pragma once
 // A scratch directory of its own for one test, so that the test programs of
 // several builds may run at the same time.
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
-// Makes a new, empty directory <temp>/<label>-XXXXXX (a name no other
-// directory has) with mode 0755, so that a child without privileges may
-// pass through it.
+// Makes a new, empty directory <temp>/<label>-<number> that no other test
+// has, with mode 0755 so that a child without privileges may pass through
+// it. The number has digits only: the programs may look up an upper-cased
+// form of the path, and no other scratch directory may fold to the same
+// name.
 inline std::filesystem::path MakeTempDirectory(const std::string& label) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (label + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::filesystem::filesystem_error("cannot make a scratch directory", pattern,
-                                            std::error_code(errno, std::generic_category()));
+  std::random_device random;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path dir = temp / (label + "-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) {
+      std::filesystem::permissions(dir, std::filesystem::perms(0755));
+      return dir;
+    }
   }
-  std::filesystem::permissions(pattern, std::filesystem::perms(0755));
-  return pattern;
+  throw std::filesystem::filesystem_error("cannot make a scratch directory", temp / label,
+                                          std::make_error_code(std::errc::file_exists));
 }
 
 // The directory and all it holds are removed when the holder goes.
