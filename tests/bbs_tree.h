@@ -6,11 +6,11 @@
 // in <root>/work.
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 
 #include "generator/ra_files.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
 #include "tests/vespera_child.h"
 
 struct BbsTree {
@@ -36,12 +36,7 @@ inline RaConfigFields SampleRaConfig() {
 inline BbsTree MakeBbsTree(const std::string& name,
                            const RaConfigFields& config = SampleRaConfig()) {
   BbsTree tree;
-  // A name of its own, so that test programs of several builds may run at
-  // the same time.
-  std::random_device random;
-  tree.Root = std::filesystem::temp_directory_path() /
-              ("vespera_e2e_" + name + "_" + std::to_string(random()));
-  std::filesystem::remove_all(tree.Root);
+  tree.Root = MakeTempDirectory("vespera_e2e_" + name);
   tree.DriveC = tree.Root / "c";
   tree.RaDir = tree.DriveC / "RA";
   tree.SysDir = tree.RaDir / "SYS";

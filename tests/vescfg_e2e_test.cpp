@@ -9,9 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -21,24 +19,15 @@
 #include <vector>
 
 #include "common/control_writer.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
 #include "utility/program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -75,13 +64,9 @@ bool HasWord(const std::string& text, const std::string& word) {
 // The scratch directory of one test: the BBS's directories, the home of
 // VESPERA.CTL and the files the pane's script leaves.
 struct Scratch {
-  Scratch() {
-    std::random_device random;
-    Root = fs::temp_directory_path() / ("vescfg_e2e_" + std::to_string(random()));
-    fs::create_directories(Root / "home");
-  }
-  ~Scratch() { fs::remove_all(Root); }
-  fs::path Root;
+  Scratch() { fs::create_directories(Root / "home"); }
+  TempTree Temp{"vescfg_e2e"};
+  fs::path Root = Temp.Root;
   fs::path Home() const { return Root / "home"; }
   fs::path ControlFile() const { return Home() / "VESPERA.CTL"; }
 };
@@ -113,7 +98,7 @@ class Pane {
     script += "stty -a > " + Quoted((Dir / "stty").string()) + "\n";
     script += "mv " + Quoted((Dir / "rc.tmp").string()) + " " + Quoted((Dir / "rc").string()) + "\n";
     script += "exec sleep 600\n";
-    WriteBytes(Dir / "run.sh", script);
+    WriteFileBytes(Dir / "run.sh", script);
     Tmux("new-session -d -s vescfg -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " " + Quoted("sh " + (Dir / "run.sh").string()));
     SocketPath = Format("#{socket_path}");
@@ -133,7 +118,7 @@ class Pane {
                                 Quoted(out.string()) + " 2>&1";
     const int status = std::system(command.c_str());
     (void)status;
-    return ReadBytes(out);
+    return ReadFileBytes(out);
   }
 
   std::string Screen() const { return Tmux("capture-pane -p -t vescfg"); }
@@ -178,12 +163,12 @@ class Pane {
   // The exit code once the program has ended; -1 when it does not end.
   int ExitCode(std::chrono::milliseconds limit = 20s) const {
     if (!WaitUntil([&] { return fs::exists(Dir / "rc"); }, limit)) return -1;
-    return std::stoi(ReadBytes(Dir / "rc"));
+    return std::stoi(ReadFileBytes(Dir / "rc"));
   }
-  std::string TerminalMode() const { return ReadBytes(Dir / "stty"); }
+  std::string TerminalMode() const { return ReadFileBytes(Dir / "stty"); }
   std::string Pid() const {
-    WaitUntil([&] { return !ReadBytes(Dir / "pid").empty(); });
-    std::string pid = ReadBytes(Dir / "pid");
+    WaitUntil([&] { return !ReadFileBytes(Dir / "pid").empty(); });
+    std::string pid = ReadFileBytes(Dir / "pid");
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     return pid;
   }
@@ -221,7 +206,7 @@ class VescfgE2e : public testing::Test {
     RaConfigFields config;
     config.Address = NetAddress{2, 280, 100, 0};
     WriteConfigRa(ra, config);
-    WriteBytes(ra / "FILES.RDX", "");
+    WriteFileBytes(ra / "FILES.RDX", "");
     Env = {{"RA", ra.string()}, {"BGFAX", (Work.Root / "fax").string()},
            {"VESPERA", Work.Home().string()}};
   }
@@ -253,7 +238,7 @@ TEST_F(VescfgE2e, FirstStartSavesACompleteFileOfTheDetectedValues) {
 
   pane.Keys({"Enter"});
   ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
-  const std::string written = ReadBytes(Work.ControlFile());
+  const std::string written = ReadFileBytes(Work.ControlFile());
   EXPECT_EQ(written, ControlFileText(expected));
   EXPECT_EQ(LineOf(written, "BBSSoftware"), "BBSSoftware                 RA250");
   EXPECT_EQ(LineOf(written, "SystemAddress"), "SystemAddress               2:280/100.0");
@@ -318,7 +303,7 @@ TEST_F(VescfgE2e, WhatIsChangedInTheMenusIsWhatTheFileSays) {
   expected.Main.Title = 15;
   NamesOf(expected, BulletinKind::Callers).Name[0] = "TODAY.ASC";
   expected.MultiLine = !expected.MultiLine;
-  const std::string written = ReadBytes(Work.ControlFile());
+  const std::string written = ReadFileBytes(Work.ControlFile());
   EXPECT_EQ(written, ControlFileText(expected));
   EXPECT_EQ(LineOf(written, "SystemAddress"), "SystemAddress               1:234/56.7");
   EXPECT_EQ(LineOf(written, "LocalBaud"), "LocalBaud                   9600");
@@ -352,12 +337,12 @@ TEST_F(VescfgE2e, LeavingWithoutSavingLeavesTheFileUntouched) {
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.Name);
-    WriteBytes(Work.ControlFile(), original);
+    WriteFileBytes(Work.ControlFile(), original);
     Pane pane(Work, Env);
     ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
     way.Leave(pane);
     ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
-    EXPECT_EQ(ReadBytes(Work.ControlFile()), original);
+    EXPECT_EQ(ReadFileBytes(Work.ControlFile()), original);
     EXPECT_TRUE(pane.WaitFor(Farewell));
     ExpectTerminalGivenBack(pane);
   }
@@ -447,9 +432,9 @@ TEST_F(VescfgE2e, WithoutATerminalItSaysSoOnStandardError) {
                               Quoted(VESCFG_BIN) + " </dev/null >" + Quoted(out) + " 2>" +
                               Quoted(err) + "; echo $? >" + Quoted(out + ".rc");
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(std::stoi(ReadBytes(out + ".rc")), 2);
-  EXPECT_EQ(ReadBytes(out), "");
-  EXPECT_NE(ReadBytes(err).find("needs a terminal"), std::string::npos) << ReadBytes(err);
+  EXPECT_EQ(std::stoi(ReadFileBytes(out + ".rc")), 2);
+  EXPECT_EQ(ReadFileBytes(out), "");
+  EXPECT_NE(ReadFileBytes(err).find("needs a terminal"), std::string::npos) << ReadFileBytes(err);
   EXPECT_FALSE(fs::exists(Work.ControlFile()));
 }
 

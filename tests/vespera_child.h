@@ -6,12 +6,12 @@
 // child is started through the shell, and its exit code comes back as text.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
 
 struct ChildResult {
   int ExitCode = -1;
@@ -38,17 +38,6 @@ inline std::string ShellQuoted(const std::string& text) {
     }
   }
   return quoted + "'";
-}
-
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
