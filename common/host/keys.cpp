@@ -1,30 +1,25 @@
 #include "common/host/keys.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+
+#include "common/host/terminal_restore.h"
 
 namespace {
 
 // The terminal mode to give back when the program ends without the
 // holder's end (a signal, or exit()). A signal handler can reach nothing
 // else, so it is kept here.
-constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
-
 struct SavedMode {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   struct termios Mode {};
-  std::array<struct sigaction, RestoreSignals.size()> Previous{};
-  std::array<bool, RestoreSignals.size()> Installed{};
-  bool ExitHookSet = false;
+  int Restore = -1;  // the armed restore (common/host/terminal_restore.h)
 };
 
 SavedMode Saved;
@@ -34,42 +29,6 @@ void PutBackMode() {
   if (Saved.Active == 0) return;
   Saved.Active = 0;
   while (::tcsetattr(Saved.Fd, TCSANOW, &Saved.Mode) != 0 && errno == EINTR) {
-  }
-}
-
-void PutBackSignalActions() {
-  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
-    if (Saved.Installed[i]) {
-      ::sigaction(RestoreSignals[i], &Saved.Previous[i], nullptr);
-      Saved.Installed[i] = false;
-    }
-  }
-}
-
-void OnEndingSignal(int signal) {
-  const int savedErrno = errno;
-  PutBackMode();
-  PutBackSignalActions();
-  // The signal is blocked while this handler runs; once it returns, the
-  // action that was in place before the holder takes it.
-  ::raise(signal);
-  errno = savedErrno;
-}
-
-void OnExit() { PutBackMode(); }
-
-void InstallSignalHandlers() {
-  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
-    struct sigaction previous {};
-    if (::sigaction(RestoreSignals[i], nullptr, &previous) != 0) continue;
-    if (previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    if (::sigaction(RestoreSignals[i], &action, &Saved.Previous[i]) == 0) {
-      Saved.Installed[i] = true;
-    }
   }
 }
 
@@ -109,17 +68,14 @@ RawKeyboard::RawKeyboard(int fd) {
   if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) return;
   Saved.Active = 1;
   Owns = true;
-  if (!Saved.ExitHookSet) {
-    std::atexit(OnExit);
-    Saved.ExitHookSet = true;
-  }
-  InstallSignalHandlers();
+  Saved.Restore = ArmTerminalRestore(PutBackMode);
 }
 
 RawKeyboard::~RawKeyboard() {
   if (!Owns) return;
   PutBackMode();
-  PutBackSignalActions();
+  DisarmTerminalRestore(Saved.Restore);
+  Saved.Restore = -1;
 }
 
 KeyByte ReadKeyByte(int fd, int timeoutMs) {

@@ -1,10 +1,10 @@
 #include "common/host/terminal.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include "common/host/terminal_restore.h"
 
 namespace {
 
@@ -28,16 +30,12 @@ int SizeFromEnvironment(const char* name) {
 // holder's end: on a signal, or through exit(). A signal handler can reach
 // nothing else, so this is kept where it can find it, in bytes prepared
 // beforehand.
-constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
-
 struct PendingRestore {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   std::array<char, 256> Bytes{};
   std::size_t Length = 0;
-  std::array<struct sigaction, RestoreSignals.size()> Previous{};
-  std::array<bool, RestoreSignals.size()> Installed{};
-  bool ExitHookSet = false;
+  int Restore = -1;  // the armed restore (common/host/terminal_restore.h)
 };
 
 PendingRestore Pending;
@@ -56,53 +54,18 @@ void WritePendingRestore() {
   }
 }
 
-void PutBackSignalActions() {
-  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
-    if (Pending.Installed[i]) {
-      ::sigaction(RestoreSignals[i], &Pending.Previous[i], nullptr);
-      Pending.Installed[i] = false;
-    }
-  }
-}
-
-void OnEndingSignal(int signal) {
-  const int savedErrno = errno;
-  WritePendingRestore();
-  PutBackSignalActions();
-  // Blocked while this handler runs; taken by the former action on return.
-  ::raise(signal);
-  errno = savedErrno;
-}
-
-void OnExit() { WritePendingRestore(); }
-
 void ArmRestore(int fd, const std::string& bytes) {
   Pending.Fd = fd;
   Pending.Length = std::min(bytes.size(), Pending.Bytes.size());
   std::memcpy(Pending.Bytes.data(), bytes.data(), Pending.Length);
   Pending.Active = 1;
-  if (!Pending.ExitHookSet) {
-    std::atexit(OnExit);
-    Pending.ExitHookSet = true;
-  }
-  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
-    struct sigaction previous {};
-    if (::sigaction(RestoreSignals[i], nullptr, &previous) != 0) continue;
-    // A signal the program was started to ignore stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    if (::sigaction(RestoreSignals[i], &action, &Pending.Previous[i]) == 0) {
-      Pending.Installed[i] = true;
-    }
-  }
+  Pending.Restore = ArmTerminalRestore(WritePendingRestore);
 }
 
 void DisarmRestore() {
   Pending.Active = 0;
-  PutBackSignalActions();
+  DisarmTerminalRestore(Pending.Restore);
+  Pending.Restore = -1;
 }
 
 }  // namespace

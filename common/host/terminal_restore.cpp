@@ -1,0 +1,132 @@
+#include "common/host/terminal_restore.h"
+
+#include <signal.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// One armed action and the signal actions it took over. A signal handler
+// can reach nothing else, so the slots are kept here.
+struct RestoreSlot {
+  bool InUse = false;                    // armed and not yet disarmed
+  volatile std::sig_atomic_t ToRun = 0;  // the action has not run yet
+  TerminalRestoreAction Action = nullptr;
+  std::array<struct sigaction, RestoreSignals.size()> Previous{};
+  std::array<bool, RestoreSignals.size()> Installed{};
+};
+
+// The screen and the keyboard need one each; the rest is room.
+constexpr std::size_t SlotCount = 4;
+
+std::array<RestoreSlot, SlotCount> Slots;
+// The arming order, for exit(): Order[0] was armed first.
+std::array<int, SlotCount> Order{};
+std::size_t OrderLength = 0;
+bool ExitHookSet = false;
+
+// Only async-signal-safe calls here.
+void PutBackSignalActions(RestoreSlot& slot) {
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    if (slot.Installed[i]) {
+      ::sigaction(RestoreSignals[i], &slot.Previous[i], nullptr);
+      slot.Installed[i] = false;
+    }
+  }
+}
+
+void RunOnce(RestoreSlot& slot) {
+  if (slot.ToRun == 0) return;
+  slot.ToRun = 0;
+  slot.Action();
+}
+
+template <std::size_t Index>
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  RestoreSlot& slot = Slots[Index];
+  RunOnce(slot);
+  PutBackSignalActions(slot);
+  // The signal is blocked while this handler runs; once it returns, the
+  // action that was in place before the arming takes it.
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+template <std::size_t... Index>
+constexpr std::array<void (*)(int), SlotCount> HandlersOf(std::index_sequence<Index...>) {
+  return {&OnEndingSignal<Index>...};
+}
+
+constexpr std::array<void (*)(int), SlotCount> Handlers =
+    HandlersOf(std::make_index_sequence<SlotCount>());
+
+void OnExit() {
+  for (std::size_t n = OrderLength; n > 0; --n) {
+    RunOnce(Slots[static_cast<std::size_t>(Order[n - 1])]);
+  }
+}
+
+void InstallSignalHandlers(std::size_t index) {
+  RestoreSlot& slot = Slots[index];
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    struct sigaction previous {};
+    if (::sigaction(RestoreSignals[i], nullptr, &previous) != 0) continue;
+    // A signal the program was started to ignore stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = Handlers[index];
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    if (::sigaction(RestoreSignals[i], &action, &slot.Previous[i]) == 0) {
+      slot.Installed[i] = true;
+    }
+  }
+}
+
+void Forget(int armed) {
+  std::size_t kept = 0;
+  for (std::size_t n = 0; n < OrderLength; ++n) {
+    if (Order[n] != armed) Order[kept++] = Order[n];
+  }
+  OrderLength = kept;
+}
+
+}  // namespace
+
+int ArmTerminalRestore(TerminalRestoreAction action) {
+  if (action == nullptr) return -1;
+  for (std::size_t index = 0; index < SlotCount; ++index) {
+    RestoreSlot& slot = Slots[index];
+    if (slot.InUse) continue;
+    slot.Action = action;
+    slot.Installed.fill(false);
+    slot.InUse = true;
+    slot.ToRun = 1;
+    Order[OrderLength++] = static_cast<int>(index);
+    if (!ExitHookSet) {
+      std::atexit(OnExit);
+      ExitHookSet = true;
+    }
+    InstallSignalHandlers(index);
+    return static_cast<int>(index);
+  }
+  return -1;
+}
+
+void DisarmTerminalRestore(int armed) {
+  if (armed < 0 || static_cast<std::size_t>(armed) >= SlotCount) return;
+  RestoreSlot& slot = Slots[static_cast<std::size_t>(armed)];
+  if (!slot.InUse) return;
+  slot.ToRun = 0;
+  PutBackSignalActions(slot);
+  slot.InUse = false;
+  Forget(armed);
+}

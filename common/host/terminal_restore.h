@@ -1,0 +1,25 @@
+#pragma once
+// The terminal given back when the program ends without the end of the
+// holder that changed it: through exit(), or on SIGINT, SIGTERM or SIGHUP.
+// The screen holder (common/host/terminal.h) and the keyboard holder
+// (common/host/keys.h) each arm a restore action of their own while they
+// live.
+
+// Gives the terminal back. It may run inside a signal handler, so it makes
+// only async-signal-safe calls.
+using TerminalRestoreAction = void (*)();
+
+// From now on `action` runs once: at exit(), or on the first of SIGINT,
+// SIGTERM and SIGHUP. On a signal the signal then takes the course it had
+// before the arming (an action armed earlier, a handler of the program's
+// own, or the end of the program), and keeps that course from then on. A
+// signal the program was started to ignore stays ignored. At exit() the
+// actions that have not run yet run in the reverse order of their arming.
+// Answers the number to disarm the action with; -1 when no more actions
+// can be armed (nothing is armed then).
+int ArmTerminalRestore(TerminalRestoreAction action);
+
+// The action armed as `armed` no longer runs; the signals have the actions
+// back that they had when it was armed (unless a signal has already put them
+// back). Nothing happens for -1.
+void DisarmTerminalRestore(int armed);
