@@ -13,6 +13,7 @@
 #include "tests/support/in_directory.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 
 #include "common/host/terminal_caps.h"
 #include "common/run_error.h"
+#include "tests/support/terminal_ends.h"
 
 namespace {
 
@@ -100,40 +101,6 @@ TEST(TerminalKeySourceTest, InputEndingInsideASequence) {
   for (const KeyByte b : BytesOf("\x1b[1;")) broken.Bytes.push_back(b);
   EXPECT_EQ(CodesUntilEnd(broken), (std::vector<int>{}));
 }
-
-// Both ends of a pipe.
-struct Pipe {
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      Read = fds[0];
-      Write = fds[1];
-    }
-  }
-  ~Pipe() {
-    CloseWrite();
-    if (Read >= 0) ::close(Read);
-  }
-  void CloseWrite() {
-    if (Write >= 0) ::close(Write);
-    Write = -1;
-  }
-  void Send(const std::string& bytes) const {
-    ASSERT_EQ(::write(Write, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  // Everything written so far.
-  std::string Drain() const {
-    std::string out;
-    for (KeyByte b = ReadKeyByte(Read, 0); b.Status == KeyByteStatus::Byte;
-         b = ReadKeyByte(Read, 0)) {
-      out.push_back(static_cast<char>(b.Value));
-    }
-    return out;
-  }
-  int Read = -1;
-  int Write = -1;
-};
 
 TEST(TerminalKeyboardSourceTest, ShowsTheScreenBeforeWaitingAndTimesALoneEsc) {
   Pipe keys;

@@ -1,6 +1,5 @@
 #include "common/host/keys.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,59 +15,9 @@
 #include "common/host/terminal.h"
 #include "common/host/terminal_caps.h"
 #include "common/host/terminal_paint.h"
+#include "tests/support/terminal_ends.h"
 
 namespace {
-
-// Both ends of a pseudo-terminal.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return;
-    Slave = ::open(::ptsname(Master), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    if (Slave >= 0) ::close(Slave);
-    if (Master >= 0) ::close(Master);
-  }
-  struct termios Mode() const {
-    struct termios mode {};
-    ::tcgetattr(Slave, &mode);
-    return mode;
-  }
-  // Everything the program side has written so far.
-  std::string Output() const {
-    std::string out;
-    for (KeyByte b = ReadKeyByte(Master, 20); b.Status == KeyByteStatus::Byte;
-         b = ReadKeyByte(Master, 20)) {
-      out.push_back(static_cast<char>(b.Value));
-    }
-    return out;
-  }
-  int Master = -1;
-  int Slave = -1;
-};
-
-class Pipe {
- public:
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      Read = fds[0];
-      Write = fds[1];
-    }
-  }
-  ~Pipe() {
-    CloseWrite();
-    if (Read >= 0) ::close(Read);
-  }
-  void CloseWrite() {
-    if (Write >= 0) ::close(Write);
-    Write = -1;
-  }
-  int Read = -1;
-  int Write = -1;
-};
 
 bool SameMode(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&

@@ -7,32 +7,9 @@
 #include <string>
 
 #include "common/screen_grid.h"
+#include "tests/support/scoped_variable.h"
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : Name(name) {
-    if (const char* old = std::getenv(name)) Old = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (Old) {
-      ::setenv(Name, Old->c_str(), 1);
-    } else {
-      ::unsetenv(Name);
-    }
-  }
-
- private:
-  const char* Name;
-  std::optional<std::string> Old;
-};
 
 bool HasPadding(const TerminalCaps& caps) {
   for (const std::string& s : caps.CursorTo) {
@@ -123,21 +100,21 @@ TEST(TerminalCapsFor, OldAndUnknownAndDumbTerminals) {
 
 TEST(TerminalCapsFromEnvironment, TermAndColourTerm) {
   {
-    ScopedEnv term("TERM", "xterm");
-    ScopedEnv colour("COLORTERM", nullptr);
+    ScopedVariable term("TERM", "xterm");
+    ScopedVariable colour("COLORTERM", std::nullopt);
     const auto caps = TerminalCapsFromEnvironment();
     ASSERT_TRUE(caps.has_value());
     EXPECT_TRUE(caps->BrightByBold);
   }
   {
-    ScopedEnv term("TERM", "xterm");
-    ScopedEnv colour("COLORTERM", "truecolor");
+    ScopedVariable term("TERM", "xterm");
+    ScopedVariable colour("COLORTERM", "truecolor");
     const auto caps = TerminalCapsFromEnvironment();
     ASSERT_TRUE(caps.has_value());
     EXPECT_EQ(caps->Foreground[15], "\x1b[97m");
   }
   {
-    ScopedEnv term("TERM", "dumb");
+    ScopedVariable term("TERM", "dumb");
     EXPECT_FALSE(TerminalCapsFromEnvironment().has_value());
   }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,81 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scoped_variable.h"
+#include "tests/support/terminal_ends.h"
+
 namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : Name(name) {
-    if (const char* old = std::getenv(name)) Old = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (Old) {
-      ::setenv(Name, Old->c_str(), 1);
-    } else {
-      ::unsetenv(Name);
-    }
-  }
-
- private:
-  const char* Name;
-  std::optional<std::string> Old;
-};
-
-// Both ends of a pseudo-terminal.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return;
-    Slave = ::open(::ptsname(Master), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    if (Slave >= 0) ::close(Slave);
-    if (Master >= 0) ::close(Master);
-  }
-  void Resize(int columns, int rows) {
-    struct winsize size {};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ::ioctl(Master, TIOCSWINSZ, &size);
-  }
-  int Master = -1;
-  int Slave = -1;
-};
-
-class Pipe {
- public:
-  Pipe() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-      Read = fds[0];
-      Write = fds[1];
-    }
-  }
-  ~Pipe() {
-    CloseWrite();
-    if (Read >= 0) ::close(Read);
-  }
-  void CloseWrite() {
-    if (Write >= 0) ::close(Write);
-    Write = -1;
-  }
-  // Everything written, once the writing end is closed.
-  std::string ReadAll() {
-    std::string all;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(Read, buffer, sizeof buffer)) > 0) all.append(buffer, n);
-    return all;
-  }
-  int Read = -1;
-  int Write = -1;
-};
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&
@@ -94,7 +22,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 TEST(FullScreenTerminal, NeedsATerminalOfAtLeast80By25) {
-  ScopedEnv term("TERM", "xterm-256color");
+  ScopedVariable term("TERM", "xterm-256color");
   PseudoTerminal pty;
   ASSERT_GE(pty.Slave, 0);
   struct Case {
@@ -114,26 +42,26 @@ TEST(FullScreenTerminal, NeedsATerminalOfAtLeast80By25) {
   }
 
   pty.Resize(80, 25);
-  ScopedEnv dumb("TERM", "dumb");
+  ScopedVariable dumb("TERM", "dumb");
   EXPECT_FALSE(IsFullScreenTerminal(pty.Slave));
 }
 
 TEST(FullScreenTerminal, SizeFromTheEnvironmentWhenTheTerminalHasNone) {
-  ScopedEnv term("TERM", "xterm-256color");
+  ScopedVariable term("TERM", "xterm-256color");
   PseudoTerminal pty;
   ASSERT_GE(pty.Slave, 0);
   pty.Resize(0, 0);
   {
-    ScopedEnv columns("COLUMNS", "100");
-    ScopedEnv lines("LINES", "30");
+    ScopedVariable columns("COLUMNS", "100");
+    ScopedVariable lines("LINES", "30");
     const auto size = TerminalSizeOf(pty.Slave);
     ASSERT_TRUE(size.has_value());
     EXPECT_EQ(size->Columns, 100);
     EXPECT_EQ(size->Rows, 30);
     EXPECT_TRUE(IsFullScreenTerminal(pty.Slave));
   }
-  ScopedEnv columns("COLUMNS", nullptr);
-  ScopedEnv lines("LINES", "junk");
+  ScopedVariable columns("COLUMNS", std::nullopt);
+  ScopedVariable lines("LINES", "junk");
   EXPECT_FALSE(IsFullScreenTerminal(pty.Slave));
 }
 
