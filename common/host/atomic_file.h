@@ -2,7 +2,8 @@
 // Replacing a file of our own (the control file) so that it is never seen
 // half written: the new content goes into a temporary file in the same
 // directory, is flushed to the disk, and only then takes the place of the
-// old file in one rename. A save that fails on the way (a full disk, a
+// old file in one rename (common/host/staged_file.h, whose content is
+// given here whole). A save that fails on the way (a full disk, a
 // directory that may not be written) leaves the old file as it was.
 //
 // Not for the files of other products, which are written in place because
@@ -15,8 +16,10 @@
 // Makes bytes the whole content of the file at dosPath, creating it when
 // missing. An existing file (under whatever letter case it exists, or the
 // file a symbolic link at that name points to) is replaced and keeps its
-// permission bits and, where the host allows it, its owner. On any failure
-// the temporary file is removed, the old file is untouched, and RunError is
-// raised with the DOS error number of the failure.
+// permission bits and, where the host allows it, its owner; a file that may
+// not be written is refused (error 5), as an open for writing would be, and
+// a device or a pipe is written in place. On any failure the temporary file
+// is removed, the old file is untouched, and RunError is raised with the
+// DOS error number of the failure.
 void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
                            std::source_location where = std::source_location::current());

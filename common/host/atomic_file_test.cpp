@@ -140,4 +140,20 @@ TEST_F(AtomicFileTest, ADirectoryThatMayNotBeWrittenLeavesTheOldFileWhole) {
   EXPECT_EQ(EntryNames(Root), Names{"VESPERA.CTL"});
 }
 
+// A read-only control file is refused as an open for writing refuses it,
+// although the directory would let the rename replace it.
+TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsRefusedAndKept) {
+  fs::permissions(Root, fs::perms(0777));
+  WriteFileBytes(Root / "VESPERA.CTL", "old");
+  fs::permissions(Root / "VESPERA.CTL", fs::perms(0444));
+  const auto replace = [] {
+    return RaisedBy([] { ReplaceFileAtomically("C:\\VESPERA.CTL", "new"); });
+  };
+  const int code = geteuid() == 0 ? ExitCodeAsNobody(replace) : replace();
+  if (code < 0) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(ReadFileBytes(Root / "VESPERA.CTL"), "old");
+  EXPECT_EQ(EntryNames(Root), Names{"VESPERA.CTL"});
+}
+
 }  // namespace
