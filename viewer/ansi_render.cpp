@@ -1,6 +1,7 @@
 #include "viewer/ansi_render.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "viewer/pc_colours.h"
@@ -238,15 +239,9 @@ DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
       ClearPage(page, AnsiAttribute(state));
       continue;
     }
-    switch (DrawTextByte(page, byte, AnsiAttribute(state))) {
-      case ByteOutcome::Drawn:
-        break;
-      case ByteOutcome::WaitForEnter:
-        return DrawStop::WaitForEnter;
-      case ByteOutcome::EndOfFile:
-        position = bytes.size();
-        return DrawStop::End;
-    }
+    const std::optional<DrawStop> stop =
+        DrawTextByteOrStop(page, byte, AnsiAttribute(state), bytes, position);
+    if (stop) return *stop;
   }
   return DrawStop::End;
 }

@@ -1,6 +1,7 @@
 #include "viewer/ascii_render.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "viewer/text_controls.h"
 
@@ -19,15 +20,9 @@ DrawStop DrawAscii(VirtualPage& page, std::string_view bytes, std::size_t& posit
       ClearPage(page, PlainAttribute);
       continue;
     }
-    switch (DrawTextByte(page, byte, PlainAttribute)) {
-      case ByteOutcome::Drawn:
-        break;
-      case ByteOutcome::WaitForEnter:
-        return DrawStop::WaitForEnter;
-      case ByteOutcome::EndOfFile:
-        position = bytes.size();
-        return DrawStop::End;
-    }
+    const std::optional<DrawStop> stop =
+        DrawTextByteOrStop(page, byte, PlainAttribute, bytes, position);
+    if (stop) return *stop;
   }
   return DrawStop::End;
 }

@@ -1,5 +1,7 @@
 #include "viewer/avatar_render.h"
 
+#include <optional>
+
 #include "viewer/text_controls.h"
 
 namespace {
@@ -123,15 +125,9 @@ DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view byte
       ClearPage(page, state.Attr);
       continue;
     }
-    switch (DrawTextByte(page, byte, state.Attr)) {
-      case ByteOutcome::Drawn:
-        break;
-      case ByteOutcome::WaitForEnter:
-        return DrawStop::WaitForEnter;
-      case ByteOutcome::EndOfFile:
-        position = bytes.size();
-        return DrawStop::End;
-    }
+    const std::optional<DrawStop> stop =
+        DrawTextByteOrStop(page, byte, state.Attr, bytes, position);
+    if (stop) return *stop;
   }
   return DrawStop::End;
 }

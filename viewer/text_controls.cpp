@@ -36,3 +36,17 @@ ByteOutcome DrawTextByte(VirtualPage& page, std::uint8_t byte, std::uint8_t attr
   }
   return ByteOutcome::Drawn;
 }
+
+std::optional<DrawStop> DrawTextByteOrStop(VirtualPage& page, std::uint8_t byte, std::uint8_t attr,
+                                           std::string_view bytes, std::size_t& position) {
+  switch (DrawTextByte(page, byte, attr)) {
+    case ByteOutcome::Drawn:
+      break;
+    case ByteOutcome::WaitForEnter:
+      return DrawStop::WaitForEnter;
+    case ByteOutcome::EndOfFile:
+      position = bytes.size();
+      return DrawStop::End;
+  }
+  return std::nullopt;
+}

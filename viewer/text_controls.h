@@ -3,8 +3,12 @@
 // controls, the BBS's own wait for Enter (Ctrl-A) and end of file (Ctrl-Z),
 // and every other byte drawn as its code page 437 glyph.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
+#include "viewer/draw_stop.h"
 #include "viewer/virtual_page.h"
 
 // Ctrl-A: the BBS waits for the caller to press Enter.
@@ -24,3 +28,10 @@ enum class ByteOutcome {
 // move the cursor, Ctrl-A and Ctrl-Z are reported; any other byte is drawn
 // in attr. Form feed is not among them: each flavour clears in its own way.
 ByteOutcome DrawTextByte(VirtualPage& page, std::uint8_t byte, std::uint8_t attr);
+
+// DrawTextByte for a byte that every flavour draws alike, and where the
+// drawing stops after it: at a Ctrl-A (WaitForEnter), or at a Ctrl-Z (End,
+// with position moved to the end of the bytes, so nothing after it is ever
+// drawn); nothing while it goes on.
+std::optional<DrawStop> DrawTextByteOrStop(VirtualPage& page, std::uint8_t byte, std::uint8_t attr,
+                                           std::string_view bytes, std::size_t& position);
