@@ -94,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MailOutcome outcome = MailOutcome::NotWanted;
     RunsOrRaises(
         [&] {
-          outcome = WriteMailBulletins(settings, run, state, ScratchDosDir() + "INBOUND.HIS",
-                                       MailDirection::Inbound);
+          BulletinSet bulletins;
+          outcome = WriteMailBulletins(settings, run, state, bulletins,
+                                       ScratchDosDir() + "INBOUND.HIS", MailDirection::Inbound);
+          CommitBulletins(bulletins);
         },
         {});
     FuzzCheck(outcome == MailOutcome::Written, "the section is written");

@@ -22,7 +22,8 @@
 
 // One bulletin file of the set.
 struct StagedBulletin {
-  std::string HostPath;  // where the name led when the run first named it
+  std::string DosPath;   // the name the run first gave it, staged anew under it
+  std::string HostPath;  // where that name led then
   bool Existed = false;  // the file was there then
   StagedFile File;       // its new content
 };

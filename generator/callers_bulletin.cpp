@@ -285,7 +285,7 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
 }
 
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
-                                    OutputState& state, Emulation e) {
+                                    OutputState& state, BulletinSet& bulletins, Emulation e) {
   const std::string name =
       BulletinFileName(settings, NamesOf(settings, BulletinKind::Callers), e);
   if (name.empty()) {
@@ -299,8 +299,8 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   }
   // Rows go to the bulletin's new content as the records are read, a piece
   // at a time, so that memory stays bounded whatever LASTCALL.BBS holds;
-  // the bulletin changes only once it is whole.
-  StagedFile out = StageFile(run.TextFilesPath + name, StagedStart::OldContent);
+  // the bulletin changes only when the run commits its bulletins.
+  StagedFile& out = BulletinOutput(bulletins, run.TextFilesPath + name);
   SpeedTally tally;
   ClearSpeedTally(tally);
   std::string text = CallersTop(state, settings, run, e);
@@ -318,6 +318,5 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   reader.File.Close();
   text += CallersBottom(state, settings, tally);
   StageBytes(out, text);
-  CommitStagedFile(out);
   return CallersOutcome::Written;
 }

@@ -2,7 +2,8 @@
 // The todays callers bulletin: everybody who called the BBS today, one row
 // per call from LASTCALL.BBS, then a small block of calls per connection
 // speed. One file per emulation, appended to the file the run emptied
-// earlier (two bulletins given one name follow one another in it).
+// earlier (two bulletins given one name follow one another in it), through
+// the run's bulletin set.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "common/settings.h"
 #include "generator/bbs_call_record.h"
+#include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
 
 struct RunContext;
@@ -102,9 +104,10 @@ enum class CallersOutcome : std::uint8_t {
 // bounded whatever LASTCALL.BBS holds.
 constexpr std::size_t CallersFlushBytes = std::size_t{1} << 20;
 
-// Appends the callers bulletin of emulation e to TextFilesPath + its file
-// name, from SystemPath + "LASTCALL.BBS" (its records count only when the
-// file was written today). The caller ends the run on LastCallsFail.
-// Write failures raise RunError.
+// Appends the callers bulletin of emulation e to the staged content of
+// TextFilesPath + its file name in bulletins, from SystemPath +
+// "LASTCALL.BBS" (its records count only when the file was written today).
+// Nothing is staged when LASTCALL.BBS cannot be opened; the caller ends the
+// run on LastCallsFail. Write failures raise RunError.
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
-                                    OutputState& state, Emulation e);
+                                    OutputState& state, BulletinSet& bulletins, Emulation e);

@@ -435,6 +435,7 @@ TEST(SpeedStatistics, TallyFillsFreeEntriesAndCountsRepeats) {
 // as an absolute host path.
 struct WrittenFixture : Fixture {
   fs::path root;
+  BulletinSet bulletins;  // the run's staged bulletins, put in place when read
 
   WrittenFixture() {
     root = fs::temp_directory_path() /
@@ -457,6 +458,7 @@ struct WrittenFixture : Fixture {
   }
 
   std::string Read(const std::string& name) {
+    CommitBulletins(bulletins);
     std::ifstream in(root / "TXT" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
@@ -470,9 +472,9 @@ TEST(WriteCallers, AppendsToTheEmptiedFileAndSharedNamesFollowOneAnother) {
     std::ofstream existing(f.root / "TXT" / "VESPERA.ASC", std::ios::binary);
     existing << "before" << CrLf;
   }
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
             CallersOutcome::Written);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ansi),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ansi),
             CallersOutcome::Written);
   OutputState fresh;
   const std::string expected =
@@ -502,7 +504,7 @@ TEST(WriteCallers, ABusyDayWrittenInPiecesIsTheWholeBulletin) {
     std::ofstream existing(f.root / "TXT" / "VESPERA.ANS", std::ios::binary);
     existing << "before" << CrLf;
   }
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ansi),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ansi),
             CallersOutcome::Written);
   OutputState fresh;
   const std::string whole =
@@ -522,7 +524,7 @@ TEST(WriteCallers, YesterdaysFileListsNobody) {
   f.WriteLastCalls({Call("Ann Other", 2400)});
   fs::last_write_time(f.root / "SYS" / "LASTCALL.BBS",
                       fs::file_time_type::clock::now() - std::chrono::hours(48));
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
             CallersOutcome::Written);
   const std::string text = f.Read("VESPERA.ASC");
   EXPECT_NE(text.find("Todays Callers to Test BBS"), std::string::npos);
@@ -535,12 +537,13 @@ TEST(WriteCallers, NothingForAnEmulationThatIsOffOrUnnamed) {
   f.WriteLastCalls({Call("Ann Other", 2400)});
   f.settings.AVATAR = false;
   NameOf(NamesOf(f.settings, BulletinKind::Callers), Emulation::Ascii) = "";
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
             CallersOutcome::NotWanted);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Avatar),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Avatar),
             CallersOutcome::NotWanted);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ansi),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ansi),
             CallersOutcome::Written);
+  CommitBulletins(f.bulletins);
   EXPECT_FALSE(fs::exists(f.root / "TXT" / "VESPERA.AVT"));
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(f.root / "TXT")) {
@@ -551,8 +554,9 @@ TEST(WriteCallers, NothingForAnEmulationThatIsOffOrUnnamed) {
 
 TEST(WriteCallers, UnopenableLastCallsWritesNothing) {
   WrittenFixture f;  // no LASTCALL.BBS at all
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
             CallersOutcome::LastCallsFail);
+  EXPECT_TRUE(f.bulletins.Bulletins.empty());
   EXPECT_FALSE(fs::exists(f.root / "TXT" / "VESPERA.ASC"));
 }
 

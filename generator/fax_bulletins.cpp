@@ -2,6 +2,7 @@
 
 #include "common/host/clock.h"
 #include "common/host/file_access.h"
+#include "common/host/staged_file.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "generator/fax_entry.h"
@@ -122,7 +123,8 @@ std::string FaxBulletinText(OutputState& state, const Settings& settings,
 }
 
 void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputState& state,
-                      const BulletinNames& names, Emulation e, FaxDirection direction) {
+                      BulletinSet& bulletins, const BulletinNames& names, Emulation e,
+                      FaxDirection direction) {
   const std::string name = BulletinFileName(settings, names, e);
   if (name.empty() || run.FaxLogDir.empty()) return;
   const std::string logPath = run.FaxLogDir + FaxLogName(direction);
@@ -133,5 +135,5 @@ void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputSta
   state.CurrentEmulation = e;
   const std::string text =
       FaxBulletinText(state, settings, run.SystemName, direction, lines, CurrentDateTime());
-  RewriteFile(run.TextFilesPath + name, text);
+  StageBytes(ReplaceBulletin(bulletins, run.TextFilesPath + name), text);
 }

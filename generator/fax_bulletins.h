@@ -10,6 +10,7 @@
 
 #include "common/date_time.h"
 #include "common/settings.h"
+#include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
 
 struct RunContext;
@@ -40,9 +41,11 @@ std::string FaxBulletinText(OutputState& state, const Settings& settings,
                             std::string_view systemName, FaxDirection direction,
                             const std::vector<std::string>& logLines, const DateTime& today);
 
-// Writes TextFilesPath + the name of emulation e in names, replacing what the
-// file held, from FaxLogDir + the direction's log. Nothing is written when
-// the emulation is off or has no name, when there is no BGFAX directory, or
+// Stages TextFilesPath + the name of emulation e in names afresh in
+// bulletins, replacing what the file held (and what the run had staged for
+// it), from FaxLogDir + the direction's log. Nothing is staged when the
+// emulation is off or has no name, when there is no BGFAX directory, or
 // when the log is missing. Failures raise RunError.
 void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputState& state,
-                      const BulletinNames& names, Emulation e, FaxDirection direction);
+                      BulletinSet& bulletins, const BulletinNames& names, Emulation e,
+                      FaxDirection direction);

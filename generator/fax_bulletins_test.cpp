@@ -194,6 +194,7 @@ struct Dirs {
   ::Settings Settings;
   RunContext Run;
   OutputState State;
+  BulletinSet Bulletins;  // the run's staged bulletins
 };
 
 TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
@@ -202,9 +203,12 @@ TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
   dirs.WriteLog("faxin.log");
   WriteFileBytes(dirs.Root / "txt" / "FAXIN.ANS", std::string(5000, 'x'));
   for (const Emulation e : AllEmulations) {
-    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, NamesOf(dirs.Settings, BulletinKind::FaxIn),
-                     e, FaxDirection::Received);
+    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins,
+                     NamesOf(dirs.Settings, BulletinKind::FaxIn), e, FaxDirection::Received);
   }
+  EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS"), std::string(5000, 'x'))
+      << "nothing is seen before the run puts its bulletins in place";
+  CommitBulletins(dirs.Bulletins);
   EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ASC"),
             Bulletin(Emulation::Ascii, dirs.Settings, FaxDirection::Received, FixtureLog));
   EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS"),
@@ -220,8 +224,10 @@ TEST(WriteFaxBulletin, EmulationsSharingANameLeaveTheLastOne) {
   BulletinNames names;
   names.Name = {"FAXOUT.TXT", "FAXOUT.TXT", ""};
   for (const Emulation e : AllEmulations) {
-    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, names, e, FaxDirection::Sent);
+    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins, names, e,
+                     FaxDirection::Sent);
   }
+  CommitBulletins(dirs.Bulletins);
   EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXOUT.TXT"),
             Bulletin(Emulation::Ansi, dirs.Settings, FaxDirection::Sent, FixtureLog));
 }
@@ -256,9 +262,10 @@ TEST(WriteFaxBulletin, WritesNothingWithoutNameEmulationDirectoryOrLog) {
     names.Name = {"", c.BulletinName, ""};
     {
       const InDirectory inDir(dirs.Root);
-      WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, names, Emulation::Ansi,
+      WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins, names, Emulation::Ansi,
                        FaxDirection::Received);
     }
+    EXPECT_TRUE(dirs.Bulletins.Bulletins.empty()) << c.Name;
     EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS"), old) << c.Name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dirs.Root / "txt"),
                             std::filesystem::directory_iterator()),

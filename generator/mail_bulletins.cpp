@@ -49,18 +49,17 @@ bool StartedOn(const std::uint8_t* bytes, const StoredDate& day) {
 }
 
 // One section under construction: its emulation and output state, and the
-// new content of its bulletin file, which takes the bulletin's place only
-// once the section is whole.
+// staged content of its bulletin file in the run's set.
 struct SectionOutput {
   OutputState State;
-  StagedFile File;
+  StagedFile* File = nullptr;
   std::string Text;
   std::int32_t Rows = 0;
 };
 
 void FlushWhenLarge(SectionOutput& out) {
   if (out.Text.size() >= MailSectionFlushBytes) {
-    StageBytes(out.File, out.Text);
+    StageBytes(*out.File, out.Text);
     out.Text.clear();
   }
 }
@@ -74,8 +73,8 @@ struct SectionWanted {
 // Writes the sections of one history file, reading the history once for
 // all of them; they must go to different files. The history is opened
 // before any bulletin is touched. `state` ends as the last section left it.
-MailOutcome WriteMailSections(const Settings& settings, const RunContext& run,
-                              OutputState& state, const std::vector<SectionWanted>& wanted,
+MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, OutputState& state,
+                              BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
                               const std::string& historyPath, MailDirection direction) {
   const DateTime today = CurrentDateTime();
   FileHandle history = OpenFile(historyPath, ReadDenyNone);
@@ -87,7 +86,7 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run,
   sections.reserve(wanted.size());
   for (const SectionWanted& section : wanted) {
     SectionOutput& out = sections.emplace_back();
-    out.File = StageFile(run.TextFilesPath + section.Name, StagedStart::OldContent);
+    out.File = &BulletinOutput(bulletins, run.TextFilesPath + section.Name);
     out.Text = MailSectionHeading(out.State, settings, direction, run.SystemName, section.E);
   }
 
@@ -131,8 +130,7 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run,
 
   for (SectionOutput& out : sections) {
     out.Text += MailSectionEnd(out.State, settings, out.Rows);
-    StageBytes(out.File, out.Text);
-    CommitStagedFile(out.File);
+    StageBytes(*out.File, out.Text);
   }
   if (!sections.empty()) {
     state = sections.back().State;
@@ -232,19 +230,19 @@ std::string MailSectionText(OutputState& state, const Settings& settings,
   return text;
 }
 
-MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
-                              OutputState& state, const std::string& name,
+MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run, OutputState& state,
+                              BulletinSet& bulletins, const std::string& name,
                               const std::string& historyPath, MailDirection direction,
                               Emulation e) {
   if (name.empty()) {
     return MailOutcome::NotWanted;
   }
-  return WriteMailSections(settings, run, state, {SectionWanted{name, e}}, historyPath,
+  return WriteMailSections(settings, run, state, bulletins, {SectionWanted{name, e}}, historyPath,
                            direction);
 }
 
-MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
-                               OutputState& state, const std::string& historyPath,
+MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, OutputState& state,
+                               BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction) {
   const std::string path = UpperCase(historyPath);
   const BulletinNames& names = NamesOf(settings, MailBulletinKind(direction));
@@ -265,13 +263,13 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
   }
   if (!shared) {
     // One reading of the history serves every emulation.
-    return WriteMailSections(settings, run, state, wanted, path, direction);
+    return WriteMailSections(settings, run, state, bulletins, wanted, path, direction);
   }
   // Emulations that share a file name follow one another in that file: a
   // section at a time, the history read for each.
   for (const SectionWanted& section : wanted) {
     const MailOutcome written =
-        WriteMailSections(settings, run, state, {section}, path, direction);
+        WriteMailSections(settings, run, state, bulletins, {section}, path, direction);
     if (written == MailOutcome::HistoryFail) {
       return written;
     }

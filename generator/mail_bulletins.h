@@ -17,6 +17,7 @@
 
 #include "common/date_time.h"
 #include "common/settings.h"
+#include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
 #include "generator/fatal_error.h"
 #include "generator/mailer_records.h"
@@ -90,28 +91,28 @@ constexpr std::size_t HistoryChunkRecords = 2048;
 // A section grown past this many bytes (a history whose every record is
 // dated today) is written so far to the bulletin's new content and
 // continued, so that memory stays bounded whatever the history holds; the
-// bulletin changes only when the section is whole.
+// bulletin changes only when the run commits its bulletins.
 constexpr std::size_t MailSectionFlushBytes = std::size_t{1} << 20;
 
 // Appends the section of the history file at historyPath (a DOS-form path,
-// used as given) in emulation e to TextFilesPath + name. Nothing for an
-// empty name. The history is opened read-only without blocking the mailer;
-// when it cannot be opened nothing is written and the outcome is
-// HistoryFail. Its header record is skipped and bytes after its last whole
-// record are ignored. Read and write failures raise RunError.
-MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
-                              OutputState& state, const std::string& name,
-                              const std::string& historyPath, MailDirection direction,
-                              Emulation e);
+// used as given) in emulation e to the staged content of TextFilesPath +
+// name in bulletins. Nothing for an empty name. The history is opened
+// read-only without blocking the mailer; when it cannot be opened nothing
+// is written and the outcome is HistoryFail. Its header record is skipped and bytes after its last
+// whole record are ignored. Read and write failures raise RunError.
+MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run, OutputState& state,
+                              BulletinSet& bulletins, const std::string& name,
+                              const std::string& historyPath, MailDirection direction, Emulation e);
 
 // Upper-cases historyPath, then writes the direction's section for ASCII,
 // ANSI and AVATAR in that order, each when the emulation is on and the
 // direction's bulletin has a name for it. The history is read once for all
 // of them, and all see the same records; only when two of them share a
 // file name (their sections follow one another in it) is it read once per
-// section. Stops at the first HistoryFail, before the section that could
-// not read it is begun; the caller ends the run with
-// MailHistoryStop(direction).
-MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
-                               OutputState& state, const std::string& historyPath,
+// section. The sections go to the staged files of bulletins, where those
+// of the other nodes follow them. Stops at the first HistoryFail, before
+// the section that could not read it is begun; the caller ends the run
+// with MailHistoryStop(direction).
+MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, OutputState& state,
+                               BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction);

@@ -119,6 +119,7 @@ struct Fixture {
   OutputState state;
   fs::path root;
   ClockOverride clock{Today};
+  BulletinSet bulletins;  // the run's staged bulletins, put in place when read
 
   Fixture() {
     SetDefaults(settings);
@@ -143,11 +144,13 @@ struct Fixture {
   }
 
   std::string Read(const std::string& name) {
+    CommitBulletins(bulletins);
     std::ifstream in(root / "txt" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   std::vector<std::string> Written() {
+    CommitBulletins(bulletins);
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(root / "txt")) {
       files.push_back(entry.path().filename().string());
@@ -240,8 +243,9 @@ TEST(MailBulletins, AsciiSectionFromHistory) {
                            "A system name of thirty chars", 2147483647, 12),
                   },
                   layout);
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Inbound),
-              MailOutcome::Written);
+    EXPECT_EQ(
+        WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
+        MailOutcome::Written);
     std::vector<std::string> expected = AsciiHeading("Todays Inbound Mail To Test BBS");
     expected.insert(expected.end(),
                     {
@@ -282,8 +286,8 @@ TEST(MailBulletins, EmptySection) {
       std::ofstream out(f.root / "log" / "OUTBOUND.HIS", std::ios::binary);
       out << c.bytes;
     }
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "OUTBOUND.HIS",
-                                 MailDirection::Outbound),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+                                 f.run.MailerLogDir + "OUTBOUND.HIS", MailDirection::Outbound),
               MailOutcome::Written);
     std::vector<std::string> expected = AsciiHeading("Todays Outbound Mail From Test BBS");
     expected.insert(expected.end(), {"", "", AsciiFooter});
@@ -298,8 +302,9 @@ TEST(MailBulletins, AnsiSectionBytes) {
   const std::string path =
       f.History("INBOUND.HIS", {Call(At(Today, 9, 5), {2, 250, 10, 3}, "Fido Point", 1234567, 0),
                                 Call(At(Yesterday, 9, 5), {2, 250, 11, 0}, "Not Today", 1, 1)});
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Inbound),
-            MailOutcome::Written);
+  EXPECT_EQ(
+      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
+      MailOutcome::Written);
   const std::string expected =
       Esc("[0;37;40m") + Esc("[2J") + CrLf +                                          //
       Esc("[1;33m") + Esc("[24C") + "Todays Inbound Mail To Test BBS" + CrLf +        //
@@ -326,8 +331,9 @@ TEST(MailBulletins, AvatarSectionBytes) {
   f.settings.Main.Title = 7;  // the colour in force before the form feed
   const std::string path = f.History(
       "OUTBOUND.HIS", {Call(At(Today, 14, 30), {1, 2, 3, 0}, "Far Away", 0, 98765)});
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Outbound),
-            MailOutcome::Written);
+  EXPECT_EQ(
+      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
+      MailOutcome::Written);
   const std::string expected =
       Bytes({22, 1, 7, 12}) + CrLf +                                                        //
       Bytes({22, 1, 7}) + std::string(23, ' ') + "Todays Outbound Mail From Test BBS" + CrLf +  //
@@ -381,8 +387,9 @@ TEST(MailBulletins, OneSectionPerNodeInNodeOrder) {
   };
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const std::string path = f.History("INB" + std::to_string(n + 1) + ".HIS", nodes[n]);
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Inbound),
-              MailOutcome::Written);
+    EXPECT_EQ(
+        WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
+        MailOutcome::Written);
   }
   for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
     std::string expected = e == Emulation::Ansi ? "before" + CrLf : "";
@@ -410,15 +417,17 @@ TEST(MailBulletins, OnlyEnabledAndNamedEmulationsAreWritten) {
       f.History("OUTBOUND.HIS", {Call(At(Today, 10, 0), {2, 250, 10, 0}, "Remote", 1, 1)});
   NameOf(NamesOf(f.settings, BulletinKind::Outbound), Emulation::Ascii) = "";
   f.settings.ANSi = false;
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Outbound),
-            MailOutcome::Written);
+  EXPECT_EQ(
+      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
+      MailOutcome::Written);
   EXPECT_EQ(f.Written(), std::vector<std::string>{"OUTBOUND.AVT"});
 
   f.settings.AVATAR = false;
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Outbound),
-            MailOutcome::NotWanted);
+  EXPECT_EQ(
+      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
+      MailOutcome::NotWanted);
   // Nothing wanted: the history is not even looked at.
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path + ".MISSING",
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path + ".MISSING",
                                MailDirection::Outbound),
             MailOutcome::NotWanted);
   EXPECT_EQ(f.Written(), std::vector<std::string>{"OUTBOUND.AVT"});
@@ -428,13 +437,13 @@ TEST(MailBulletins, UnopenableHistoryWritesNothing) {
   for (MailDirection direction : {MailDirection::Inbound, MailDirection::Outbound}) {
     Fixture f;
     NameOf(NamesOf(f.settings, MailBulletinKind(direction)), Emulation::Ascii) = "";
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "NOSUCH.HIS",
-                                 direction),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+                                 f.run.MailerLogDir + "NOSUCH.HIS", direction),
               MailOutcome::HistoryFail);
     // A directory in the history's place cannot be read as records either.
     fs::create_directories(f.root / "log" / "ADIR.HIS");
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "ADIR.HIS",
-                                 direction),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+                                 f.run.MailerLogDir + "ADIR.HIS", direction),
               MailOutcome::HistoryFail);
     EXPECT_TRUE(f.Written().empty());
   }
@@ -447,8 +456,8 @@ TEST(MailBulletins, HistoryPathFoundWhateverItsCase) {
   f.History("inb2.his", {Call(At(Today, 10, 0), {2, 250, 10, 0}, "Remote", 1, 1)});
   f.settings.ANSi = false;
   f.settings.AVATAR = false;
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "Inb2.His",
-                               MailDirection::Inbound),
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+                               f.run.MailerLogDir + "Inb2.His", MailDirection::Inbound),
             MailOutcome::Written);
   EXPECT_NE(f.Read("INBOUND.ASC").find("Remote"), std::string::npos);
 }
@@ -481,8 +490,8 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
       std::ofstream partial(f.root / "log" / "INBOUND.HIS", std::ios::binary | std::ios::app);
       partial << std::string(HistoryRecordSize - 1, '\x07');
     }
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "INBOUND.HIS",
-                                 MailDirection::Inbound),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+                                 f.run.MailerLogDir + "INBOUND.HIS", MailDirection::Inbound),
               MailOutcome::Written);
     OutputState fresh;
     const std::string expected = MailSectionText(fresh, f.settings, "Test BBS",
@@ -522,8 +531,9 @@ TEST(MailBulletins, EveryEmulationFromOneReading) {
   for (const auto& file : files) {
     std::ofstream(f.root / "txt" / file.file, std::ios::binary) << "kept " << file.file << CrLf;
   }
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Outbound),
-            MailOutcome::Written);
+  EXPECT_EQ(
+      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
+      MailOutcome::Written);
   for (const auto& file : files) {
     OutputState fresh;
     const std::string section = MailSectionText(fresh, f.settings, "Test BBS",
@@ -545,8 +555,9 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   BulletinNames& names = NamesOf(f.settings, BulletinKind::Inbound);
   NameOf(names, Emulation::Ascii) = "MAIL.TXT";
   NameOf(names, Emulation::Ansi) = "mail.txt";
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, path, MailDirection::Inbound),
-            MailOutcome::Written);
+  EXPECT_EQ(
+      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
+      MailOutcome::Written);
   const auto section = [&](Emulation e) {
     OutputState fresh;
     return MailSectionText(fresh, f.settings, "Test BBS", MailDirection::Inbound, e, records,
@@ -604,9 +615,10 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
   }
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.run.MailerLogDir + "INBOUND.HIS",
-                               MailDirection::Inbound),
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+                               f.run.MailerLogDir + "INBOUND.HIS", MailDirection::Inbound),
             MailOutcome::Written);
+  CommitBulletins(f.bulletins);
   const long peak = StatusKilobytes("VmHWM");
   ASSERT_GT(before, 0);
   EXPECT_LT(peak - before, 8 * 1024) << "peak " << peak << " kB, before " << before << " kB";

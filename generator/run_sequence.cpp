@@ -96,10 +96,10 @@ void ReadRemoteAccess(Console& console, RunContext& run) {
 
 // Every file of the four emptied bulletins starts the run empty, set names
 // of switched-off emulations too; LASTCALL.BBS exists afterwards.
-void PrepareFiles(const Settings& settings, const RunContext& run) {
+void PrepareFiles(const Settings& settings, const RunContext& run, BulletinSet& bulletins) {
   for (BulletinKind kind : EmptiedKinds) {
     for (Emulation e : AllEmulations) {
-      EmptyBulletinFile(run.TextFilesPath, NameOf(NamesOf(settings, kind), e));
+      EmptyBulletinFile(bulletins, run.TextFilesPath, NameOf(NamesOf(settings, kind), e));
     }
   }
   const std::string lastCalls = LastCallBbsPath(run);
@@ -110,8 +110,8 @@ void PrepareFiles(const Settings& settings, const RunContext& run) {
   }
 }
 
-void WriteCallers(Console& console, const Settings& settings, RunContext& run,
-                  OutputState& output) {
+void WriteCallers(Console& console, const Settings& settings, RunContext& run, OutputState& output,
+                  BulletinSet& bulletins) {
   // The local speed is known before anything looks at a local call: the
   // import marks a local caller with the speed the bulletin shows.
   ReadLocalSpeed(settings, run);
@@ -123,26 +123,27 @@ void WriteCallers(Console& console, const Settings& settings, RunContext& run,
   }
   WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
   for (Emulation e : AllEmulations) {
-    if (WriteCallersBulletin(settings, run, output, e) == CallersOutcome::LastCallsFail) {
+    if (WriteCallersBulletin(settings, run, output, bulletins, e) ==
+        CallersOutcome::LastCallsFail) {
       FatalError(console, run, LastCallBbsShareFailed);
     }
   }
 }
 
-void WriteFaxes(Console& console, const Settings& settings, RunContext& run,
-                OutputState& output) {
+void WriteFaxes(Console& console, const Settings& settings, RunContext& run, OutputState& output,
+                BulletinSet& bulletins) {
   run.LastFaxCount = 0;
   run.LastFax = FaxEntry{};
   if (run.FaxLogDir.empty()) return;
   if (settings.Fax_To_Mailer_Import) ScanInboundFaxes(settings, run);
   WriteColouredLine(console, 7, "Processing BGFAX Inbound call log");
   for (Emulation e : AllEmulations) {
-    WriteFaxBulletin(settings, run, output, NamesOf(settings, BulletinKind::FaxIn), e,
+    WriteFaxBulletin(settings, run, output, bulletins, NamesOf(settings, BulletinKind::FaxIn), e,
                      FaxDirection::Received);
   }
   WriteColouredLine(console, 7, "Processing BGFAX Outbound call log");
   for (Emulation e : AllEmulations) {
-    WriteFaxBulletin(settings, run, output, NamesOf(settings, BulletinKind::FaxOut), e,
+    WriteFaxBulletin(settings, run, output, bulletins, NamesOf(settings, BulletinKind::FaxOut), e,
                      FaxDirection::Sent);
   }
 }
@@ -178,7 +179,7 @@ void ReadMailer(Console& console, Settings& settings, RunContext& run) {
 // section per history file. Nodes that share their files (the mailer
 // versions with one set of files for all lines) add it once.
 void WriteMailHistories(Console& console, const Settings& settings, RunContext& run,
-                        OutputState& output) {
+                        OutputState& output, BulletinSet& bulletins) {
   WriteColoured(console, 7, "Processing ");
   WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
   WriteColouredLine(console, 7, "History");
@@ -201,7 +202,7 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
                      {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
     for (const auto& history : histories) {
       if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
-      if (WriteMailBulletins(settings, run, output, history.Path, history.Direction) ==
+      if (WriteMailBulletins(settings, run, output, bulletins, history.Path, history.Direction) ==
           MailOutcome::HistoryFail) {
         FatalError(console, run, MailHistoryStop(history.Direction));
       }
@@ -246,11 +247,25 @@ void ImportCalls(Console& console, const Settings& settings, RunContext& run) {
   }
 }
 
-void ProcessMailer(Console& console, Settings& settings, RunContext& run, OutputState& output) {
-  if (settings.MailerSoftware == MailerNone) return;
-  ReadMailer(console, settings, run);
-  WriteMailHistories(console, settings, run, output);
-  ImportCalls(console, settings, run);
+// From the emptying of the bulletins to the last bulletin writer, every one staged
+// in bulletins. A planned stop on the way puts them in place as they stand
+// before it ends the run; a run-time failure leaves them all unplaced.
+void WriteBulletins(Console& console, Settings& settings, RunContext& run, OutputState& output,
+                    BulletinSet& bulletins) {
+  try {
+    PrepareFiles(settings, run, bulletins);
+    WriteCallers(console, settings, run, output, bulletins);
+    WriteFaxes(console, settings, run, output, bulletins);
+    if (settings.MailerSoftware != MailerNone) {
+      ReadMailer(console, settings, run);
+      WriteMailHistories(console, settings, run, output, bulletins);
+    }
+  } catch (const PlannedStop&) {
+    // Failing to place them makes the end a run-time failure instead.
+    CommitBulletins(bulletins);
+    throw;
+  }
+  CommitBulletins(bulletins);
 }
 
 // The whole run up to "All Done"; ends early by throwing.
@@ -269,10 +284,11 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
 
   CheckSomethingToProduce(console, settings, run);
   ReadRemoteAccess(console, run);
-  PrepareFiles(settings, run);
-  WriteCallers(console, settings, run, output);
-  WriteFaxes(console, settings, run, output);
-  ProcessMailer(console, settings, run, output);
+  {
+    BulletinSet bulletins;
+    WriteBulletins(console, settings, run, output, bulletins);
+  }
+  if (settings.MailerSoftware != MailerNone) ImportCalls(console, settings, run);
 
   WriteColouredLine(console, 7, "All Done");
   EndConsoleScreen(console, ScreenRows, EndOfRunRow);
@@ -330,11 +346,12 @@ void SwitchOffUnnamedEmulations(Settings& settings) {
   if (AllNamesEmpty(settings, Emulation::Avatar)) settings.AVATAR = false;
 }
 
-// The empty file replaces the old one whole: a BBS node reading last
-// run's bulletin at this moment reads it to its end.
-void EmptyBulletinFile(const std::string& directory, const std::string& name) {
+// The empty file replaces the old one whole when the set is committed: a
+// BBS node reading last run's bulletin until then reads it to its end.
+void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
+                       const std::string& name) {
   if (name.empty()) return;
-  RewriteFile(directory + name, "");
+  EmptyBulletin(bulletins, directory + name);
 }
 
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,

@@ -5,6 +5,14 @@
 // stop the run early when nothing could be produced, then the readers,
 // bulletin writers and importers are called in their fixed order.
 //
+// Every bulletin the run changes is staged in one BulletinSet and put in
+// place at once after the last bulletin writer, before the imports: a BBS
+// node sees last run's bulletins until then, never an emptied one or one
+// with only some of its sections. A planned stop after the bulletins were
+// emptied puts the set in place as it stands (emptied files stay emptied,
+// whole sections written so far stay). A run-time failure puts nothing in
+// place: every bulletin stays as it was before the run.
+//
 // Exit codes: 0 after a normal run and after the help screen, the ErrorCode
 // of a planned stop, 255 after a run-time failure.
 #include <ostream>
@@ -12,6 +20,7 @@
 #include <vector>
 #include "common/host/terminal_caps.h"
 #include "common/settings.h"
+#include "generator/bulletin_set.h"
 #include "generator/console.h"
 #include "generator/run_context.h"
 
@@ -33,9 +42,11 @@ SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& 
 // Outbound bulletins are all empty (the fax names take no part).
 void SwitchOffUnnamedEmulations(Settings& settings);
 
-// Creates directory + name or empties it; nothing for an empty name. A
+// Stages directory + name empty in bulletins: the file is created or
+// emptied when the run commits its bulletins. Nothing for an empty name. A
 // failure is a run-time failure (RunError).
-void EmptyBulletinFile(const std::string& directory, const std::string& name);
+void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
+                       const std::string& name);
 
 // The whole run with the given parameters (without the program name),
 // console lines on the two streams. Returns the exit code.

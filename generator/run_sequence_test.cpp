@@ -105,9 +105,12 @@ class BulletinFile : public ::testing::Test {
 
 TEST_F(BulletinFile, IsCreatedOrEmptiedUnderItsExistingName) {
   { std::ofstream(Dir / "vespera.asc") << "yesterday's bulletin"; }
-  EmptyBulletinFile(DosDir(), "VESPERA.ASC");
-  EmptyBulletinFile(DosDir(), "VESPERA.ANS");
-  EmptyBulletinFile(DosDir(), "");
+  BulletinSet bulletins;
+  EmptyBulletinFile(bulletins, DosDir(), "VESPERA.ASC");
+  EmptyBulletinFile(bulletins, DosDir(), "VESPERA.ANS");
+  EmptyBulletinFile(bulletins, DosDir(), "");
+  EXPECT_EQ(bulletins.Bulletins.size(), 2u);
+  CommitBulletins(bulletins);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
     names.push_back(entry.path().filename().string());
@@ -121,7 +124,10 @@ TEST_F(BulletinFile, IsReplacedNotCutUnderAReaderOfTheOldOne) {
   { std::ofstream(Dir / "VESPERA.ASC") << "yesterday's bulletin"; }
   std::ifstream reader(Dir / "VESPERA.ASC", std::ios::binary);
   ASSERT_TRUE(reader.is_open());
-  EmptyBulletinFile(DosDir(), "VESPERA.ASC");
+  BulletinSet bulletins;
+  EmptyBulletinFile(bulletins, DosDir(), "VESPERA.ASC");
+  EXPECT_EQ(std::filesystem::file_size(Dir / "VESPERA.ASC"), 20u) << "emptied only when placed";
+  CommitBulletins(bulletins);
   const std::string seen{std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()};
   EXPECT_EQ(seen, "yesterday's bulletin");
   EXPECT_EQ(std::filesystem::file_size(Dir / "VESPERA.ASC"), 0u);
@@ -129,8 +135,10 @@ TEST_F(BulletinFile, IsReplacedNotCutUnderAReaderOfTheOldOne) {
 
 TEST_F(BulletinFile, ThatCannotBeCreatedIsARunTimeFailure) {
   std::filesystem::create_directories(Dir / "VESPERA.ASC");
-  EXPECT_THROW(EmptyBulletinFile(DosDir(), "VESPERA.ASC"), RunError);
-  EXPECT_THROW(EmptyBulletinFile(DosDir() + "MISSING\\", "VESPERA.ASC"), RunError);
+  BulletinSet bulletins;
+  EXPECT_THROW(EmptyBulletinFile(bulletins, DosDir(), "VESPERA.ASC"), RunError);
+  EXPECT_THROW(EmptyBulletinFile(bulletins, DosDir() + "MISSING\\", "VESPERA.ASC"), RunError);
+  EXPECT_TRUE(bulletins.Bulletins.empty());
 }
 
 }  // namespace

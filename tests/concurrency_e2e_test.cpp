@@ -1,26 +1,28 @@
 // The built generator run again and again on a live system: while it runs,
 // a writer process plays the BBS and the mailer, appending callers to
 // LASTCALL.BBS (half of them in two writes, so that a run may find half a
-// record at the end) and calls to both mail histories, and a reader process
-// plays a BBS node that keeps showing every bulletin. The caller import is
-// on, so the runs themselves append to the inbound history that the writer
-// appends to.
+// record at the end) and calls to both mail histories of mailer line 1
+// (line 2 has a history of its own that does not change), and a reader
+// process plays a BBS node that keeps showing every bulletin. The caller
+// import is on, so the runs themselves append to the inbound history that
+// the writer appends to.
 //
-// What "complete" means for a bulletin that a node reads at any moment:
-//   - the callers and mail bulletins: either empty (a run empties them
-//     before it writes them; that is their state until it has read its
-//     sources) or exactly what one run writes: the heading, one whole row
-//     for each of the first n calls the writer appended, in order (no row
-//     of a record that was not yet whole, none left out, none twice), for
-//     the callers the statistics that count those n, and the footer with
-//     its Ctrl-A and CR LF. Since the sources only grow, n never goes back
-//     from one complete read of a file to the next;
-//   - the fax bulletins, from logs that do not change: the FaxIn files
-//     empty (emptied like the others) or exactly as the first run wrote
-//     them; the FaxOut files, which a run never empties, always exactly
-//     that.
-// Anything else (a part of the old or of the new content) is a partial
-// bulletin.
+// What "complete" means for a bulletin that a node reads at any moment: the
+// whole file of the run before or of the run going on, never empty (no run
+// here writes an empty bulletin, though each empties four of them first):
+//   - the callers bulletin: the heading, one whole row for each of the
+//     first n calls the writer appended, in order (no row of a record that
+//     was not yet whole, none left out, none twice), the statistics that
+//     count those n, and the footer with its Ctrl-A and CR LF;
+//   - the mail bulletins: the sections of both mailer lines, one after the
+//     other: line 1's with the first n calls as above, then line 2's with
+//     its fixed calls;
+//   - since the sources only grow, n never goes back from one read of a
+//     file to the next;
+//   - the fax bulletins, from logs that do not change: exactly as the first
+//     run wrote them.
+// Anything else (a part of the old or of the new content, a mail bulletin
+// with one line's section only) is a partial bulletin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +130,9 @@ std::string CallerBytes(const CallPlan& plan, int n) {
 
 enum class Direction { Inbound, Outbound };
 
+// The mailer: FrontDoor 2.20, with history files of its own per line.
+const HistoryLayout MailLayout = HistoryLayoutOf("FD220");
+
 // The n-th mail call of a direction, dated on `day`.
 HistoryRecord MailRecord(Direction direction, int n, const DateTime& day) {
   HistoryRecord call;
@@ -145,8 +150,7 @@ HistoryRecord MailRecord(Direction direction, int n, const DateTime& day) {
 }
 
 std::string MailBytes(Direction direction, int n, const DateTime& day) {
-  const HistoryBytes bytes =
-      EncodeHistoryRecord(MailRecord(direction, n, day), HistoryLayout::Fd202);
+  const HistoryBytes bytes = EncodeHistoryRecord(MailRecord(direction, n, day), MailLayout);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -256,6 +260,16 @@ void SpellMailTail(Spelling& s, int rows) {
   FooterLine(s, true);
 }
 
+// Calls in the history of mailer line 2, which the writer leaves alone.
+constexpr int SecondLineMails = 2;
+
+// After line 1's section: line 2's whole section.
+void SpellSecondLine(Spelling& s, Direction direction, const std::string& title) {
+  SpellMailHead(s, title);
+  for (int n = 0; n < SecondLineMails; ++n) SpellMailRow(s, direction, n);
+  SpellMailTail(s, SecondLineMails);
+}
+
 // --- what a node may see ----------------------------------------------------
 
 enum class Kind { Callers, Inbound, Outbound, FaxIn, FaxOut };
@@ -308,7 +322,7 @@ Verdict Judge(const Bulletin& bulletin, const CallPlan& plan, const std::string&
   Verdict verdict;
   if (bytes.empty()) {
     verdict.Empty = true;
-    if (bulletin.What == Kind::FaxOut) verdict.Fault = "empty, though a run never empties it";
+    verdict.Fault = "empty, though every run gives it content";
     return verdict;
   }
   switch (bulletin.What) {
@@ -323,7 +337,11 @@ Verdict Judge(const Bulletin& bulletin, const CallPlan& plan, const std::string&
       const std::string& title = direction == Direction::Inbound ? InboundTitle : OutboundTitle;
       return MatchRows(
           bytes, bulletin.E, [&title](Spelling& s) { SpellMailHead(s, title); },
-          [direction](Spelling& s, int n) { SpellMailRow(s, direction, n); }, SpellMailTail);
+          [direction](Spelling& s, int n) { SpellMailRow(s, direction, n); },
+          [direction, &title](Spelling& s, int rows) {
+            SpellMailTail(s, rows);
+            SpellSecondLine(s, direction, title);
+          });
     }
     case Kind::FaxIn:
     case Kind::FaxOut:
@@ -496,8 +514,8 @@ class Concurrency : public ::testing::Test {
     fs::create_directories(logDir);
     fs::create_directories(faxDir);
     Files.LastCalls = Tree.SysDir / "LASTCALL.BBS";
-    Files.Inbound = logDir / "INBOUND.HIS";
-    Files.Outbound = logDir / "OUTBOUND.HIS";
+    Files.Inbound = logDir / "INB1.HIS";
+    Files.Outbound = logDir / "OUTB1.HIS";
     Files.TxtDir = Tree.TxtDir;
     Files.Stop = Tree.Root / "stop";
     Files.WriterReport = Tree.Root / "reports" / "writer.txt";
@@ -512,22 +530,25 @@ class Concurrency : public ::testing::Test {
     std::vector<BbsCallRecord> callers;
     for (int n = 0; n < Start.Callers; ++n) callers.push_back(CallerRecord(Plan, n));
     WriteLastCallBbs(Tree.SysDir, callers);
-    WriteMailerSetup(fdDir, "FD202", "C:\\FD\\LOG\\");
+    WriteMailerSetup(fdDir, "FD220", "C:\\FD\\LOG\\");
     for (Direction direction : {Direction::Inbound, Direction::Outbound}) {
+      const bool inbound = direction == Direction::Inbound;
       std::vector<HistoryRecord> mails;
       for (int n = 0; n < Start.Mails; ++n) mails.push_back(MailRecord(direction, n, now));
-      WriteHistoryFile(direction == Direction::Inbound ? Files.Inbound : Files.Outbound,
-                       HistoryLayout::Fd202, now, mails);
+      WriteHistoryFile(inbound ? Files.Inbound : Files.Outbound, MailLayout, now, mails);
+      mails.clear();
+      for (int n = 0; n < SecondLineMails; ++n) mails.push_back(MailRecord(direction, n, now));
+      WriteHistoryFile(logDir / (inbound ? "INB2.HIS" : "OUTB2.HIS"), MailLayout, now, mails);
     }
     LastCallRecord stored;
     stored.Last.Name = "An Older Caller";
     stored.Last.Start = 1;
-    WriteLastCallFile(logDir / "LASTCALL.FD", stored);
+    WriteLastCallFile(logDir / "LASTC1.FD", stored);
     WriteFileBytes(faxDir / "FAXIN.LOG", FaxLine(now, "RECEIVED FROM"));
     WriteFileBytes(faxDir / "FAXOUT.LOG", FaxLine(now, "SENT TO"));
     WriteControlFile(Tree,
-                     "MailerSoftware FD202\n"
-                     "MailerNodes 1\n"
+                     "MailerSoftware FD220\n"
+                     "MailerNodes 2\n"
                      "SystemAddress 2:250/1\n"
                      "RA_To_Mailer_Import Yes\n");
     Run = BbsRun(Tree);
@@ -577,7 +598,7 @@ std::string ReadReport(const fs::path& file) {
 void ExpectHistory(const fs::path& file, Direction direction, int written, const CallPlan& plan,
                    int& imported) {
   ASSERT_EQ(fs::file_size(file) % HistoryRecordSize, 0u) << file;
-  const std::vector<HistoryRecord> records = ReadHistoryFile(file, HistoryLayout::Fd202);
+  const std::vector<HistoryRecord> records = ReadHistoryFile(file, MailLayout);
   ASSERT_FALSE(records.empty()) << file;
   int next = 0;
   for (std::size_t i = 1; i < records.size(); ++i) {
@@ -628,6 +649,19 @@ TEST_F(Concurrency, CheckerKnowsWholeFromPartial) {
     std::string altered = bytes;
     altered[bytes.size() * 2 / 3] ^= 0x01;
     EXPECT_NE(Judge(bulletin, Plan, altered).Fault, "") << bulletin.Name;
+    if (bulletin.What == Kind::Inbound || bulletin.What == Kind::Outbound) {
+      // Line 1's whole section without line 2's is a partial bulletin.
+      const Direction direction =
+          bulletin.What == Kind::Inbound ? Direction::Inbound : Direction::Outbound;
+      Spelling first;
+      first.E = bulletin.E;
+      SpellMailHead(first, direction == Direction::Inbound ? InboundTitle : OutboundTitle);
+      for (int n = 0; n < Start.Mails; ++n) SpellMailRow(first, direction, n);
+      SpellMailTail(first, Start.Mails);
+      ASSERT_LT(first.Bytes.size(), bytes.size()) << bulletin.Name;
+      EXPECT_EQ(bytes.substr(0, first.Bytes.size()), first.Bytes) << bulletin.Name;
+      EXPECT_NE(Judge(bulletin, Plan, first.Bytes).Fault, "") << bulletin.Name;
+    }
   }
 }
 

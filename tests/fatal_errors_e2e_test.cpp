@@ -204,9 +204,13 @@ TEST_F(RunTimeFailures, ABulletinThatCannotBeWrittenIsReportedAndEndsWith255) {
   EXPECT_EQ(match[1], "005");
   EXPECT_EQ(result.Err.substr(lineEnd + 1),
             "Error Description : DOS Error - File Access Denied\n");
-  // The files before it in the order were emptied, none after it.
-  EXPECT_TRUE(fs::exists(Tree.TxtDir / "VESPERA.ASC"));
-  EXPECT_FALSE(fs::exists(Tree.TxtDir / "VESPERA.AVT"));
+  // A run-time failure puts no bulletin in place: the one staged empty
+  // before it was dropped with its temporary, none after it was begun.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Tree.TxtDir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"VESPERA.ANS"});
 }
 
 }  // namespace

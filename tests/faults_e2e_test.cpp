@@ -2,8 +2,11 @@
 // directory that may not be written, a full disk, RemoteAccess and mailer
 // files cut short, hostile control files. A failure ends with the run-time
 // error report and exit code 255, and every bulletin is then either as it
-// was before the run or as the run had left it by then (emptied, or
-// complete), never half written; no temporary file stays behind.
+// was before the run or complete, never emptied or half written; no
+// temporary file stays behind. The run puts its bulletins in place all at
+// once after the last of them is written, so a failure before that leaves
+// every one as it was, a failure after it (in the import) every one
+// complete. A planned stop on the way puts them in place as they stand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,9 +174,6 @@ using BulletinStates = std::array<After, 5>;
 
 constexpr BulletinStates NothingTouched = {After::Old, After::Old, After::Old, After::Old,
                                            After::Old};
-// The four emptied bulletins are empty, the sent faxes' are kept.
-constexpr BulletinStates OnlyEmptied = {After::Emptied, After::Emptied, After::Emptied,
-                                        After::Emptied, After::Old};
 
 void ExpectBulletins(const fs::path& txt, const BulletinStates& states,
                      const std::map<std::string, std::string>& complete = {}) {
@@ -219,8 +219,9 @@ const std::string DiskWriteError = "I/O Error - Disk Write Error";
 const std::string AccessDenied = "DOS Error - File Access Denied";
 
 // A file the run reads, cut short of its record: the read past its end is
-// reported, and the bulletins stay as the run had left them when it came to
-// that file.
+// reported, and the bulletins stay as they were before the run when the
+// file is read before they are put in place, complete when it is read
+// after.
 TEST(Faults, TruncatedRecordFilesLeaveNoPartialBulletin) {
   const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
   const struct {
@@ -232,13 +233,17 @@ TEST(Faults, TruncatedRecordFilesLeaveNoPartialBulletin) {
   } cases[] = {
       // Read before anything is written.
       {"CONFIG.RA", nullptr, "CONFIG.RA", 6330, NothingTouched},
-      // Read once the bulletins are emptied, before the callers bulletin.
-      {"MODEM.RA", nullptr, "MODEM.RA", 1000, OnlyEmptied},
-      // Read after the callers and fax bulletins, before the mail sections.
-      {"SETUP.FD", &FaultTree::FdDir, "SETUP.FD", 14000,
-       {After::Complete, After::Emptied, After::Emptied, After::Complete, After::Complete}},
+      // Read once the bulletins are staged empty, before the callers
+      // bulletin: the emptied files were never put in place.
+      {"MODEM.RA", nullptr, "MODEM.RA", 1000, NothingTouched},
+      // Read after the callers and fax bulletins, before the mail sections:
+      // the staged ones are dropped with the failure.
+      {"SETUP.FD", &FaultTree::FdDir, "SETUP.FD", 14000, NothingTouched},
       // Read by the import, once every bulletin is complete.
-      {"LASTCALL.FD", &FaultTree::LogDir, "LASTCALL.FD", 200,
+      {"LASTCALL.FD",
+       &FaultTree::LogDir,
+       "LASTCALL.FD",
+       200,
        {After::Complete, After::Complete, After::Complete, After::Complete, After::Complete}},
   };
   for (const auto& c : cases) {
@@ -284,8 +289,8 @@ TEST(Faults, UnwritableBulletinDirectoryLeavesNoPartialBulletin) {
 }
 
 // The callers bulletin of 10,000 callers (some 800 kB) does not fit: the
-// write fails with a disk write error, the bulletin keeps what the run had
-// left in it (emptied), and no part of the new one is seen.
+// write fails with a disk write error, every bulletin keeps its old bytes
+// (none was put in place yet), and no part of the new one is seen.
 constexpr int ManyCallers = 10000;
 
 TEST(Faults, DiskFullLeavesNoPartialBulletin) {
@@ -313,7 +318,7 @@ TEST(Faults, DiskFullLeavesNoPartialBulletin) {
   const ChildResult result = RunChild("unshare", run);
   if (result.ExitCode == 97) GTEST_SKIP() << "a small file system cannot be mounted here";
   ExpectRunTimeError(result, "101", DiskWriteError);
-  ExpectBulletins(after, OnlyEmptied);
+  ExpectBulletins(after, NothingTouched);
 }
 
 // The same with a file-size limit on the run, which fails a write the way a
@@ -325,7 +330,23 @@ TEST(Faults, FileSizeLimitLeavesNoPartialBulletin) {
   const ChildResult result = RunChild("/bin/sh", run);
   if (result.ExitCode == 97) GTEST_SKIP() << "no file-size limit can be set here";
   ExpectRunTimeError(result, "101", DiskWriteError);
-  ExpectBulletins(fault.Tree.TxtDir, OnlyEmptied);
+  ExpectBulletins(fault.Tree.TxtDir, NothingTouched);
+}
+
+// A planned stop after the callers and fax bulletins are written: the run
+// puts its bulletins in place as they stand, the emptied mail bulletins
+// emptied, the others complete, before it ends with the stop's code.
+TEST(Faults, PlannedStopPutsTheBulletinsInPlaceAsTheyStand) {
+  const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
+  const FaultTree fault(TestName());
+  fs::remove(fault.FdDir / "SETUP.FD");
+  const ChildResult result = RunVespera(fault.Run());
+  EXPECT_EQ(result.ExitCode, 12) << result.Err;
+  EXPECT_EQ(result.Err, "Error : Cannot open C:\\FD\\SETUP.FD\n");
+  ExpectBulletins(
+      fault.Tree.TxtDir,
+      {After::Complete, After::Emptied, After::Emptied, After::Complete, After::Complete},
+      complete);
 }
 
 // Control files that are no control files: the reader passes over what it
