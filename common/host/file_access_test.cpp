@@ -1,69 +1,40 @@
 #include "common/host/file_access.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
-#include "common/run_error.h"
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/in_directory.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Content(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::ptrdiff_t EntriesIn(const fs::path& dir) {
   return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
 }
 
-template <typename F>
-int RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Code;
-  }
-  return 0;
-}
-
 class FileAccessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vespera-file-access-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
-    fs::permissions(Root, fs::perms(0755));
-    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
-    unsetenv("VESPERA_DRIVE_Q");
-    Saved = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(Saved);
-    unsetenv("VESPERA_DRIVE_C");
-    fs::remove_all(Root);
-  }
-  fs::path Root;
-  fs::path Saved;
+  TempTree Temp{"vespera-file-access"};
+  fs::path Root = Temp.Root;
+  DriveMapping DriveC{'C', Root};
+  AbsentDrive DriveQ{'Q'};
+  InDirectory Back;
 };
 
 TEST_F(FileAccessTest, ExistenceOfFilesAndDirectories) {
-  Write(Root / "Bbs" / "Vespera.ctl", "x");
+  WriteFileBytes(Root / "Bbs" / "Vespera.ctl", "x");
   fs::create_directories(Root / "Bbs" / "Txt");
   const struct {
     const char* Path;
@@ -105,8 +76,8 @@ TEST_F(FileAccessTest, DirectoryTestLeavesTheCurrentDirectory) {
 }
 
 TEST_F(FileAccessTest, SizesAndLastWriteTimes) {
-  Write(Root / "Empty.his", "");
-  Write(Root / "Five.his", "12345");
+  WriteFileBytes(Root / "Empty.his", "");
+  WriteFileBytes(Root / "Five.his", "12345");
   fs::create_directories(Root / "Dir");
   const struct {
     const char* Path;
@@ -131,7 +102,7 @@ TEST_F(FileAccessTest, WholeFileReadKeepsEveryByte) {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
   bytes += "line\r\nnext\r\n";
-  Write(Root / "Faxin.log", bytes);
+  WriteFileBytes(Root / "Faxin.log", bytes);
   EXPECT_EQ(ReadWholeFile("C:\\FAXIN.LOG"), bytes);
   EXPECT_EQ(ReadWholeFile("C:\\FAXOUT.LOG"), std::nullopt);
   EXPECT_EQ(ReadWholeFile("Q:\\FAXIN.LOG"), std::nullopt);
@@ -140,23 +111,23 @@ TEST_F(FileAccessTest, WholeFileReadKeepsEveryByte) {
 TEST_F(FileAccessTest, RewriteCreatesUnderTheGivenNameOrReusesTheExistingFile) {
   fs::create_directories(Root / "Ra" / "Txt");
   RewriteFile("C:\\RA\\TXT\\VESPERA.ANS", "first\r\n");
-  EXPECT_EQ(Content(Root / "Ra" / "Txt" / "VESPERA.ANS"), "first\r\n");
+  EXPECT_EQ(ReadFileBytes(Root / "Ra" / "Txt" / "VESPERA.ANS"), "first\r\n");
 
-  Write(Root / "Ra" / "Txt" / "vespera.asc", "a much longer old content\r\n");
+  WriteFileBytes(Root / "Ra" / "Txt" / "vespera.asc", "a much longer old content\r\n");
   RewriteFile("C:\\RA\\TXT\\VESPERA.ASC", "new\r\n");
-  EXPECT_EQ(Content(Root / "Ra" / "Txt" / "vespera.asc"), "new\r\n");
+  EXPECT_EQ(ReadFileBytes(Root / "Ra" / "Txt" / "vespera.asc"), "new\r\n");
   RewriteFile("C:\\RA\\TXT\\VESPERA.ASC", "");
-  EXPECT_EQ(Content(Root / "Ra" / "Txt" / "vespera.asc"), "");
+  EXPECT_EQ(ReadFileBytes(Root / "Ra" / "Txt" / "vespera.asc"), "");
   EXPECT_EQ(EntriesIn(Root / "Ra" / "Txt"), 2);
 }
 
 TEST_F(FileAccessTest, AppendCreatesWhenMissingAndAddsAtTheEnd) {
   AppendToFile("C:\\INBOUND.ASC", "one\r\n");
   AppendToFile("C:\\inbound.asc", "two\r\n");
-  EXPECT_EQ(Content(Root / "INBOUND.ASC"), "one\r\ntwo\r\n");
-  Write(Root / "outbound.asc", "old\r\n");
+  EXPECT_EQ(ReadFileBytes(Root / "INBOUND.ASC"), "one\r\ntwo\r\n");
+  WriteFileBytes(Root / "outbound.asc", "old\r\n");
   AppendToFile("C:\\OUTBOUND.ASC", "more\r\n");
-  EXPECT_EQ(Content(Root / "outbound.asc"), "old\r\nmore\r\n");
+  EXPECT_EQ(ReadFileBytes(Root / "outbound.asc"), "old\r\nmore\r\n");
   EXPECT_EQ(EntriesIn(Root), 2);
 }
 
@@ -202,25 +173,22 @@ TEST_F(FileAccessTest, LongHostPathsWork) {
   RewriteFile(dos + "\\CALLERS.AVT", "avatar");
   EXPECT_TRUE(FileExists(dos + "\\callers.avt"));
   EXPECT_EQ(FileSizeOf(dos + "\\CALLERS.AVT"), 6);
-  EXPECT_EQ(Content(dir / "CALLERS.AVT"), "avatar");
+  EXPECT_EQ(ReadFileBytes(dir / "CALLERS.AVT"), "avatar");
 }
 
 TEST_F(FileAccessTest, AnUnprivilegedWriterIsDeniedAccess) {
   fs::create_directories(Root / "Locked");
-  Write(Root / "Locked" / "Callers.asc", "kept");
+  WriteFileBytes(Root / "Locked" / "Callers.asc", "kept");
   fs::permissions(Root / "Locked" / "Callers.asc", fs::perms(0644));
   EXPECT_EXIT(
       {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0)) {
-          _exit(99);
-        }
+        BecomeNobody();
         const int rewrite = RaisedBy([] { RewriteFile("C:\\LOCKED\\CALLERS.ASC", "x"); });
         const int create = RaisedBy([] { AppendToFile("C:\\LOCKED\\NEW.ASC", "x"); });
         _exit(rewrite == 5 && create == 5 ? 5 : 98);
       },
       ::testing::ExitedWithCode(5), "");
-  EXPECT_EQ(Content(Root / "Locked" / "Callers.asc"), "kept");
+  EXPECT_EQ(ReadFileBytes(Root / "Locked" / "Callers.asc"), "kept");
 }
 
 }  // namespace

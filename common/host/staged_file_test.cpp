@@ -1,56 +1,26 @@
 #include "common/host/staged_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/run_error.h"
+#include "tests/support/drive_mapping.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/raised_by.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Content(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-template <typename F>
-int RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.Code;
-  }
-  return 0;
-}
 
 // Bytes of every value, long enough to need several copy blocks.
 std::string Noise(std::size_t size) {
@@ -62,20 +32,12 @@ std::string Noise(std::size_t size) {
 
 class StagedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vespera-staged-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root = pattern;
-    Txt = Root / "Ra" / "Txt";
-    fs::create_directories(Txt);
-    setenv("VESPERA_DRIVE_C", Root.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("VESPERA_DRIVE_C");
-    fs::remove_all(Root);
-  }
-  fs::path Root;
-  fs::path Txt;
+  void SetUp() override { fs::create_directories(Txt); }
+
+  TempTree Temp{"vespera-staged"};
+  fs::path Root = Temp.Root;
+  fs::path Txt = Root / "Ra" / "Txt";
+  DriveMapping DriveC{'C', Root};
 };
 
 // A node that reads the bulletin while it is built sees the old content,
@@ -83,22 +45,22 @@ class StagedFileTest : public ::testing::Test {
 // afterwards the new content is there whole under the old name.
 TEST_F(StagedFileTest, ReadersSeeTheOldContentUntilTheCommit) {
   const std::string old = Noise(200000);
-  Write(Txt / "inbound.asc", old);
+  WriteFileBytes(Txt / "inbound.asc", old);
   const int reader = open((Txt / "inbound.asc").c_str(), O_RDONLY);
   ASSERT_GE(reader, 0);
 
   for (StagedStart start : {StagedStart::OldContent, StagedStart::Empty}) {
-    const std::string before = Content(Txt / "inbound.asc");
+    const std::string before = ReadFileBytes(Txt / "inbound.asc");
     StagedFile staged = StageFile("C:\\RA\\TXT\\INBOUND.ASC", start);
     StageBytes(staged, "section one\r\n");
     StageBytes(staged, std::string(300000, 'x'));
-    EXPECT_TRUE(Content(Txt / "inbound.asc") == before);
+    EXPECT_TRUE(ReadFileBytes(Txt / "inbound.asc") == before);
     CommitStagedFile(staged);
     const std::string expected =
         (start == StagedStart::OldContent ? before : std::string()) + "section one\r\n" +
         std::string(300000, 'x');
-    EXPECT_TRUE(Content(Txt / "inbound.asc") == expected);
-    EXPECT_EQ(Names(Txt), std::vector<std::string>{"inbound.asc"});
+    EXPECT_TRUE(ReadFileBytes(Txt / "inbound.asc") == expected);
+    EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"inbound.asc"});
   }
 
   std::string seen(old.size() + 1, '\0');
@@ -112,7 +74,7 @@ TEST_F(StagedFileTest, ReadersSeeTheOldContentUntilTheCommit) {
 // keeps the file as it was, a missing file missing, and leaves nothing
 // behind in the directory.
 TEST_F(StagedFileTest, AnUncommittedContentChangesNothing) {
-  Write(Txt / "CALLERS.ANS", "old callers\r\n");
+  WriteFileBytes(Txt / "CALLERS.ANS", "old callers\r\n");
   for (StagedStart start : {StagedStart::OldContent, StagedStart::Empty}) {
     for (const char* name : {"C:\\RA\\TXT\\CALLERS.ANS", "C:\\RA\\TXT\\NEW.ANS"}) {
       const int code = RaisedBy([&] {
@@ -121,8 +83,8 @@ TEST_F(StagedFileTest, AnUncommittedContentChangesNothing) {
         throw RunError(100);
       });
       EXPECT_EQ(code, 100);
-      EXPECT_EQ(Content(Txt / "CALLERS.ANS"), "old callers\r\n");
-      EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ANS"}) << name;
+      EXPECT_EQ(ReadFileBytes(Txt / "CALLERS.ANS"), "old callers\r\n");
+      EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"CALLERS.ANS"}) << name;
     }
   }
   // A holder moved from gives its pending content to the new one only.
@@ -134,32 +96,32 @@ TEST_F(StagedFileTest, AnUncommittedContentChangesNothing) {
     third = std::move(second);
     CommitStagedFile(third);
   }
-  EXPECT_EQ(Content(Txt / "CALLERS.ANS"), "moved");
-  EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ANS"});
+  EXPECT_EQ(ReadFileBytes(Txt / "CALLERS.ANS"), "moved");
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"CALLERS.ANS"});
 }
 
 // The file keeps its permission bits; an existing file under another
 // letter case is the one replaced; a symbolic link stays a link and the
 // file it points to gets the content.
 TEST_F(StagedFileTest, ReplacedFileKeepsNameModeAndLink) {
-  Write(Txt / "Faxin.avt", "old");
+  WriteFileBytes(Txt / "Faxin.avt", "old");
   fs::permissions(Txt / "Faxin.avt", fs::perms(0640));
-  Write(Root / "Elsewhere" / "real.asc", "real old\r\n");
+  WriteFileBytes(Root / "Elsewhere" / "real.asc", "real old\r\n");
   fs::create_symlink(Root / "Elsewhere" / "real.asc", Txt / "OUTBOUND.ASC");
 
   StagedFile fax = StageFile("C:\\RA\\TXT\\FAXIN.AVT", StagedStart::Empty);
   StageBytes(fax, "new fax");
   CommitStagedFile(fax);
-  EXPECT_EQ(Content(Txt / "Faxin.avt"), "new fax");
+  EXPECT_EQ(ReadFileBytes(Txt / "Faxin.avt"), "new fax");
   EXPECT_EQ(fs::status(Txt / "Faxin.avt").permissions(), fs::perms(0640));
 
   StagedFile linked = StageFile("C:\\RA\\TXT\\OUTBOUND.ASC", StagedStart::OldContent);
   StageBytes(linked, "more\r\n");
   CommitStagedFile(linked);
   EXPECT_TRUE(fs::is_symlink(Txt / "OUTBOUND.ASC"));
-  EXPECT_EQ(Content(Root / "Elsewhere" / "real.asc"), "real old\r\nmore\r\n");
-  EXPECT_EQ(Names(Root / "Elsewhere"), std::vector<std::string>{"real.asc"});
-  EXPECT_EQ(Names(Txt), (std::vector<std::string>{"Faxin.avt", "OUTBOUND.ASC"}));
+  EXPECT_EQ(ReadFileBytes(Root / "Elsewhere" / "real.asc"), "real old\r\nmore\r\n");
+  EXPECT_EQ(EntryNames(Root / "Elsewhere"), std::vector<std::string>{"real.asc"});
+  EXPECT_EQ(EntryNames(Txt), (std::vector<std::string>{"Faxin.avt", "OUTBOUND.ASC"}));
 }
 
 // A pipe cannot be replaced by a file: it is written in place and stays a
@@ -178,7 +140,7 @@ TEST_F(StagedFileTest, APipeIsWrittenInPlace) {
   EXPECT_EQ(read(reader, got, sizeof got), 10);
   EXPECT_EQ(std::string(got, 10), "pipedpiped");
   close(reader);
-  EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ASC"});
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"CALLERS.ASC"});
 }
 
 TEST_F(StagedFileTest, FailuresRaiseTheErrorsOfTheOldWriters) {
@@ -200,14 +162,14 @@ TEST_F(StagedFileTest, FailuresRaiseTheErrorsOfTheOldWriters) {
     }
   }
   EXPECT_TRUE(fs::is_directory(Txt / "Dir"));
-  EXPECT_EQ(Names(Txt), std::vector<std::string>{"Dir"});
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"Dir"});
 
   // Nothing is added to, or committed twice from, a committed content.
   StagedFile staged = StageFile("C:\\RA\\TXT\\DONE.ASC", StagedStart::Empty);
   CommitStagedFile(staged);
   EXPECT_EQ(RaisedBy([&] { StageBytes(staged, "late"); }), 103);
   EXPECT_EQ(RaisedBy([&] { CommitStagedFile(staged); }), 103);
-  EXPECT_EQ(Content(Txt / "DONE.ASC"), "");
+  EXPECT_EQ(ReadFileBytes(Txt / "DONE.ASC"), "");
 
   int line = 0;
   try {
@@ -226,18 +188,15 @@ TEST_F(StagedFileTest, AWriterWithoutRightsChangesNothing) {
   fs::permissions(Root, fs::perms(0755));
   fs::permissions(Root / "Ra", fs::perms(0755));
   fs::permissions(Txt, fs::perms(0777));
-  Write(Txt / "CALLERS.ASC", "kept");
+  WriteFileBytes(Txt / "CALLERS.ASC", "kept");
   fs::permissions(Txt / "CALLERS.ASC", fs::perms(0444));
   fs::create_directories(Root / "Locked");
   fs::permissions(Root / "Locked", fs::perms(0755));
-  Write(Root / "Locked" / "FAXIN.ASC", "kept too");
+  WriteFileBytes(Root / "Locked" / "FAXIN.ASC", "kept too");
   fs::permissions(Root / "Locked" / "FAXIN.ASC", fs::perms(0666));
   EXPECT_EXIT(
       {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0)) {
-          _exit(99);
-        }
+        BecomeNobody();
         bool denied = true;
         for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
           for (const char* path : {"C:\\RA\\TXT\\CALLERS.ASC", "C:\\LOCKED\\FAXIN.ASC",
@@ -248,10 +207,10 @@ TEST_F(StagedFileTest, AWriterWithoutRightsChangesNothing) {
         _exit(denied ? 5 : 98);
       },
       ::testing::ExitedWithCode(5), "");
-  EXPECT_EQ(Content(Txt / "CALLERS.ASC"), "kept");
-  EXPECT_EQ(Content(Root / "Locked" / "FAXIN.ASC"), "kept too");
-  EXPECT_EQ(Names(Txt), std::vector<std::string>{"CALLERS.ASC"});
-  EXPECT_EQ(Names(Root / "Locked"), std::vector<std::string>{"FAXIN.ASC"});
+  EXPECT_EQ(ReadFileBytes(Txt / "CALLERS.ASC"), "kept");
+  EXPECT_EQ(ReadFileBytes(Root / "Locked" / "FAXIN.ASC"), "kept too");
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"CALLERS.ASC"});
+  EXPECT_EQ(EntryNames(Root / "Locked"), std::vector<std::string>{"FAXIN.ASC"});
 }
 
 // A disk that fills up while the content is written (here a file-size
@@ -259,13 +218,11 @@ TEST_F(StagedFileTest, AWriterWithoutRightsChangesNothing) {
 // the old file whole, with no temporary behind.
 TEST_F(StagedFileTest, AFullDiskLeavesTheOldFile) {
   const std::string old(6000, 'o');
-  Write(Txt / "FAXOUT.ASC", old);
+  WriteFileBytes(Txt / "FAXOUT.ASC", old);
   EXPECT_EXIT(
       {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = 8192;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+        const FileSizeLimit limit(8192);
+        if (!limit.Lowered) _exit(99);
         // Appending copies the old 6000 bytes; the new ones pass the limit.
         const int append = RaisedBy([] {
           StagedFile staged = StageFile("C:\\RA\\TXT\\FAXOUT.ASC", StagedStart::OldContent);
@@ -280,8 +237,8 @@ TEST_F(StagedFileTest, AFullDiskLeavesTheOldFile) {
         _exit(append == 101 && rewrite == 101 ? 0 : 98);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(Content(Txt / "FAXOUT.ASC") == old);
-  EXPECT_EQ(Names(Txt), std::vector<std::string>{"FAXOUT.ASC"});
+  EXPECT_TRUE(ReadFileBytes(Txt / "FAXOUT.ASC") == old);
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"FAXOUT.ASC"});
 }
 
 }  // namespace
