@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/bbs_tree.h"
+#include "tests/support/temp_tree.h"
 #include "tests/vespera_child.h"
 #include "viewer/display_view.h"
 #include "viewer/page_test_support.h"
@@ -172,9 +173,7 @@ class ViewerOnATerminal : public ::testing::Test {
     const std::string stamp =
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    Dir = fs::temp_directory_path() / ("vesview_e2e_terminal_" + test + "_" + stamp);
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    Dir = MakeTempDirectory("vesview_e2e_terminal_" + test);
     Socket = "vesview_e2e_" + stamp;
   }
   void TearDown() override {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -20,17 +22,9 @@ std::string Line(const std::string& sgr, const std::string& text) {
 
 class ViewerRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("vesview_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
   std::string File(const std::string& name, const std::string& bytes) {
     const fs::path path = Dir / name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    WriteFileBytes(path, bytes);
     return path.string();
   }
 
@@ -44,7 +38,8 @@ class ViewerRun : public ::testing::Test {
     return RunViewer(arguments, Out, Err, waitForEnter);
   }
 
-  fs::path Dir;
+  TempTree Temp{"vesview_run"};
+  fs::path Dir = Temp.Root;
   std::ostringstream Out;
   std::ostringstream Err;
   std::vector<std::string> OutputAtWaits;
