@@ -10,15 +10,12 @@
 #include "common/host/clock.h"
 #include "tests/bbs_tree.h"
 #include "tests/bulletin_spelling.h"
+#include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 // One listed call as its row must show it: the texts of the columns, the
 // location already shortened where the row would pass 79 columns.

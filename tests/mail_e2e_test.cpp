@@ -12,15 +12,12 @@
 #include "tests/bbs_tree.h"
 #include "tests/bulletin_spelling.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 // One listed call as its row must show it.
 struct MailRowTexts {

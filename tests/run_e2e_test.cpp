@@ -9,16 +9,14 @@
 
 #include "common/host/clock.h"
 #include "tests/bbs_tree.h"
+#include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 const std::string SetUpLines =
     "Sysop Name  : Ada Sysop\n"
@@ -46,25 +44,6 @@ BbsCallRecord Caller(int node, std::string name, std::uint16_t baud) {
   call.LogOn = "00:00";
   call.LogOff = "00:01";
   return call;
-}
-
-// A FAXIN.LOG / FAXOUT.LOG line of today: date in columns 1-5, start 7-11,
-// duration 13-17, bytes 18-25, speed 27-31, remote station 46-65, pages
-// 66-69.
-std::string FaxLine(const std::string& remoteId) {
-  const DateTime now = CurrentDateTime();
-  const auto twoDigits = [](unsigned n) {
-    return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10);
-  };
-  std::string line(69, ' ');
-  line.replace(0, 5, twoDigits(now.Month) + "/" + twoDigits(now.Day));
-  line.replace(6, 5, "00:00");
-  line.replace(12, 5, "02:30");
-  line.replace(17, 8, "   51234");
-  line.replace(26, 5, "14400");
-  line.replace(45, remoteId.size(), remoteId);
-  line.replace(65, 4, "   3");
-  return line + "\r\n";
 }
 
 // The bulletins may be written by an unprivileged run.

@@ -20,15 +20,12 @@
 #include "common/cp437.h"
 #include "generator/banner.h"
 #include "tests/bbs_tree.h"
+#include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 constexpr char Full = static_cast<char>(219);
 constexpr char Lower = static_cast<char>(220);
