@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/screen_grid.h"
+#include "tests/support/screen_cells.h"
 #include "utility/key_reader.h"
 #include "utility/scripted_keys.h"
 #include "utility/text_ui.h"
@@ -30,18 +31,6 @@ inline std::vector<KeyStroke> Then(std::vector<KeyStroke> keys,
 // count times the key.
 inline std::vector<KeyStroke> Times(int count, KeyStroke key) {
   return std::vector<KeyStroke>(static_cast<std::size_t>(count), key);
-}
-
-inline std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
-}
-
-inline std::uint8_t AttrAt(const ScreenGrid& screen, int column, int row) {
-  return ReadCell(screen, column, row).Attr;
 }
 
 // The attribute of the dots the screen starts with.

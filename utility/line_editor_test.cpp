@@ -5,17 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_cells.h"
 #include "utility/scripted_keys.h"
 
 namespace {
-
-std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
-}
 
 std::string Filled(const std::string& text, int width) {
   return text + std::string(static_cast<std::size_t>(width) - text.size(), '\xb0');

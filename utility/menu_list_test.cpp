@@ -6,21 +6,10 @@
 #include <vector>
 
 #include "common/screen_text.h"
+#include "tests/support/screen_cells.h"
 #include "utility/scripted_keys.h"
 
 namespace {
-
-std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
-}
-
-std::uint8_t AttrAt(const ScreenGrid& screen, int column, int row) {
-  return ReadCell(screen, column, row).Attr;
-}
 
 // A screen of dots with its copy in slot 2, and a keyboard that types the
 // keys and keeps the screen as it was at every wait for a key.

@@ -5,17 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_cells.h"
 #include "utility/scripted_keys.h"
 
 namespace {
-
-std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
-}
 
 const std::uint8_t Highlight = AttributeOf(15, 1);
 

@@ -16,6 +16,7 @@
 #include "common/host/terminal_caps.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/screen_cells.h"
 #include "tests/support/temp_tree.h"
 #include "utility/scripted_keys.h"
 #include "utility/toggle_editors.h"
@@ -23,14 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
-}
 
 // The line of the control file that sets key, without its line end.
 std::string LineOf(const std::string& file, const std::string& key) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/screen_cells.h"
+
 namespace {
 
 // Every cell an "x" in white on blue.
@@ -14,14 +16,6 @@ ScreenGrid Background() {
     WriteAt(screen, 1, row, 0x1F, std::string(ScreenColumns, 'x'));
   }
   return screen;
-}
-
-std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
 }
 
 std::string Chars(int ch, int count) {

@@ -5,17 +5,10 @@
 #include <set>
 #include <string>
 
+#include "tests/support/screen_cells.h"
 #include "utility/screen_slots.h"
 
 namespace {
-
-std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
-  }
-  return out;
-}
 
 ScreenGrid Dotted() {
   ScreenGrid screen;

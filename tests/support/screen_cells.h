@@ -1,0 +1,19 @@
+#pragma once
+// What a screen grid shows, for the tests of what is drawn on it.
+#include <cstdint>
+#include <string>
+
+#include "common/screen_grid.h"
+
+// The characters of count cells from column on row (1-based).
+inline std::string CharsAt(const ScreenGrid& screen, int column, int row, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    out.push_back(static_cast<char>(ReadCell(screen, column + i, row).Char));
+  }
+  return out;
+}
+
+inline std::uint8_t AttrAt(const ScreenGrid& screen, int column, int row) {
+  return ReadCell(screen, column, row).Attr;
+}
