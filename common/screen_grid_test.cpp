@@ -5,21 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_cells.h"
+
 namespace {
 
 ScreenGrid FreshScreen() {
   ScreenGrid screen;
   VideoSetup(screen);
   return screen;
-}
-
-// The characters of cells first..last (inclusive) of one row.
-std::string RowText(const ScreenGrid& screen, int row, int first, int last) {
-  std::string text;
-  for (int column = first; column <= last; ++column) {
-    text += static_cast<char>(ReadCell(screen, column, row).Char);
-  }
-  return text;
 }
 
 int ChangedCells(const ScreenGrid& before, const ScreenGrid& after) {

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/screen_cells.h"
+
 namespace {
 
 constexpr char Full = static_cast<char>(219);
@@ -12,14 +14,6 @@ constexpr char Lower = static_cast<char>(220);
 constexpr char LeftHalf = static_cast<char>(221);
 constexpr char RightHalf = static_cast<char>(222);
 constexpr char Upper = static_cast<char>(223);
-
-std::string Text(const ScreenGrid& screen, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text += static_cast<char>(ReadCell(screen, column, row).Char);
-  }
-  return text;
-}
 
 std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
 
@@ -74,10 +68,10 @@ TEST(FillArea, RepeatsTheCharacterOverTheRectangleInItsColours) {
 TEST(HalfBlockBox, FramesTheFilledRectangleWithHalfBlocks) {
   ScreenGrid screen = MarkedScreen();
   HalfBlockBox(screen, 4, 10, 77, 20, 7, 0);
-  EXPECT_EQ(Text(screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
-  EXPECT_EQ(Text(screen, 20, 4, 77), Full + Repeat(Lower, 72) + Full);
+  EXPECT_EQ(RowText(screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
+  EXPECT_EQ(RowText(screen, 20, 4, 77), Full + Repeat(Lower, 72) + Full);
   for (int row = 11; row <= 19; ++row) {
-    EXPECT_EQ(Text(screen, row, 4, 77), LeftHalf + Repeat(' ', 72) + RightHalf) << row;
+    EXPECT_EQ(RowText(screen, row, 4, 77), LeftHalf + Repeat(' ', 72) + RightHalf) << row;
   }
   for (int row = 10; row <= 20; ++row) {
     for (int column = 4; column <= 77; ++column) {
@@ -92,10 +86,10 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     SCOPED_TRACE("two columns: no line between the corners");
     ScreenGrid screen = MarkedScreen();
     HalfBlockBox(screen, 30, 5, 31, 8, 9, 1);
-    EXPECT_EQ(Text(screen, 5, 30, 31), (std::string{Full, Full}));
-    EXPECT_EQ(Text(screen, 6, 30, 31), (std::string{LeftHalf, RightHalf}));
-    EXPECT_EQ(Text(screen, 7, 30, 31), (std::string{LeftHalf, RightHalf}));
-    EXPECT_EQ(Text(screen, 8, 30, 31), (std::string{Full, Full}));
+    EXPECT_EQ(RowText(screen, 5, 30, 31), (std::string{Full, Full}));
+    EXPECT_EQ(RowText(screen, 6, 30, 31), (std::string{LeftHalf, RightHalf}));
+    EXPECT_EQ(RowText(screen, 7, 30, 31), (std::string{LeftHalf, RightHalf}));
+    EXPECT_EQ(RowText(screen, 8, 30, 31), (std::string{Full, Full}));
     EXPECT_EQ(ReadCell(screen, 31, 8).Attr, AttributeOf(9, 1));
     ExpectOnlyInside(screen, 30, 5, 31, 8);
   }
@@ -103,8 +97,8 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     SCOPED_TRACE("two rows: the top and the bottom edge only");
     ScreenGrid screen = MarkedScreen();
     HalfBlockBox(screen, 10, 3, 14, 4, 7, 0);
-    EXPECT_EQ(Text(screen, 3, 10, 14), Full + Repeat(Upper, 3) + Full);
-    EXPECT_EQ(Text(screen, 4, 10, 14), Full + Repeat(Lower, 3) + Full);
+    EXPECT_EQ(RowText(screen, 3, 10, 14), Full + Repeat(Upper, 3) + Full);
+    EXPECT_EQ(RowText(screen, 4, 10, 14), Full + Repeat(Lower, 3) + Full);
     ExpectOnlyInside(screen, 10, 3, 14, 4);
   }
   {
@@ -115,7 +109,7 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     for (int row = 2; row <= 6; ++row) {
       EXPECT_EQ(ReadCell(screen, 40, row), (ScreenCell{' ', AttributeOf(7, 1)}));
     }
-    EXPECT_EQ(Text(screen, 9, 50, 60), Repeat(' ', 11));
+    EXPECT_EQ(RowText(screen, 9, 50, 60), Repeat(' ', 11));
     EXPECT_EQ(ReadCell(screen, 41, 2).Char, '.');
     EXPECT_EQ(ReadCell(screen, 61, 9).Char, '.');
     EXPECT_EQ(ReadCell(screen, 50, 10).Char, '.');
@@ -124,9 +118,9 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     SCOPED_TRACE("right edge beyond the screen: framed at column 80");
     ScreenGrid screen = MarkedScreen();
     HalfBlockBox(screen, 70, 2, 90, 4, 7, 0);
-    EXPECT_EQ(Text(screen, 2, 70, 80), Full + Repeat(Upper, 9) + Full);
-    EXPECT_EQ(Text(screen, 3, 70, 80), LeftHalf + Repeat(' ', 9) + RightHalf);
-    EXPECT_EQ(Text(screen, 4, 70, 80), Full + Repeat(Lower, 9) + Full);
+    EXPECT_EQ(RowText(screen, 2, 70, 80), Full + Repeat(Upper, 9) + Full);
+    EXPECT_EQ(RowText(screen, 3, 70, 80), LeftHalf + Repeat(' ', 9) + RightHalf);
+    EXPECT_EQ(RowText(screen, 4, 70, 80), Full + Repeat(Lower, 9) + Full);
     ExpectOnlyInside(screen, 70, 2, 80, 4);
   }
 }
@@ -160,8 +154,8 @@ class BannerScreen : public ::testing::Test {
 
 TEST_F(BannerScreen, BoxesShadesLogoAndVersion) {
   // The screen is cleared around the background.
-  EXPECT_EQ(Text(Screen, 1, 1, 80), Repeat(' ', 80));
-  EXPECT_EQ(Text(Screen, 23, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(RowText(Screen, 1, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(RowText(Screen, 23, 1, 80), Repeat(' ', 80));
   EXPECT_EQ(ReadCell(Screen, 1, 12), (ScreenCell{' ', AttributeOf(7, 0)}));
   EXPECT_EQ(ReadCell(Screen, 80, 12).Char, ' ');
   // Light, medium and dark shades towards the middle, light blue on black.
@@ -177,19 +171,19 @@ TEST_F(BannerScreen, BoxesShadesLogoAndVersion) {
   EXPECT_EQ(ReadCell(Screen, 5, 21), (ScreenCell{176, 1}));
   EXPECT_EQ(ReadCell(Screen, 4, 21), (ScreenCell{176, AttributeOf(9, 0)}));
   // The two boxes in light grey on black.
-  EXPECT_EQ(Text(Screen, 3, 12, 69), Full + Repeat(Upper, 56) + Full);
-  EXPECT_EQ(Text(Screen, 8, 12, 69), Full + Repeat(Lower, 56) + Full);
-  EXPECT_EQ(Text(Screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
+  EXPECT_EQ(RowText(Screen, 3, 12, 69), Full + Repeat(Upper, 56) + Full);
+  EXPECT_EQ(RowText(Screen, 8, 12, 69), Full + Repeat(Lower, 56) + Full);
+  EXPECT_EQ(RowText(Screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
   EXPECT_EQ(ReadCell(Screen, 4, 15), (ScreenCell{static_cast<std::uint8_t>(LeftHalf), 7}));
   // The logo at column 16 of rows 4 to 6, white on black.
   const Logo logo = BannerLogo();
   for (int i = 0; i < 3; ++i) {
     const std::string& row = logo[static_cast<std::size_t>(i)];
-    EXPECT_EQ(Text(Screen, 4 + i, 16, 15 + static_cast<int>(row.size())), row);
+    EXPECT_EQ(RowText(Screen, 4 + i, 16, 15 + static_cast<int>(row.size())), row);
     EXPECT_EQ(ReadCell(Screen, 16, 4 + i).Attr, AttributeOf(15, 0));
   }
   // The version on the message box's lower edge, yellow on black.
-  EXPECT_EQ(Text(Screen, 20, 68, 76), std::string{Lower} + " v0.29 " + Lower);
+  EXPECT_EQ(RowText(Screen, 20, 68, 76), std::string{Lower} + " v0.29 " + Lower);
   for (int column = 69; column <= 75; ++column) {
     EXPECT_EQ(ReadCell(Screen, column, 20).Attr, AttributeOf(14, 0));
   }
@@ -211,8 +205,8 @@ TEST_F(BannerScreen, LeavesTheConsoleInTheMessageBoxWithTheCursorHidden) {
     WriteToWindow(Screen, Window, "Progress line " + std::to_string(n));
     WindowLineEnd(Screen, Window);
   }
-  EXPECT_EQ(Text(Screen, 11, 6, 21), "Progress line 8 ");
-  EXPECT_EQ(Text(Screen, 18, 6, 21), "Progress line 15");
+  EXPECT_EQ(RowText(Screen, 11, 6, 21), "Progress line 8 ");
+  EXPECT_EQ(RowText(Screen, 18, 6, 21), "Progress line 15");
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
       if (column >= 6 && column <= 75 && row >= 11 && row <= 19) continue;
@@ -229,16 +223,16 @@ TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
   SetCursorVisible(screen, false);
   ShowHelp(screen, window);
 
-  EXPECT_EQ(Text(screen, 2, 12, 67), Full + Repeat(Upper, 54) + Full);
+  EXPECT_EQ(RowText(screen, 2, 12, 67), Full + Repeat(Upper, 54) + Full);
   EXPECT_EQ(ReadCell(screen, 12, 2).Attr, AttributeOf(9, 1));
   EXPECT_EQ(ReadCell(screen, 13, 4), (ScreenCell{' ', AttributeOf(9, 1)}));
   const Logo logo = HelpLogo();
   for (int i = 0; i < 3; ++i) {
     const std::string& row = logo[static_cast<std::size_t>(i)];
-    EXPECT_EQ(Text(screen, 3 + i, 15, 14 + static_cast<int>(row.size())), row);
+    EXPECT_EQ(RowText(screen, 3 + i, 15, 14 + static_cast<int>(row.size())), row);
     EXPECT_EQ(ReadCell(screen, 15, 3 + i).Attr, AttributeOf(15, 1));
   }
-  EXPECT_EQ(Text(screen, 6, 58, 66), std::string{Lower} + " v0.29 " + Lower);
+  EXPECT_EQ(RowText(screen, 6, 58, 66), std::string{Lower} + " v0.29 " + Lower);
   EXPECT_EQ(ReadCell(screen, 60, 6).Attr, AttributeOf(14, 1));
 
   struct Placed {
@@ -256,7 +250,7 @@ TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
   };
   for (const Placed& p : texts) {
     const int last = p.Column + static_cast<int>(p.Text.size()) - 1;
-    EXPECT_EQ(Text(screen, p.Row, p.Column, last), p.Text);
+    EXPECT_EQ(RowText(screen, p.Row, p.Column, last), p.Text);
     EXPECT_EQ(ReadCell(screen, p.Column - 1, p.Row).Char, ' ');
   }
   // Capitals light grey, small letters white, digits light cyan, the rest
@@ -266,8 +260,8 @@ TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
   EXPECT_EQ(ReadCell(screen, 12, 12).Attr, 9);   // [
   EXPECT_EQ(ReadCell(screen, 14, 13).Attr, 9);   // -
   // Everything else is cleared in the console's colours.
-  EXPECT_EQ(Text(screen, 1, 1, 80), Repeat(' ', 80));
-  EXPECT_EQ(Text(screen, 25, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(RowText(screen, 1, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(RowText(screen, 25, 1, 80), Repeat(' ', 80));
   EXPECT_EQ(ReadCell(screen, 5, 15), (ScreenCell{' ', AttributeOf(7, 0)}));
   EXPECT_TRUE(CursorVisible(screen));
   EXPECT_EQ(screen.CursorColumn, 1);

@@ -13,16 +13,9 @@
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "generator/run_time_report.h"
+#include "tests/support/screen_cells.h"
 
 namespace {
-
-std::string Text(const ScreenGrid& screen, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text += static_cast<char>(ReadCell(screen, column, row).Char);
-  }
-  return text;
-}
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text + std::string(width - text.size(), ' ');
@@ -62,12 +55,12 @@ TEST(ScreenConsole, LinesLandInTheMessageWindowInTheirColours) {
   WriteColoured(b.Con, 7, "FrontDoor ");
   WriteColouredLine(b.Con, 7, "History");
   WriteHighlightedLine(b.Con, "Aa1.");
-  EXPECT_EQ(Text(b.Screen, 11, 6, 75), Padded("Sysop Name  : Ada", 70));
+  EXPECT_EQ(RowText(b.Screen, 11, 6, 75), Padded("Sysop Name  : Ada", 70));
   EXPECT_EQ(ReadCell(b.Screen, 6, 11).Attr, AttributeOf(15, 0));
   EXPECT_EQ(ReadCell(b.Screen, 19, 11).Attr, AttributeOf(15, 0));
   EXPECT_EQ(ReadCell(b.Screen, 20, 11).Attr, AttributeOf(7, 0));
-  EXPECT_EQ(Text(b.Screen, 12, 6, 75), Padded("Processing FrontDoor History", 70));
-  EXPECT_EQ(Text(b.Screen, 13, 6, 9), "Aa1.");
+  EXPECT_EQ(RowText(b.Screen, 12, 6, 75), Padded("Processing FrontDoor History", 70));
+  EXPECT_EQ(RowText(b.Screen, 13, 6, 9), "Aa1.");
   EXPECT_EQ(ReadCell(b.Screen, 6, 13).Attr, 7);
   EXPECT_EQ(ReadCell(b.Screen, 7, 13).Attr, 15);
   EXPECT_EQ(ReadCell(b.Screen, 8, 13).Attr, 11);
@@ -82,9 +75,9 @@ TEST(ScreenConsole, ATextIsCutTo80ThenWrapsInTheWindow) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += static_cast<char>('a' + i % 26);
   WriteColouredLine(b.Con, 7, text);
-  EXPECT_EQ(Text(b.Screen, 11, 6, 75), text.substr(0, 70));
-  EXPECT_EQ(Text(b.Screen, 12, 6, 75), Padded(text.substr(70, 10), 70));
-  EXPECT_EQ(Text(b.Screen, 13, 6, 75), std::string(70, ' '));
+  EXPECT_EQ(RowText(b.Screen, 11, 6, 75), text.substr(0, 70));
+  EXPECT_EQ(RowText(b.Screen, 12, 6, 75), Padded(text.substr(70, 10), 70));
+  EXPECT_EQ(RowText(b.Screen, 13, 6, 75), std::string(70, ' '));
   EXPECT_EQ(b.Screen.CursorRow, 13);
 }
 
@@ -98,7 +91,7 @@ TEST(ScreenConsole, PlannedStopInTheWindowThenTheCursorBelowTheBanner) {
   } catch (const PlannedStop& stop) {
     EXPECT_EQ(stop.Code, 22);
   }
-  EXPECT_EQ(Text(b.Screen, 12, 6, 75), Padded("Error : Cannot open LASTCALL.BBS in share mode", 70));
+  EXPECT_EQ(RowText(b.Screen, 12, 6, 75), Padded("Error : Cannot open LASTCALL.BBS in share mode", 70));
   EXPECT_EQ(ReadCell(b.Screen, 6, 12).Attr, 15);
   EXPECT_EQ(ReadCell(b.Screen, 14, 12).Attr, 7);  // C
   EXPECT_EQ(ReadCell(b.Screen, 15, 12).Attr, 15);  // a
@@ -117,9 +110,9 @@ TEST(ScreenConsole, RunTimeFailureInTheWindowEndsWith255AndTheCursorOnRow22) {
   const ScreenGrid drawn = b.Screen;
   const int code = ExitCodeOfFailure(b.Con, std::make_exception_ptr(RunError(2)));
   EXPECT_EQ(code, 255);
-  const std::string runtime = Text(b.Screen, 11, 6, 75);
+  const std::string runtime = RowText(b.Screen, 11, 6, 75);
   EXPECT_EQ(runtime.substr(0, 23), "Runtime Error : 002 at ");
-  EXPECT_EQ(Text(b.Screen, 12, 6, 75),
+  EXPECT_EQ(RowText(b.Screen, 12, 6, 75),
             Padded("Error Description : DOS Error - File Not Found", 70));
   EXPECT_EQ(ReadCell(b.Screen, 6, 12).Attr, 15);
   EXPECT_EQ(ReadCell(b.Screen, 26, 12).Attr, 7);
@@ -130,7 +123,7 @@ TEST(ScreenConsole, RunTimeFailureInTheWindowEndsWith255AndTheCursorOnRow22) {
   // The end of the run leaves the cursor and the screen as they are.
   FinishConsole(b.Con);
   EXPECT_EQ(b.Screen.CursorRow, 22);
-  EXPECT_EQ(Text(b.Screen, 22, 1, 80), Text(drawn, 22, 1, 80));
+  EXPECT_EQ(RowText(b.Screen, 22, 1, 80), RowText(drawn, 22, 1, 80));
 
   // A planned stop passes the report without a word.
   BannerConsole quiet;
@@ -166,7 +159,7 @@ TEST(ScreenConsole, NormalEndLeavesTheCursorOnRow23) {
   WriteColouredLine(b.Con, 7, "All Done");
   EndConsoleScreen(b.Con, ScreenRows, EndOfRunRow);
   FinishConsole(b.Con);
-  EXPECT_EQ(Text(b.Screen, 11, 6, 13), "All Done");
+  EXPECT_EQ(RowText(b.Screen, 11, 6, 13), "All Done");
   EXPECT_TRUE(CursorVisible(b.Screen));
   EXPECT_EQ(b.Screen.CursorColumn, 1);
   EXPECT_EQ(b.Screen.CursorRow, 23);

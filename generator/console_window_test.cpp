@@ -4,16 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/support/screen_cells.h"
 
-// The characters of columns from to to of a row.
-std::string Text(const ScreenGrid& screen, int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text += static_cast<char>(ReadCell(screen, column, row).Char);
-  }
-  return text;
-}
+namespace {
 
 // A screen whose every cell is a '.' in white on blue, so that any cell a
 // window write touches outside its window shows.
@@ -44,8 +37,8 @@ TEST(ConsoleWindowWrite, WholeScreenWrapsAtColumn80IntoTheNextRow) {
   SetTextColours(window, 14, 0);
   PlaceCursor(screen, 75, 3);
   WriteToWindow(screen, window, "ABCDEFGHIJ");
-  EXPECT_EQ(Text(screen, 3, 74, 80), ".ABCDEF");
-  EXPECT_EQ(Text(screen, 4, 1, 5), "GHIJ.");
+  EXPECT_EQ(RowText(screen, 3, 74, 80), ".ABCDEF");
+  EXPECT_EQ(RowText(screen, 4, 1, 5), "GHIJ.");
   EXPECT_EQ(ReadCell(screen, 80, 3).Attr, AttributeOf(14, 0));
   EXPECT_EQ(ReadCell(screen, 1, 4).Attr, AttributeOf(14, 0));
   EXPECT_EQ(screen.CursorColumn, 5);
@@ -85,8 +78,8 @@ TEST(ConsoleWindowWrite, WrapsAtTheWindowsRightEdgeAndLeavesTheRestAlone) {
   std::string text;
   for (int i = 0; i < 80; ++i) text += static_cast<char>('0' + i % 10);
   WriteToWindow(screen, window, text);
-  EXPECT_EQ(Text(screen, 11, 6, 75), text.substr(0, 70));
-  EXPECT_EQ(Text(screen, 12, 6, 16), text.substr(70) + ".");
+  EXPECT_EQ(RowText(screen, 11, 6, 75), text.substr(0, 70));
+  EXPECT_EQ(RowText(screen, 12, 6, 16), text.substr(70) + ".");
   EXPECT_EQ(screen.CursorColumn, 16);
   EXPECT_EQ(screen.CursorRow, 12);
   ExpectOutsideUnchanged(screen, before, window);
@@ -106,9 +99,9 @@ TEST(ConsoleWindowScroll, MoreLinesThanRowsScrollWithinTheWindowOnly) {
   // Lines 1 to 4 scrolled out; the last line end left the bottom line blank.
   for (int row = 11; row <= 18; ++row) {
     const std::string line = "Line " + std::to_string(row - 6);
-    EXPECT_EQ(Text(screen, row, 6, 75), line + std::string(70 - line.size(), ' ')) << row;
+    EXPECT_EQ(RowText(screen, row, 6, 75), line + std::string(70 - line.size(), ' ')) << row;
   }
-  EXPECT_EQ(Text(screen, 19, 6, 75), std::string(70, ' '));
+  EXPECT_EQ(RowText(screen, 19, 6, 75), std::string(70, ' '));
   EXPECT_EQ(ReadCell(screen, 75, 19).Attr, AttributeOf(7, 0));
   EXPECT_EQ(screen.CursorColumn, 6);
   EXPECT_EQ(screen.CursorRow, 19);
@@ -124,8 +117,8 @@ TEST(ConsoleWindowScroll, FillingTheLastCellScrollsAndBlanksInTheCurrentColours)
   WriteToWindow(screen, window, "abcdefghij");
   // Ten characters fill both lines of five; the last one ends the bottom
   // line, so the window moves up and its new bottom line is blank.
-  EXPECT_EQ(Text(screen, 2, 3, 7), "fghij");
-  EXPECT_EQ(Text(screen, 3, 3, 7), "     ");
+  EXPECT_EQ(RowText(screen, 2, 3, 7), "fghij");
+  EXPECT_EQ(RowText(screen, 3, 3, 7), "     ");
   EXPECT_EQ(ReadCell(screen, 3, 3).Attr, AttributeOf(15, 4));
   EXPECT_EQ(screen.CursorColumn, 3);
   EXPECT_EQ(screen.CursorRow, 3);
@@ -192,7 +185,7 @@ TEST(ConsoleWindowPlace, ACursorLeftOutsideIsBroughtIntoTheWindow) {
   wide.Bottom = 27;
   PlaceCursor(screen, 78, 25);
   WriteToWindow(screen, wide, "abc");
-  EXPECT_EQ(Text(screen, 25, 78, 80), "abc");
+  EXPECT_EQ(RowText(screen, 25, 78, 80), "abc");
   WriteToWindow(screen, wide, "defghijklmnopqrstuvwxyz");
   ExpectOutsideUnchanged(screen, written, wide);
 }

@@ -17,3 +17,12 @@ inline std::string CharsAt(const ScreenGrid& screen, int column, int row, int co
 inline std::uint8_t AttrAt(const ScreenGrid& screen, int column, int row) {
   return ReadCell(screen, column, row).Attr;
 }
+
+// The characters of columns first to last (inclusive) of a row.
+inline std::string RowText(const ScreenGrid& screen, int row, int first, int last) {
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    text += static_cast<char>(ReadCell(screen, column, row).Char);
+  }
+  return text;
+}
