@@ -32,6 +32,14 @@ inline RaConfigFields SampleRaConfig() {
   return fields;
 }
 
+// The four labelled lines and the empty line that a run prints for the
+// RemoteAccess set-up of SampleRaConfig, with the paths it found.
+inline std::string RemoteAccessLines(const std::string& systemPath = "C:\\RA\\SYS\\",
+                                     const std::string& textFiles = "C:\\RA\\TXT\\") {
+  return std::string("Sysop Name  : Ada Sysop\n") + "System Name : The Night Owl BBS\n" +
+         "System Path : " + systemPath + "\n" + "TextFiles   : " + textFiles + "\n" + "\n";
+}
+
 // The directories, and CONFIG.RA from `config` in C:\RA.
 inline BbsTree MakeBbsTree(const std::string& name,
                            const RaConfigFields& config = SampleRaConfig()) {

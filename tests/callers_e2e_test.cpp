@@ -113,34 +113,13 @@ std::string SpellCallers(Emulation e, const CallersLayout& layout) {
   return s.Bytes;
 }
 
-BbsCallRecord Call(int node, std::string name, std::uint16_t baud, std::int32_t times,
-                   std::string logOn, std::string logOff, std::string location,
-                   std::uint8_t flags = 0, std::string handle = "") {
-  BbsCallRecord call;
-  call.Node = static_cast<std::uint8_t>(node);
-  call.Name = std::move(name);
-  call.Handle = std::move(handle);
-  call.Location = std::move(location);
-  call.Baud = baud;
-  call.TimesCalled = times;
-  call.LogOn = std::move(logOn);
-  call.LogOff = std::move(logOff);
-  call.Flags = flags;
-  return call;
-}
-
 DateTime Yesterday() {
   const DateTime now = CurrentDateTime();
   const std::int64_t dayAgo = HostTimeOf(now) - 24 * 60 * 60;
   return LocalDateTimeOf(dayAgo);
 }
 
-const std::string SetUpLines =
-    "Sysop Name  : Ada Sysop\n"
-    "System Name : The Night Owl BBS\n"
-    "System Path : C:\\RA\\SYS\\\n"
-    "TextFiles   : C:\\RA\\TXT\\\n"
-    "\n";
+const std::string SetUpLines = RemoteAccessLines();
 
 class CallersBulletin : public ::testing::Test {
  protected:
@@ -171,7 +150,7 @@ class CallersBulletin : public ::testing::Test {
 
 TEST_F(CallersBulletin, NoCallersWhenLastCallBbsIsFromYesterday) {
   const fs::path file = WriteLastCallBbs(
-      Tree.SysDir, {Call(1, "Eve Early", 2400, 3, "08:00", "08:20", "Leeds")});
+      Tree.SysDir, {BbsCall(1, "Eve Early", 2400, 3, "08:00", "08:20", "Leeds")});
   SetFileDate(file, Yesterday());
   WriteFileBytes(Tree.TxtDir / "vespera.asc", "yesterday's bulletin, much longer than today's");
   Run();
@@ -196,15 +175,14 @@ TEST_F(CallersBulletin, MixedCallersOnSeveralLines) {
   WriteLastCallBbs(
       Tree.SysDir,
       {
-          Call(1, "Ada Sysop", 14400, 900, "07:02", "07:30", "Here"),  // the sysop: left out
-          Call(2, "Bj\x94rn \x8Engstr\x94m", 2400, 1, "09:15", "09:40", "G\x94teborg, Sweden"),
-          Call(1, "Carol Local", 0, 1234, "10:00", "10:05", "At The Console"),
-          Call(3, "Hidden Harry", 9600, 5, "11:11", "11:12", "Nowhere", 1),  // hidden: left out
-          Call(2, "", 9600, 5, "11:30", "11:31", "No Name"),                  // no call
-          Call(2, "Maximilian Alexander Thorvaldsson", 14400, 57, "12:00", "12:45",
-               "Reykjavik, Iceland"),
-          Call(12, "Dave Modem", 14400, 2, "23:10", "23:59",
-               "A Very Long Location Name Indeed"),
+          BbsCall(1, "Ada Sysop", 14400, 900, "07:02", "07:30", "Here"),  // the sysop: left out
+          BbsCall(2, "Bj\x94rn \x8Engstr\x94m", 2400, 1, "09:15", "09:40", "G\x94teborg, Sweden"),
+          BbsCall(1, "Carol Local", 0, 1234, "10:00", "10:05", "At The Console"),
+          BbsCall(3, "Hidden Harry", 9600, 5, "11:11", "11:12", "Nowhere", 1),  // hidden: left out
+          BbsCall(2, "", 9600, 5, "11:30", "11:31", "No Name"),                 // no call
+          BbsCall(2, "Maximilian Alexander Thorvaldsson", 14400, 57, "12:00", "12:45",
+                  "Reykjavik, Iceland"),
+          BbsCall(12, "Dave Modem", 14400, 2, "23:10", "23:59", "A Very Long Location Name Indeed"),
       });
   Run();
   CallersLayout layout;
@@ -233,10 +211,10 @@ TEST_F(CallersBulletin, LocalCallersShownAsLocalWithoutEnterPrompt) {
   WriteLastCallBbs(
       Tree.SysDir,
       {
-          Call(1, "Frank Ninesixty", 9600, 12, "06:00", "06:30", "Oslo", 0, "Franky"),
-          Call(1, "Ada Sysop", 0, 4000, "07:00", "07:10", "Console"),  // listed with -SYSOP
-          Call(1, "Gina Local", 0, 8, "08:00", "08:05", "Console"),
-          Call(1, "Hank Slow", 2400, 1, "09:00", "09:59", "Bergen"),
+          BbsCall(1, "Frank Ninesixty", 9600, 12, "06:00", "06:30", "Oslo", 0, "Franky"),
+          BbsCall(1, "Ada Sysop", 0, 4000, "07:00", "07:10", "Console"),  // listed with -SYSOP
+          BbsCall(1, "Gina Local", 0, 8, "08:00", "08:05", "Console"),
+          BbsCall(1, "Hank Slow", 2400, 1, "09:00", "09:59", "Bergen"),
       });
   Run({"-HANDLES", "/sysop", "-NOAVATAR"});
   CallersLayout layout;
@@ -262,7 +240,7 @@ TEST_F(CallersBulletin, TwoBulletinsInOneFileFollowOneAnother) {
   WriteControlFile(Tree, "ASC_Vespera callers.bbs\nANS_Vespera No\nAVT_Vespera Callers.BBS\n");
   WriteFileBytes(Tree.TxtDir / "CALLERS.BBS", "the old bulletin");
   WriteLastCallBbs(Tree.SysDir,
-                   {Call(1, "Ivy Once", 33600, 77, "13:00", "13:30", "Dundee")});
+                   {BbsCall(1, "Ivy Once", 33600, 77, "13:00", "13:30", "Dundee")});
   Run();
   CallersLayout layout;
   layout.Rows = {{1, "Ivy Once", "33600", "77", "13:00", "13:30", "Dundee"}};

@@ -18,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SetUpLines =
-    "Sysop Name  : Ada Sysop\n"
-    "System Name : The Night Owl BBS\n"
-    "System Path : C:\\RA\\SYS\\\n"
-    "TextFiles   : C:\\RA\\TXT\\\n"
-    "\n";
+const std::string SetUpLines = RemoteAccessLines();
 const std::string CallersLine = "Processing RemoteAccess last callers\n";
 
 int Count(const std::string& text, const std::string& part) {
@@ -35,15 +30,7 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 BbsCallRecord Caller(int node, std::string name, std::uint16_t baud) {
-  BbsCallRecord call;
-  call.Node = static_cast<std::uint8_t>(node);
-  call.Name = std::move(name);
-  call.Location = "Somewhere";
-  call.Baud = baud;
-  call.TimesCalled = 9;
-  call.LogOn = "00:00";
-  call.LogOff = "00:01";
-  return call;
+  return BbsCall(node, std::move(name), baud, 9, "00:00", "00:01", "Somewhere");
 }
 
 // The bulletins may be written by an unprivileged run.

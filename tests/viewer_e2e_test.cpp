@@ -22,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-BbsCallRecord Caller(int node, std::string name, std::uint16_t baud, std::int32_t times,
-                     std::string logOn, std::string logOff, std::string location) {
-  BbsCallRecord call;
-  call.Node = static_cast<std::uint8_t>(node);
-  call.Name = std::move(name);
-  call.Location = std::move(location);
-  call.Baud = baud;
-  call.TimesCalled = times;
-  call.LogOn = std::move(logOn);
-  call.LogOff = std::move(logOff);
-  return call;
-}
-
 std::string WithoutSgr(const std::string& lines) {
   return std::regex_replace(lines, std::regex("\x1b\\[[0-9;]*m"), "");
 }
@@ -44,13 +31,14 @@ class ViewerOfBulletins : public ::testing::Test {
   static void SetUpTestSuite() {
     Tree = new BbsTree(MakeBbsTree("viewer"));
     WriteControlFile(*Tree, "MultiLine Yes\nCaller.Name LightCyan\nCaller.Location Brown\n");
-    WriteLastCallBbs(Tree->SysDir,
-                     {
-                         Caller(1, "Bj\x94rn \x8Engstr\x94m", 2400, 1, "09:15", "09:40", "G\x94teborg"),
-                         Caller(2, "Carol Local", 0, 1234, "10:00", "10:05", "At The Console"),
-                         Caller(12, "Maximilian Alexander Thorvaldsson", 14400, 57, "12:00",
-                                "12:45", "Reykjavik, Iceland"),
-                     });
+    WriteLastCallBbs(
+        Tree->SysDir,
+        {
+            BbsCall(1, "Bj\x94rn \x8Engstr\x94m", 2400, 1, "09:15", "09:40", "G\x94teborg"),
+            BbsCall(2, "Carol Local", 0, 1234, "10:00", "10:05", "At The Console"),
+            BbsCall(12, "Maximilian Alexander Thorvaldsson", 14400, 57, "12:00", "12:45",
+                    "Reykjavik, Iceland"),
+        });
     const ChildResult run = RunVespera(BbsRun(*Tree));
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
   }

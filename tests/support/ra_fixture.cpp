@@ -4,6 +4,7 @@
 #include <fstream>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "common/host/clock.h"
 
@@ -29,6 +30,22 @@ std::filesystem::path WriteModemRa(const std::filesystem::path& dir, std::int32_
   const auto file = dir / "MODEM.RA";
   WriteBytes(file, EncodeModemLineSpeed(lineSpeed));
   return file;
+}
+
+BbsCallRecord BbsCall(int node, std::string name, std::uint16_t baud, std::int32_t times,
+                      std::string logOn, std::string logOff, std::string location,
+                      std::uint8_t flags, std::string handle) {
+  BbsCallRecord call;
+  call.Node = static_cast<std::uint8_t>(node);
+  call.Name = std::move(name);
+  call.Handle = std::move(handle);
+  call.Location = std::move(location);
+  call.Baud = baud;
+  call.TimesCalled = times;
+  call.LogOn = std::move(logOn);
+  call.LogOff = std::move(logOff);
+  call.Flags = flags;
+  return call;
 }
 
 std::filesystem::path WriteLastCallBbs(const std::filesystem::path& dir,

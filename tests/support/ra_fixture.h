@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,13 @@ std::filesystem::path WriteConfigRa(const std::filesystem::path& dir,
 // Writes dir/MODEM.RA: one 1287-byte record holding the line speed, every
 // other byte zero. Returns the file's path.
 std::filesystem::path WriteModemRa(const std::filesystem::path& dir, std::int32_t lineSpeed);
+
+// One call as LASTCALL.BBS records it: line, name, speed (0 for a local
+// call), the caller's number of calls, log-on and log-off times "HH:MM",
+// location, the flags byte and the handle.
+BbsCallRecord BbsCall(int node, std::string name, std::uint16_t baud, std::int32_t times,
+                      std::string logOn, std::string logOff, std::string location,
+                      std::uint8_t flags = 0, std::string handle = "");
 
 // Writes dir/LASTCALL.BBS: the calls as 118-byte records in the order given
 // (the last one is the latest call), then `trailing` bytes (an incomplete

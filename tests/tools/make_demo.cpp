@@ -65,36 +65,21 @@ DateTime DaysBefore(const DateTime& day, int days) {
   return JulianDayToDate(DateToJulianDay(day) - days);
 }
 
-BbsCallRecord Call(int node, std::string name, std::uint16_t baud, std::int32_t times,
-                   std::string logOn, std::string logOff, std::string location,
-                   std::uint8_t flags = 0, std::string handle = "") {
-  BbsCallRecord call;
-  call.Node = static_cast<std::uint8_t>(node);
-  call.Name = std::move(name);
-  call.Handle = std::move(handle);
-  call.Location = std::move(location);
-  call.Baud = baud;
-  call.TimesCalled = times;
-  call.LogOn = std::move(logOn);
-  call.LogOff = std::move(logOff);
-  call.Flags = flags;
-  return call;
-}
-
 // Today's callers, in the order they called. The last one that the
 // bulletin lists (Marta Kowalska on line 2) is the caller the import adds.
 std::vector<BbsCallRecord> DemoCallers() {
   return {
-      Call(1, "Gordon Whitfield", 0, 2417, "00:12", "00:58", "Sysop's Console"),  // the sysop
-      Call(2, "Marta Kowalska", 14400, 312, "06:45", "07:02", "Gdansk, Poland"),
-      Call(1, "Ren\x82 Dupr\x82", 28800, 88, "08:10", "08:31", "Montr\x82" "al, QC"),
-      Call(2, "J\x94rg M\x81ller", 9600, 1, "09:03", "09:15", "M\x81nchen, Germany"),  // first call
-      Call(1, "Shadow Walker", 2400, 45, "11:20", "11:22", "Unknown", 1),  // hidden user
-      Call(2, "Bartholomew Featherstonehaugh", 16800, 1503, "12:40", "13:35",
-           "Chipping Norton, Oxfordshire"),
-      Call(1, "Local Tester", 0, 7, "14:00", "14:05", "Back Room"),
-      Call(2, "Ana Pe\xA4" "a", 14400, 1, "16:30", "16:52", "Sevilla, Espa\xA4" "a"),
-      Call(2, "Marta Kowalska", 14400, 313, "19:05", "19:40", "Gdansk, Poland"),
+      BbsCall(1, "Gordon Whitfield", 0, 2417, "00:12", "00:58", "Sysop's Console"),  // the sysop
+      BbsCall(2, "Marta Kowalska", 14400, 312, "06:45", "07:02", "Gdansk, Poland"),
+      BbsCall(1, "Ren\x82 Dupr\x82", 28800, 88, "08:10", "08:31", "Montr\x82" "al, QC"),
+      // first call
+      BbsCall(2, "J\x94rg M\x81ller", 9600, 1, "09:03", "09:15", "M\x81nchen, Germany"),
+      BbsCall(1, "Shadow Walker", 2400, 45, "11:20", "11:22", "Unknown", 1),  // hidden user
+      BbsCall(2, "Bartholomew Featherstonehaugh", 16800, 1503, "12:40", "13:35",
+              "Chipping Norton, Oxfordshire"),
+      BbsCall(1, "Local Tester", 0, 7, "14:00", "14:05", "Back Room"),
+      BbsCall(2, "Ana Pe\xA4" "a", 14400, 1, "16:30", "16:52", "Sevilla, Espa\xA4" "a"),
+      BbsCall(2, "Marta Kowalska", 14400, 313, "19:05", "19:40", "Gdansk, Poland"),
   };
 }
 
