@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/control_reader.h"
+#include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/raised_by.h"
@@ -16,26 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The lines of a text that ends every line with CR LF, without their ends.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line end>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // The one setting line of key; "<missing>" or "<twice>" otherwise.
 std::string LineOfKey(const std::string& text, const std::string& key) {
   std::string found = "<missing>";
-  for (const std::string& line : LinesOf(text)) {
+  for (const std::string& line : Lines(text)) {
     if (line.compare(0, key.size(), key) != 0) continue;
     if (line.size() > key.size() && line[key.size()] != ' ') continue;
     found = found == "<missing>" ? line : "<twice>";
@@ -159,7 +144,7 @@ TEST_F(ControlWriterTest, VariedValuesKeepTheLinesAndTheirEnds) {
   ASSERT_GE(text.size(), 2u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_EQ(text.find('\x1A'), std::string::npos);
-  const std::vector<std::string> lines = LinesOf(text);
+  const std::vector<std::string> lines = Lines(text);
   EXPECT_EQ(lines.size(), 127u);
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
@@ -326,7 +311,7 @@ TEST_F(ControlWriterTest, NodeAddressNoNodesAndNoNamesReadBack) {
   EXPECT_TRUE(read.MailerIsInterMail);
   // All fifteen name lines say "No".
   int noLines = 0;
-  for (const std::string& line : LinesOf(ReadFileBytes(Path))) {
+  for (const std::string& line : Lines(ReadFileBytes(Path))) {
     if (line.size() > 28 && line.compare(28, std::string::npos, "No") == 0 &&
         (line.rfind("ASC_", 0) == 0 || line.rfind("ANS_", 0) == 0 || line.rfind("AVT_", 0) == 0)) {
       ++noLines;

@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bulletin_bytes.h"
+
 namespace {
-
-std::string Esc(std::string_view rest) { return "\x1b" + std::string(rest); }
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) {
-    text += static_cast<char>(v);
-  }
-  return text;
-}
 
 OutputState StateFor(Emulation e) {
   OutputState state;

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "generator/run_context.h"
+#include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_directory.h"
 #include "tests/support/temp_tree.h"
@@ -17,13 +18,6 @@
 namespace {
 
 const DateTime Jan3rd1996{1996, 1, 3, 12, 0, 0};
-
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string LeftAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // One BGFAX log line with every field in its columns: date 1-5, start 7-11,
 // duration 13-17, bytes 18-25, speed 27-31, status 32-45, remote
@@ -39,9 +33,9 @@ struct LogFields {
 };
 
 std::string LogLine(const LogFields& f) {
-  return f.Date + " " + f.Start + " " + f.Duration + RightAligned(f.Bytes, 8) + " " +
-         RightAligned(f.Baud, 5) + " Received     " + LeftAligned(f.RemoteId, 20) +
-         RightAligned(f.Pages, 4);
+  return f.Date + " " + f.Start + " " + f.Duration + Right(f.Bytes, 8) + " " +
+         Right(f.Baud, 5) + " Received     " + Left(f.RemoteId, 20) +
+         Right(f.Pages, 4);
 }
 
 FaxEntry Parsed(const std::string& line, const DateTime& today = Jan3rd1996) {
