@@ -14,6 +14,7 @@
 #include "common/host/program_dir.h"
 #include "common/host/terminal.h"
 #include "common/text.h"
+#include "common/version_line.h"
 #include "generator/banner.h"
 #include "generator/callers_bulletin.h"
 #include "generator/emulation_output.h"
@@ -275,9 +276,10 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
   SetDefaults(settings);
   ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
-  if (ApplySwitches(settings, parameters) == SwitchOutcome::Help) {
-    ShowHelp(console);
-    return 0;
+  switch (ApplySwitches(settings, parameters)) {
+    case SwitchOutcome::Help: ShowHelp(console); return 0;
+    case SwitchOutcome::Version: WriteColouredLine(console, 7, VersionLine("vespera")); return 0;
+    case SwitchOutcome::Run: break;
   }
   SwitchOffUnnamedEmulations(settings);
   ShowBanner(console);
@@ -318,6 +320,16 @@ int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
 // The descriptor of standard output, the terminal the screen is shown on.
 constexpr int StandardOutput = 1;
 
+bool AsksForVersion(const std::vector<std::string>& parameters) {
+  return SwitchOutcomeOf(parameters) == SwitchOutcome::Version;
+}
+
+// The version line alone; a failed write is a failure of the run.
+int WriteVersionLine(std::ostream& progress) {
+  progress << VersionLine("vespera") << '\n' << std::flush;
+  return progress ? 0 : RunErrorExitCode;
+}
+
 }  // namespace
 
 std::string NormaliseSwitch(const std::string& parameter) {
@@ -329,7 +341,8 @@ std::string NormaliseSwitch(const std::string& parameter) {
 SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
     const std::string text = NormaliseSwitch(parameter);
-    if (text == "-?" || text == "-HELP") return SwitchOutcome::Help;
+    if (text == "-?" || text == "-HELP" || text == "--HELP") return SwitchOutcome::Help;
+    if (text == "--VERSION") return SwitchOutcome::Version;
     if (text == "-SYSOP") settings.IncludeSysop = true;
     if (text == "-HIDDEN") settings.IncludeHidden = true;
     if (text == "-HANDLES") settings.UseHandles = true;
@@ -338,6 +351,11 @@ SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& 
     if (text == "-NOAVATAR") settings.AVATAR = false;
   }
   return SwitchOutcome::Run;
+}
+
+SwitchOutcome SwitchOutcomeOf(const std::vector<std::string>& parameters) {
+  Settings ignored;
+  return ApplySwitches(ignored, parameters);
 }
 
 void SwitchOffUnnamedEmulations(Settings& settings) {
@@ -356,6 +374,7 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors) {
+  if (AsksForVersion(parameters)) return WriteVersionLine(progress);
   Console console = PlainConsole(progress, errors);
   return RunOnConsole(console, parameters);
 }
@@ -372,7 +391,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors) {
-  if (StdoutIsFullScreenTerminal()) {
+  if (!AsksForVersion(parameters) && StdoutIsFullScreenTerminal()) {
     if (std::optional<TerminalCaps> caps = TerminalCapsFromEnvironment()) {
       return RunGeneratorOnScreen(parameters, std::move(*caps));
     }

@@ -31,12 +31,17 @@ std::string NormaliseSwitch(const std::string& parameter);
 // Longest parameter looked at.
 constexpr std::size_t SwitchTextMax = 127;
 
-enum class SwitchOutcome { Run, Help };
+enum class SwitchOutcome { Run, Help, Version };
 
 // Applies the parameters in order: -SYSOP, -HIDDEN, -HANDLES, -NOASCII,
-// -NOANSI, -NOAVATAR; -? or -HELP gives Help at once (later parameters are
-// not looked at). Any other parameter is ignored.
+// -NOANSI, -NOAVATAR; -?, -HELP or --HELP gives Help and --VERSION gives
+// Version at once (later parameters are not looked at). Any other parameter
+// is ignored, --SYSOP among them.
 SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters);
+
+// What the parameters end in, as ApplySwitches finds it, without any
+// settings to apply them to.
+SwitchOutcome SwitchOutcomeOf(const std::vector<std::string>& parameters);
 
 // Switches an emulation off when its names among the Callers, Inbound and
 // Outbound bulletins are all empty (the fax names take no part).
@@ -49,7 +54,9 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
                        const std::string& name);
 
 // The whole run with the given parameters (without the program name),
-// console lines on the two streams. Returns the exit code.
+// console lines on the two streams. Returns the exit code. When the
+// parameters ask for the version, its line "vespera v0.29" is all that is
+// written (on the progress stream), before anything is read.
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors);
 
@@ -60,6 +67,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 // The program's run: on the screen when standard output is a terminal of at
 // least 80 x 25 that can place its cursor, otherwise plain lines on the two
-// streams, without a single escape byte.
+// streams, without a single escape byte. The version line is a plain line
+// on any output.
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors);

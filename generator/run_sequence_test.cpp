@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ TEST(Switches, EachSetsItsSettingUnknownOnesAreIgnored) {
       {{"-NOASCII", "-HELP", "-SYSOP"}, SwitchOutcome::Help, false, true, false, false, true, true},
       {{"/?"}, SwitchOutcome::Help, false, true, false, true, true, true},
       {{"-help"}, SwitchOutcome::Help, false, true, false, true, true, true},
+      {{"--help"}, SwitchOutcome::Help, false, true, false, true, true, true},
+      {{"-SYSOP", "--Help", "-HANDLES"}, SwitchOutcome::Help, true, true, false, true, true, true},
+      {{"--version"}, SwitchOutcome::Version, false, true, false, true, true, true},
+      {{"-NOASCII", "--VERSION", "-NOANSI", "-?"}, SwitchOutcome::Version, false, true, false,
+       false, true, true},
+      {{"/?", "--version"}, SwitchOutcome::Help, false, true, false, true, true, true},
+      {{"-VERSION", "/VERSION", "--versions", "---help", "--?"}, SwitchOutcome::Run, false, true,
+       false, true, true, true},
   };
   for (const SwitchCase& c : cases) {
     Settings settings;
@@ -62,6 +71,38 @@ TEST(Switches, EachSetsItsSettingUnknownOnesAreIgnored) {
     EXPECT_EQ(settings.ANSi, c.Ansi) << shown;
     EXPECT_EQ(settings.AVATAR, c.Avatar) << shown;
   }
+}
+
+TEST(Switches, OutcomeWithoutSettingsIsThatOfApplying) {
+  EXPECT_EQ(SwitchOutcomeOf({}), SwitchOutcome::Run);
+  EXPECT_EQ(SwitchOutcomeOf({"-sysop", "--version", "-help"}), SwitchOutcome::Version);
+  EXPECT_EQ(SwitchOutcomeOf({"-noansi", "--help", "--version"}), SwitchOutcome::Help);
+}
+
+// --version is the one line on the progress stream, whatever stands after
+// it; --help is the help of -?.
+TEST(Run, VersionAndHelpEndTheRunWithZero) {
+  std::ostringstream progress;
+  std::ostringstream errors;
+  EXPECT_EQ(RunGenerator({"-NOASCII", "--Version", "-?"}, progress, errors), 0);
+  EXPECT_EQ(progress.str(), "vespera v0.29\n");
+  EXPECT_EQ(errors.str(), "");
+
+  std::ostringstream dosHelp;
+  std::ostringstream longHelp;
+  std::ostringstream noErrors;
+  EXPECT_EQ(RunGenerator({"-?"}, dosHelp, noErrors), 0);
+  EXPECT_EQ(RunGenerator({"--help"}, longHelp, noErrors), 0);
+  EXPECT_NE(dosHelp.str(), "");
+  EXPECT_EQ(longHelp.str(), dosHelp.str());
+  EXPECT_EQ(noErrors.str(), "");
+}
+
+TEST(Run, VersionThatCannotBeWrittenIsAFailure) {
+  std::ostringstream progress;
+  std::ostringstream errors;
+  progress.setstate(std::ios::badbit);
+  EXPECT_EQ(RunGenerator({"--version"}, progress, errors), RunErrorExitCode);
 }
 
 TEST(Switches, HiddenSwitchTurnsHiddenCallersOn) {

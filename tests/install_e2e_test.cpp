@@ -1,0 +1,291 @@
+// The installation of this build: cmake --install into a prefix of its own
+// puts every built program into bin and its manual page into share/man/man1,
+// and nothing else; the installed programs answer --version and --help, and
+// man finds and renders every page without a warning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/fatal_error.h"
+#include "generator/help_screen.h"
+#include "tests/vespera_child.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Program {
+  std::string Name;
+  std::string ManualSource;  // the page in the source tree
+};
+
+// The programs this build has.
+std::vector<Program> BuiltPrograms() {
+  std::vector<Program> programs = {{"vespera", "generator/vespera.1"}};
+#ifdef VESCFG_BIN
+  programs.push_back({"vescfg", "utility/vescfg.1"});
+#endif
+#ifdef VESVIEW_BIN
+  programs.push_back({"vesview", "viewer/vesview.1"});
+#endif
+  return programs;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    lines.push_back(first == std::string::npos ? "" : line.substr(first));
+  }
+  return lines;
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.starts_with(start); });
+}
+
+bool ManAvailable() { return std::system("command -v man >/dev/null 2>&1") == 0; }
+
+class Installed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A name of its own, so that the suites of several builds may run at
+    // the same time.
+    std::random_device random;
+    Root = fs::temp_directory_path() / ("vespera_install_" + std::to_string(random()));
+    fs::create_directories(Root / "work");
+    Prefix = Root / "prefix";
+    ChildRun run;
+    run.WorkDir = Root / "work";
+    run.Args = {"--install", VESPERA_BINARY_DIR, "--prefix", Prefix.string()};
+    Install = RunChild("cmake", run);
+  }
+  static void TearDownTestSuite() { fs::remove_all(Root); }
+  void SetUp() override { ASSERT_EQ(Install.ExitCode, 0) << Install.Out << Install.Err; }
+
+  static ChildResult RunInstalled(const std::string& program, std::vector<std::string> args,
+                                  std::map<std::string, std::string> env = {}) {
+    ChildRun run;
+    run.WorkDir = Root / "work";
+    run.Args = std::move(args);
+    run.Env = std::move(env);
+    return RunChild((Prefix / "bin" / program).string(), run);
+  }
+
+  static fs::path ManualPage(const std::string& program) {
+    return Prefix / "share" / "man" / "man1" / (program + ".1");
+  }
+
+  // The page as man shows it, in plain ASCII, `width` columns wide.
+  static ChildResult RenderManual(const std::string& program, int width) {
+    ChildRun run;
+    run.WorkDir = Root / "work";
+    run.Env = {{"LC_ALL", "C"}, {"MANWIDTH", std::to_string(width)}};
+    run.Args = {"--warnings=w", "-l", ManualPage(program).string()};
+    return RunChild("man", run);
+  }
+
+  static inline fs::path Root;
+  static inline fs::path Prefix;
+  static inline ChildResult Install;
+};
+
+TEST_F(Installed, EveryProgramAndItsManualPageAndNothingElse) {
+  std::set<std::string> expected;
+  for (const Program& program : BuiltPrograms()) {
+    expected.insert("bin/" + program.Name);
+    expected.insert("share/man/man1/" + program.Name + ".1");
+    const fs::path binary = Prefix / "bin" / program.Name;
+    ASSERT_TRUE(fs::is_regular_file(binary)) << binary;
+    EXPECT_NE(fs::status(binary).permissions() & fs::perms::others_exec, fs::perms::none)
+        << binary << " is not executable by everyone";
+    EXPECT_EQ(ReadFileBytes(ManualPage(program.Name)),
+              ReadFileBytes(fs::path(VESPERA_SOURCE_DIR) / program.ManualSource))
+        << program.Name;
+  }
+  std::set<std::string> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(Prefix)) {
+    if (!entry.is_directory()) installed.insert(fs::relative(entry.path(), Prefix).string());
+  }
+  EXPECT_EQ(installed, expected);
+}
+
+TEST_F(Installed, ProgramsAnswerVersion) {
+  for (const Program& program : BuiltPrograms()) {
+    const ChildResult result = RunInstalled(program.Name, {"--version"});
+    EXPECT_EQ(result.ExitCode, 0) << program.Name << ": " << result.Err;
+    EXPECT_EQ(result.Out, program.Name + " v0.29\n");
+    EXPECT_EQ(result.Err, "") << program.Name;
+  }
+}
+
+TEST_F(Installed, ProgramsAnswerHelpOnStandardOutput) {
+  for (const Program& program : BuiltPrograms()) {
+    const ChildResult result = RunInstalled(program.Name, {"--help"});
+    EXPECT_EQ(result.ExitCode, 0) << program.Name << ": " << result.Err;
+    EXPECT_NE(result.Out, "") << program.Name;
+    EXPECT_EQ(result.Err, "") << program.Name;
+  }
+}
+
+// --version ends the generator's run before anything is read: without RA
+// (otherwise stop 1) and with options before it.
+TEST_F(Installed, VesperaVersionComesBeforeTheRun) {
+  const struct {
+    std::vector<std::string> Args;
+  } cases[] = {
+      {{"--version"}},
+      {{"--VERSION"}},
+      {{"-SYSOP", "/noascii", "--Version", "-?"}},
+  };
+  for (const auto& c : cases) {
+    const ChildResult result = RunInstalled("vespera", c.Args);
+    EXPECT_EQ(result.ExitCode, 0) << ::testing::PrintToString(c.Args) << result.Err;
+    EXPECT_EQ(result.Out, "vespera v0.29\n") << ::testing::PrintToString(c.Args);
+    EXPECT_EQ(result.Err, "");
+  }
+}
+
+// On a terminal of 80 x 25 (where a run draws its banner) --version is still
+// the one line, without a single escape byte.
+TEST_F(Installed, VesperaVersionOnATerminalIsOneLine) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script";
+  const auto onTerminal = [](const std::string& args) {
+    ChildRun run;
+    run.WorkDir = Root / "work";
+    run.Env = {{"TERM", "xterm"}};
+    run.Args = {"-qec",
+                "stty cols 80 rows 25; exec " + ShellQuoted((Prefix / "bin" / "vespera").string()) +
+                    " " + args,
+                "/dev/null"};
+    return RunChild("script", run);
+  };
+  const ChildResult help = onTerminal("-?");
+  ASSERT_EQ(help.ExitCode, 0) << help.Err;
+  ASSERT_NE(help.Out.find('\x1B'), std::string::npos) << "the help screen was not drawn";
+  const ChildResult version = onTerminal("--version");
+  EXPECT_EQ(version.ExitCode, 0) << version.Err;
+  EXPECT_EQ(version.Out, "vespera v0.29\r\n");
+}
+
+TEST_F(Installed, VesperaHelpIsTheHelpScreen) {
+  const ChildResult screen = RunInstalled("vespera", {"-?"});
+  ASSERT_EQ(screen.ExitCode, 0);
+  ASSERT_NE(screen.Out, "");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"--HELP"}, {"-NOASCII", "--help"}}) {
+    const ChildResult result = RunInstalled("vespera", args);
+    EXPECT_EQ(result.ExitCode, 0) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.Out, screen.Out) << ::testing::PrintToString(args);
+    EXPECT_EQ(result.Err, "");
+  }
+  // The help screen comes first when it stands before --version.
+  const ChildResult first = RunInstalled("vespera", {"-HELP", "--version"});
+  EXPECT_EQ(first.ExitCode, 0);
+  EXPECT_EQ(first.Out, screen.Out);
+}
+
+TEST_F(Installed, ManFindsAndRendersEveryPageWithoutWarnings) {
+  if (!ManAvailable()) GTEST_SKIP() << "man is not installed";
+  for (const Program& program : BuiltPrograms()) {
+    ChildRun run;
+    run.WorkDir = Root / "work";
+    run.Args = {"-M", (Prefix / "share" / "man").string(), "-w", program.Name};
+    const ChildResult where = RunChild("man", run);
+    EXPECT_EQ(where.ExitCode, 0) << where.Err;
+    EXPECT_EQ(where.Out, ManualPage(program.Name).string() + "\n");
+
+    const ChildResult page = RenderManual(program.Name, 80);
+    EXPECT_EQ(page.ExitCode, 0) << program.Name;
+    EXPECT_EQ(page.Err, "") << program.Name;
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS"}) {
+      EXPECT_NE(page.Out.find("\n" + std::string(section) + "\n"), std::string::npos)
+          << program.Name << " has no section " << section;
+    }
+    std::string header = program.Name + "(1)";
+    std::transform(header.begin(), header.end(), header.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    EXPECT_TRUE(page.Out.starts_with(header)) << page.Out.substr(0, 80);
+    // The NAME line: the name, a dash, what it does (blanks widened to fill
+    // the line).
+    const std::vector<std::string> lines = Lines(page.Out);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      if (!line.starts_with(program.Name + " ")) return false;
+      const std::size_t dash = line.find_first_not_of(' ', program.Name.size());
+      return line.compare(dash, 2, "- ") == 0;
+    })) << program.Name << " has no NAME line";
+  }
+}
+
+// The words of the OPTIONS section, split at blanks and commas.
+std::set<std::string> OptionsOfPage(const std::string& page) {
+  const std::size_t start = page.find("\nOPTIONS\n");
+  const std::size_t end = page.find("\nENVIRONMENT\n");
+  std::set<std::string> words;
+  if (start == std::string::npos || end == std::string::npos || end < start) return words;
+  std::string section = page.substr(start, end - start);
+  std::replace(section.begin(), section.end(), ',', ' ');
+  std::istringstream in(section);
+  for (std::string word; in >> word;) words.insert(word);
+  return words;
+}
+
+// The directories of the messages as the page names them.
+RunContext PlaceholderDirectories(int code) {
+  RunContext run;
+  run.RaDir = code == RaDirMissing ? "ra" : "ra\\";
+  run.MailerDir = code == SetupFdCannotOpen  ? "fd\\"
+                  : code == FdSysCannotOpen ? "im\\"
+                                            : "mailer\\";
+  run.SystemPath = "system\\";
+  run.TextFilesPath = "textfiles\\";
+  run.MailerLogDir = "log\\";
+  return run;
+}
+
+// Every planned stop with its message, and every option of the help screen,
+// are in the generator's page.
+TEST_F(Installed, VesperaPageListsEveryStopAndOption) {
+  if (!ManAvailable()) GTEST_SKIP() << "man is not installed";
+  // Wide enough that no entry is broken over two lines.
+  const ChildResult page = RenderManual("vespera", 1000);
+  ASSERT_EQ(page.ExitCode, 0) << page.Err;
+  const std::vector<std::string> lines = Lines(page.Out);
+  int stops = 0;
+  for (int code = 1; code <= 255; ++code) {
+    const std::string message = FatalErrorMessage(code, PlaceholderDirectories(code));
+    if (message.empty()) continue;
+    ++stops;
+    std::string number = std::to_string(code);
+    number.resize(7, ' ');
+    EXPECT_TRUE(HasLineStartingWith(lines, number + message))
+        << "stop " << code << " \"" << message << "\" is not in the page";
+  }
+  EXPECT_GT(stops, 0);
+  EXPECT_TRUE(HasLineStartingWith(lines, "255    a run-time failure"));
+  const std::set<std::string> documented = OptionsOfPage(page.Out);
+  for (const std::string& help : HelpLines()) {
+    const std::string text = help.substr(std::min(help.find_first_not_of(' '), help.size()));
+    if (!text.starts_with("-")) continue;
+    std::istringstream words(text.substr(0, text.find("  ")));
+    for (std::string option; words >> option;) {
+      EXPECT_TRUE(documented.contains(option)) << option << " is not in the page";
+    }
+  }
+  for (const char* option : {"--help", "--version"}) {
+    EXPECT_TRUE(documented.contains(option)) << option << " is not in the page";
+  }
+}
+
+}  // namespace
