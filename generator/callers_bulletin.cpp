@@ -7,6 +7,7 @@
 #include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/text.h"
+#include "generator/printable_text.h"
 #include "generator/ra_files.h"
 #include "generator/run_context.h"
 
@@ -15,19 +16,6 @@ namespace {
 const std::string LineEnd = "\r\n";
 constexpr char BarChar = static_cast<char>(220);
 constexpr int BarWidth = 50;
-
-// Record texts come from the BBS's users. A control byte among them would
-// act on the caller's terminal (a form feed, an escape sequence, the AVATAR
-// codes, the wait-for-Enter code) or break the line: it shows as a blank.
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& ch : shown) {
-    if (static_cast<unsigned char>(ch) < 32) {
-      ch = ' ';
-    }
-  }
-  return shown;
-}
 
 // Columns a left- or right-aligned field of width takes for text.
 int FieldColumns(std::string_view text, int width) {

@@ -7,6 +7,7 @@
 #include "common/version.h"
 #include "generator/fax_entry.h"
 #include "generator/fax_log.h"
+#include "generator/printable_text.h"
 #include "generator/run_context.h"
 
 namespace {
@@ -16,18 +17,6 @@ constexpr std::size_t FaxTitleMax = 100;
 
 // Two single-line characters, the ends of the footer's line.
 const std::string LineEnds(2, SingleLineChar);
-
-// The remote station's identifier comes from the other fax machine, and a
-// log line may hold any byte. A control byte would act on the caller's
-// terminal (an escape sequence, the AVATAR codes, the wait-for-Enter code)
-// or break the line: it shows as a blank.
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& ch : shown) {
-    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-  }
-  return shown;
-}
 
 std::string FaxRow(OutputState& state, const Settings& settings, const FaxEntry& entry) {
   const FaxColours& colours = settings.Fax;

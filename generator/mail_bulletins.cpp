@@ -9,6 +9,7 @@
 #include "common/host/staged_file.h"
 #include "common/net_address.h"
 #include "common/text.h"
+#include "generator/printable_text.h"
 #include "generator/run_context.h"
 
 namespace {
@@ -16,20 +17,6 @@ namespace {
 const std::string LineEnd = "\r\n";
 constexpr int ScreenWidth = 80;
 constexpr int LineWidth = 79;
-
-// The remote system's name comes from the other end of a mail call. A
-// control byte in it would act on the caller's terminal (a form feed, an
-// escape sequence, the AVATAR codes, the wait-for-Enter code) or break the
-// line: it shows as a blank.
-std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& ch : shown) {
-    if (static_cast<unsigned char>(ch) < 32) {
-      ch = ' ';
-    }
-  }
-  return shown;
-}
 
 // A date as its first six stored bytes (Year, Month, Day, each 16-bit
 // little-endian), the way a record's start of call begins.
