@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 struct Program {
   std::string Name;
   std::string ManualSource;  // the page in the source tree
-  bool AnswersVersion = true;
 };
 
 // The programs this build has.
@@ -36,7 +35,7 @@ std::vector<Program> BuiltPrograms() {
   programs.push_back({"vescfg", "utility/vescfg.1"});
 #endif
 #ifdef VESVIEW_BIN
-  programs.push_back({"vesview", "viewer/vesview.1", false});
+  programs.push_back({"vesview", "viewer/vesview.1"});
 #endif
   return programs;
 }
@@ -124,7 +123,6 @@ TEST_F(Installed, EveryProgramAndItsManualPageAndNothingElse) {
 
 TEST_F(Installed, ProgramsAnswerVersion) {
   for (const Program& program : BuiltPrograms()) {
-    if (!program.AnswersVersion) continue;
     const ChildResult result = RunInstalled(program.Name, {"--version"});
     EXPECT_EQ(result.ExitCode, 0) << program.Name << ": " << result.Err;
     EXPECT_EQ(result.Out, program.Name + " v0.29\n");

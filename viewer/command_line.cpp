@@ -28,6 +28,8 @@ ParsedCommandLine ParseViewerCommandLine(const std::vector<std::string>& argumen
       options.Html = true;
     } else if (argument == "-h" || argument == "--help") {
       options.Help = true;
+    } else if (argument == "--version") {
+      options.Version = true;
     } else if (argument == AsSwitch || StartsWith(argument, "--as=")) {
       std::string value;
       if (argument == AsSwitch) {
@@ -49,7 +51,7 @@ ParsedCommandLine ParseViewerCommandLine(const std::vector<std::string>& argumen
       return parsed;
     }
   }
-  if (!options.Help && options.Files.empty()) parsed.Error = "no file to show";
+  if (!options.Help && !options.Version && options.Files.empty()) parsed.Error = "no file to show";
   return parsed;
 }
 
@@ -59,5 +61,6 @@ std::string ViewerUsage() {
          "  --as asc|ans|avt  draw every file as plain ASCII, ANSI or AVATAR\n"
          "                    (by default the extension .ASC, .ANS or .AVT says)\n"
          "  --html            write one web page instead of terminal lines\n"
-         "  -h, --help        show this text\n";
+         "  -h, --help        show this text\n"
+         "  --version         show the version\n";
 }

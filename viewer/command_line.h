@@ -2,7 +2,8 @@
 // The command line of the viewer:
 //   vesview [--as asc|ans|avt] [--html] FILE...
 // Switches may stand anywhere before "--"; "--as=ans" is the same as
-// "--as ans". "-h" or "--help" asks for the usage text.
+// "--as ans". "-h" or "--help" asks for the usage text, "--version" for the
+// version line.
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct ViewerOptions {
   std::optional<Emulation> As;  // the flavour of every file; else its extension's
   bool Html = false;
   bool Help = false;
+  bool Version = false;
   std::vector<std::string> Files;
 };
 

@@ -29,12 +29,16 @@ TEST(ViewerCommandLine, SoundCommandLines) {
     EXPECT_EQ(parsed.Options.Html, c.Html) << c.Arguments[0];
     EXPECT_EQ(parsed.Options.Files, c.Files) << c.Arguments[0];
     EXPECT_FALSE(parsed.Options.Help);
+    EXPECT_FALSE(parsed.Options.Version);
   }
   for (const char* help : {"-h", "--help"}) {
     const ParsedCommandLine parsed = ParseViewerCommandLine({help});
     EXPECT_EQ(parsed.Error, "");
     EXPECT_TRUE(parsed.Options.Help);
   }
+  const ParsedCommandLine version = ParseViewerCommandLine({"--version"});
+  EXPECT_EQ(version.Error, "");
+  EXPECT_TRUE(version.Options.Version);
 }
 
 TEST(ViewerCommandLine, UsageErrors) {
@@ -51,6 +55,7 @@ TEST(ViewerCommandLine, UsageErrors) {
       {{"--as=", "f"}, "unknown flavour \"\" (asc, ans or avt)"},
       {{"-x", "f"}, "unknown switch \"-x\""},
       {{"f", "--HTML"}, "unknown switch \"--HTML\""},
+      {{"--VERSION"}, "unknown switch \"--VERSION\""},
       {{"--ass=ans", "f"}, "unknown switch \"--ass=ans\""},
   };
   for (const Case& c : cases) {
@@ -62,7 +67,7 @@ TEST(ViewerCommandLine, UsageErrors) {
 TEST(ViewerCommandLine, UsageNamesEverySwitch) {
   const std::string usage = ViewerUsage();
   EXPECT_EQ(usage.rfind("usage: vesview [--as asc|ans|avt] [--html] FILE...\n", 0), 0u);
-  for (const char* name : {"--as", "--html", "--help"}) EXPECT_NE(usage.find(name), std::string::npos);
+  for (const char* name : {"--as", "--html", "--help", "--version"}) EXPECT_NE(usage.find(name), std::string::npos);
 }
 
 }  // namespace

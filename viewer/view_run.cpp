@@ -4,6 +4,7 @@
 
 #include "common/host/file_access.h"
 #include "common/run_error.h"
+#include "common/version_line.h"
 #include "viewer/command_line.h"
 #include "viewer/display_view.h"
 #include "viewer/html_output.h"
@@ -81,6 +82,10 @@ int RunViewer(const std::vector<std::string>& arguments, std::ostream& out,
   const ViewerOptions& options = parsed.Options;
   if (options.Help) {
     out << ViewerUsage();
+    return out.flush() ? ViewerExitSuccess : ViewerExitFailure;
+  }
+  if (options.Version) {
+    out << VersionLine("vesview") << '\n';
     return out.flush() ? ViewerExitSuccess : ViewerExitFailure;
   }
 

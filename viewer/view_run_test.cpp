@@ -90,6 +90,12 @@ TEST_F(ViewerRun, HelpGoesToTheOutput) {
   EXPECT_EQ(Err.str(), "");
 }
 
+TEST_F(ViewerRun, VersionGoesToTheOutput) {
+  EXPECT_EQ(Run({"--version"}), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), "vesview v0.29\n");
+  EXPECT_EQ(Err.str(), "");
+}
+
 TEST_F(ViewerRun, FindsAFileWrittenInAnotherLetterCase) {
   File("VESPERA.ANS", "found\r\n");
   EXPECT_EQ(Run({(Dir / "vespera.ans").string()}), ViewerExitSuccess);
