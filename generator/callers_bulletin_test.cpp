@@ -7,45 +7,21 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "generator/run_context.h"
+#include "tests/support/bulletin_bytes.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string CrLf = "\r\n";
 const std::string Block = std::string(1, static_cast<char>(220));
 const std::string Single = std::string(1, static_cast<char>(196));
-
-std::string Esc(std::string_view rest) { return "\x1b" + std::string(rest); }
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) {
-    text += static_cast<char>(v);
-  }
-  return text;
-}
-
-std::string Times(const std::string& piece, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    text += piece;
-  }
-  return text;
-}
-
-std::string Left(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 // An ASCII caller row spelled from the column layout.
 std::string AsciiRow(const std::string& node, const std::string& name, const std::string& speed,
@@ -107,21 +83,6 @@ struct Fixture {
     return CallersBulletinText(state, settings, run, e, calls, today);
   }
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(CrLf, start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line end>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // ASCII lines that every callers bulletin of the fixture starts with.
 std::vector<std::string> AsciiTop(bool multiLine) {
@@ -434,33 +395,24 @@ TEST(SpeedStatistics, TallyFillsFreeEntriesAndCountsRepeats) {
 // Whole-file writes through the host layer, in a scratch directory given
 // as an absolute host path.
 struct WrittenFixture : Fixture {
-  fs::path root;
+  TempTree temp{"callers_bulletin_test"};
+  fs::path root = temp.Root;
   BulletinSet bulletins;  // the run's staged bulletins, put in place when read
 
   WrittenFixture() {
-    root = fs::temp_directory_path() /
-           ("callers_bulletin_test_" + std::to_string(std::random_device{}()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "SYS");
     fs::create_directories(root / "TXT");
     run.SystemPath = (root / "SYS").string() + "/";
     run.TextFilesPath = (root / "TXT").string() + "/";
   }
-  ~WrittenFixture() { fs::remove_all(root); }
 
   void WriteLastCalls(const std::vector<BbsCallRecord>& calls) {
-    std::ofstream out(root / "SYS" / "LASTCALL.BBS", std::ios::binary);
-    for (const BbsCallRecord& call : calls) {
-      const BbsCallBytes bytes = EncodeBbsCallRecord(call);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    WriteLastCallBbs(root / "SYS", calls);
   }
 
   std::string Read(const std::string& name) {
     CommitBulletins(bulletins);
-    std::ifstream in(root / "TXT" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(root / "TXT" / name);
   }
 };
 

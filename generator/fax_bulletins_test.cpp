@@ -10,6 +10,7 @@
 #include "common/host/clock.h"
 #include "common/text.h"
 #include "generator/run_context.h"
+#include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_directory.h"
 #include "tests/support/temp_tree.h"
@@ -28,12 +29,10 @@ const std::vector<std::string> FixtureLog = {
     "12/31 09:00 02:00    5555 14400 Received     NEW YEARS EVE          2",
 };
 
-std::string Esc(std::string_view code) { return "\x1b" + std::string(code); }
 std::string Avt(int attribute) { return std::string{22, 1, static_cast<char>(attribute)}; }
 std::string Spaces(int n) { return std::string(n, ' '); }
 std::string Line196(int n) { return std::string(n, '\xC4'); }
 std::string Line205(int n) { return std::string(n, '\xCD'); }
-const std::string CrLf = "\r\n";
 
 OutputState StateFor(Emulation e) {
   OutputState state;

@@ -5,63 +5,22 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
 #include "generator/run_context.h"
+#include "tests/support/bulletin_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string CrLf = "\r\n";
 const std::string Single = std::string(1, static_cast<char>(196));
 const std::string Double = std::string(1, static_cast<char>(205));
-
-std::string Esc(std::string_view rest) { return "\x1b" + std::string(rest); }
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) {
-    text += static_cast<char>(v);
-  }
-  return text;
-}
-
-std::string Times(const std::string& piece, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    text += piece;
-  }
-  return text;
-}
-
-std::string Left(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(CrLf, start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line end>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 const DateTime Today{1995, 6, 15, 12, 0, 0};
 const DateTime Yesterday{1995, 6, 14, 12, 0, 0};
@@ -117,7 +76,8 @@ struct Fixture {
   Settings settings;
   RunContext run;
   OutputState state;
-  fs::path root;
+  TempTree temp{"mail_bulletins_test"};
+  fs::path root = temp.Root;
   ClockOverride clock{Today};
   BulletinSet bulletins;  // the run's staged bulletins, put in place when read
 
@@ -126,17 +86,11 @@ struct Fixture {
     SetMailerSoftware(settings, MailerFd21x);
     settings.SystemAddress = OwnAddress;
     run.SystemName = "Test BBS";
-    root = fs::temp_directory_path() /
-           ("mail_bulletins_test_" + std::to_string(std::random_device{}()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "log");
     fs::create_directories(root / "txt");
     run.TextFilesPath = (root / "txt").string() + "/";
     run.MailerLogDir = (root / "log").string() + "/";
   }
-  ~Fixture() { fs::remove_all(root); }
-
   std::string History(const std::string& name, const std::vector<HistoryRecord>& records,
                       HistoryLayout layout = HistoryLayout::Fd21x) {
     WriteHistoryFile(root / "log" / name, layout, Today, records);
@@ -145,18 +99,12 @@ struct Fixture {
 
   std::string Read(const std::string& name) {
     CommitBulletins(bulletins);
-    std::ifstream in(root / "txt" / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadFileBytes(root / "txt" / name);
   }
 
   std::vector<std::string> Written() {
     CommitBulletins(bulletins);
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(root / "txt")) {
-      files.push_back(entry.path().filename().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return EntryNames(root / "txt");
   }
 };
 
