@@ -8,26 +8,14 @@
 #include <vector>
 
 #include "tests/bbs_tree.h"
+#include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string TestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
-// The four labelled lines and the empty line of the RemoteAccess set-up.
-std::string RemoteAccessLines(const std::string& systemPath, const std::string& textFiles) {
-  return "Sysop Name  : Ada Sysop\n"
-         "System Name : The Night Owl BBS\n"
-         "System Path : " + systemPath + "\n"
-         "TextFiles   : " + textFiles + "\n"
-         "\n";
-}
-
-const std::string SetUpLines = RemoteAccessLines("C:\\RA\\SYS\\", "C:\\RA\\TXT\\");
+const std::string SetUpLines = RemoteAccessLines();
 
 struct StopCase {
   const char* Name;

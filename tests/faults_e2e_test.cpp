@@ -21,17 +21,16 @@
 #include "common/host/clock.h"
 #include "generator/mailer_records.h"
 #include "tests/bbs_tree.h"
+#include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 // The five bulletins by the base of their default file names.
 const std::vector<std::string> Bases = {"VESPERA", "INBOUND", "OUTBOUND", "FAXIN", "FAXOUT"};
@@ -48,46 +47,11 @@ std::vector<std::string> BulletinFiles() {
 
 std::string OldBytes(const std::string& name) { return "old " + name + " of yesterday\r\n"; }
 
-std::vector<std::string> NamesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string TwoDigits(unsigned n) {
-  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
-}
-
-// A BGFAX log line of today (date, start, duration, bytes, speed, remote
-// station, pages in their columns).
-std::string FaxLine(const std::string& remoteId) {
-  const DateTime now = CurrentDateTime();
-  std::string line(69, ' ');
-  line.replace(0, 5, TwoDigits(now.Month) + "/" + TwoDigits(now.Day));
-  line.replace(6, 5, "00:00");
-  line.replace(12, 5, "02:30");
-  line.replace(17, 8, "   51234");
-  line.replace(26, 5, "14400");
-  line.replace(45, remoteId.size(), remoteId);
-  line.replace(65, 4, "   3");
-  return line + "\r\n";
-}
-
 std::vector<BbsCallRecord> Callers(int count) {
   std::vector<BbsCallRecord> calls;
   for (int i = 0; i < count; ++i) {
-    BbsCallRecord call;
-    call.Node = 1;
-    call.Name = "Caller Number " + std::to_string(i);
-    call.Location = "Somewhere Far";
-    call.Baud = 14400;
-    call.TimesCalled = 5;
-    call.LogOn = "00:00";
-    call.LogOff = "00:01";
-    calls.push_back(call);
+    calls.push_back(BbsCall(1, "Caller Number " + std::to_string(i), 14400, 5, "00:00", "00:01",
+                            "Somewhere Far"));
   }
   return calls;
 }
@@ -177,7 +141,7 @@ constexpr BulletinStates NothingTouched = {After::Old, After::Old, After::Old, A
 
 void ExpectBulletins(const fs::path& txt, const BulletinStates& states,
                      const std::map<std::string, std::string>& complete = {}) {
-  EXPECT_EQ(NamesIn(txt), BulletinFiles()) << "no other file in the text-files directory";
+  EXPECT_EQ(EntryNames(txt), BulletinFiles()) << "no other file in the text-files directory";
   for (std::size_t kind = 0; kind < Bases.size(); ++kind) {
     for (const std::string& extension : Extensions) {
       const std::string name = Bases[kind] + extension;
