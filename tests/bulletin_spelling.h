@@ -156,3 +156,44 @@ inline void FooterLine(Spelling& s, bool enterPrompt) {
   }
   End(s);
 }
+
+// The heading of the callers bulletin under its title lines: the column
+// names (after "Nd " when the BBS has several lines) and the rule.
+inline void CallersHead(Spelling& s, const std::string& title, bool multiLine) {
+  TitleLines(s, title);
+  Fore(s, 15);
+  if (multiLine) Text(s, "Nd ");
+  Left(s, "Username", 26);
+  Left(s, "Baud", 7);
+  Left(s, "Calls", 7);
+  Left(s, "LogOn", 7);
+  Left(s, "LogOff", 8);
+  Text(s, "Location");
+  End(s);
+  Fore(s, 12);
+  Repeat(s, SingleLine, 79);
+  End(s);
+}
+
+// The heading of one mail section under its title lines: the column names,
+// an empty line and the rule.
+inline void MailHead(Spelling& s, const std::string& title) {
+  TitleLines(s, title);
+  Fore(s, 15);
+  Text(s, "Time  ");
+  Left(s, "System Name", 33);
+  Left(s, "Received", 15);
+  Text(s, "Sent  ");
+  Text(s, "Node Number");
+  End(s);
+  Fore(s, 12);
+  End(s);
+  Repeat(s, SingleLine, 79);
+  End(s);
+}
+
+// text after blanks to width: the mail rows' numbers, padded with spaces
+// and never with a cursor code.
+inline std::string RightSpaces(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}

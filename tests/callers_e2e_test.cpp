@@ -49,19 +49,7 @@ const std::string Title = "Todays Callers to The Night Owl BBS";
 std::string SpellCallers(Emulation e, const CallersLayout& layout) {
   Spelling s;
   s.E = e;
-  TitleLines(s, Title);
-  Fore(s, 15);
-  if (layout.MultiLine) Text(s, "Nd ");
-  Left(s, "Username", 26);
-  Left(s, "Baud", 7);
-  Left(s, "Calls", 7);
-  Left(s, "LogOn", 7);
-  Left(s, "LogOff", 8);
-  Text(s, "Location");
-  End(s);
-  Fore(s, 12);
-  Repeat(s, SingleLine, 79);
-  End(s);
+  CallersHead(s, Title, layout.MultiLine);
   for (const Row& row : layout.Rows) {
     if (layout.MultiLine) {
       Fore(s, 9);

@@ -46,6 +46,7 @@
 #include "tests/bulletin_spelling.h"
 #include "tests/forked_child.h"
 #include "tests/raw_file_io.h"
+#include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/vespera_child.h"
@@ -156,20 +157,7 @@ std::string MailBytes(Direction direction, int n, const DateTime& day) {
 
 // --- the bulletins a run writes, spelled per emulation ----------------------
 
-void SpellCallersHead(Spelling& s) {
-  TitleLines(s, CallersTitle);
-  Fore(s, 15);
-  Left(s, "Username", 26);
-  Left(s, "Baud", 7);
-  Left(s, "Calls", 7);
-  Left(s, "LogOn", 7);
-  Left(s, "LogOff", 8);
-  Text(s, "Location");
-  End(s);
-  Fore(s, 12);
-  Repeat(s, SingleLine, 79);
-  End(s);
-}
+void SpellCallersHead(Spelling& s) { CallersHead(s, CallersTitle, false); }
 
 void SpellCallerRow(Spelling& s, const CallPlan& plan, int n) {
   const BbsCallRecord call = CallerRecord(plan, n);
@@ -220,25 +208,6 @@ void SpellCallersTail(Spelling& s, int rows) {
   FooterLine(s, true);
 }
 
-void SpellMailHead(Spelling& s, const std::string& title) {
-  TitleLines(s, title);
-  Fore(s, 15);
-  Text(s, "Time  ");
-  Left(s, "System Name", 33);
-  Left(s, "Received", 15);
-  Text(s, "Sent  ");
-  Text(s, "Node Number");
-  End(s);
-  Fore(s, 12);
-  End(s);
-  Repeat(s, SingleLine, 79);
-  End(s);
-}
-
-std::string RightSpaces(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 void SpellMailRow(Spelling& s, Direction direction, int n) {
   const HistoryRecord call = MailRecord(direction, n, DateTime{});
   Fore(s, 9);
@@ -265,7 +234,7 @@ constexpr int SecondLineMails = 2;
 
 // After line 1's section: line 2's whole section.
 void SpellSecondLine(Spelling& s, Direction direction, const std::string& title) {
-  SpellMailHead(s, title);
+  MailHead(s, title);
   for (int n = 0; n < SecondLineMails; ++n) SpellMailRow(s, direction, n);
   SpellMailTail(s, SecondLineMails);
 }
@@ -336,7 +305,7 @@ Verdict Judge(const Bulletin& bulletin, const CallPlan& plan, const std::string&
           bulletin.What == Kind::Inbound ? Direction::Inbound : Direction::Outbound;
       const std::string& title = direction == Direction::Inbound ? InboundTitle : OutboundTitle;
       return MatchRows(
-          bytes, bulletin.E, [&title](Spelling& s) { SpellMailHead(s, title); },
+          bytes, bulletin.E, [&title](Spelling& s) { MailHead(s, title); },
           [direction](Spelling& s, int n) { SpellMailRow(s, direction, n); },
           [direction, &title](Spelling& s, int rows) {
             SpellMailTail(s, rows);
@@ -480,18 +449,6 @@ int RunReader(const Paths& paths, const CallPlan& plan, const std::vector<Bullet
 
 // --- the test ---------------------------------------------------------------
 
-std::string FaxLine(const DateTime& now, const std::string& remoteId) {
-  std::string line(69, ' ');
-  line.replace(0, 5, TwoDigits(now.Month) + "/" + TwoDigits(now.Day));
-  line.replace(6, 5, "00:00");
-  line.replace(12, 5, "02:30");
-  line.replace(17, 8, "   51234");
-  line.replace(26, 5, "14400");
-  line.replace(45, remoteId.size(), remoteId);
-  line.replace(65, 4, "   3");
-  return line + "\r\n";
-}
-
 int SecondsToMidnight(const DateTime& now) {
   return ((23 - now.Hour) * 60 + (59 - now.Min)) * 60 + (60 - now.Sec);
 }
@@ -544,8 +501,8 @@ class Concurrency : public ::testing::Test {
     stored.Last.Name = "An Older Caller";
     stored.Last.Start = 1;
     WriteLastCallFile(logDir / "LASTC1.FD", stored);
-    WriteFileBytes(faxDir / "FAXIN.LOG", FaxLine(now, "RECEIVED FROM"));
-    WriteFileBytes(faxDir / "FAXOUT.LOG", FaxLine(now, "SENT TO"));
+    WriteFileBytes(faxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM", now));
+    WriteFileBytes(faxDir / "FAXOUT.LOG", FaxLine("SENT TO", now));
     WriteControlFile(Tree,
                      "MailerSoftware FD220\n"
                      "MailerNodes 2\n"
@@ -655,7 +612,7 @@ TEST_F(Concurrency, CheckerKnowsWholeFromPartial) {
           bulletin.What == Kind::Inbound ? Direction::Inbound : Direction::Outbound;
       Spelling first;
       first.E = bulletin.E;
-      SpellMailHead(first, direction == Direction::Inbound ? InboundTitle : OutboundTitle);
+      MailHead(first, direction == Direction::Inbound ? InboundTitle : OutboundTitle);
       for (int n = 0; n < Start.Mails; ++n) SpellMailRow(first, direction, n);
       SpellMailTail(first, Start.Mails);
       ASSERT_LT(first.Bytes.size(), bytes.size()) << bulletin.Name;

@@ -28,28 +28,13 @@ struct MailRowTexts {
   std::string Address;
 };
 
-std::string RightSpaces(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 // One section: the seven heading lines, the rows (or one empty line), an
 // empty line, the footer. Every section starts from fresh colours.
 std::string SpellSection(Emulation e, const std::string& title,
                          const std::vector<MailRowTexts>& rows, bool enterPrompt = true) {
   Spelling s;
   s.E = e;
-  TitleLines(s, title);
-  Fore(s, 15);
-  Text(s, "Time  ");
-  Left(s, "System Name", 33);
-  Left(s, "Received", 15);
-  Text(s, "Sent  ");
-  Text(s, "Node Number");
-  End(s);
-  Fore(s, 12);
-  End(s);
-  Repeat(s, SingleLine, 79);
-  End(s);
+  MailHead(s, title);
   for (const MailRowTexts& row : rows) {
     Fore(s, 9);
     Left(s, row.Time, 6);
