@@ -178,18 +178,18 @@ RunErrorLines RunErrorReportLines(int code, ErrorLocation location) {
 }
 
 RunError RunErrorOf(std::exception_ptr failure, std::source_location where) {
-  if (!failure) return RunError(217, where);
+  if (!failure) return RunError(DosError::Unknown, where);
   try {
     std::rethrow_exception(std::move(failure));
   } catch (const RunError& error) {
     return error;
   } catch (const std::bad_alloc&) {
-    return RunError(203, where);
+    return RunError(DosError::HeapOverflow, where);
   } catch (const std::out_of_range&) {
-    return RunError(201, where);
+    return RunError(DosError::RangeCheck, where);
   } catch (const std::length_error&) {
-    return RunError(201, where);
+    return RunError(DosError::RangeCheck, where);
   } catch (...) {
-    return RunError(217, where);
+    return RunError(DosError::Unknown, where);
   }
 }

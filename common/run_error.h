@@ -12,6 +12,24 @@
 #include <source_location>
 #include <string>
 
+// The error numbers the programs raise themselves, by name.
+namespace DosError {
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int InvalidFileHandle = 6;
+constexpr int NotEnoughMemory = 8;
+constexpr int FileExists = 80;
+constexpr int ReadPastEnd = 100;
+constexpr int DiskWriteError = 101;
+constexpr int FileNotOpen = 103;
+constexpr int WriteProtected = 150;
+constexpr int RangeCheck = 201;
+constexpr int HeapOverflow = 203;
+constexpr int Unknown = 217;  // a fatal error without a text of its own
+}  // namespace DosError
+
 // Exit code of a program ended by a run-time failure. A program whose only
 // outcome signal is its exit code never reports such an end as success.
 constexpr int RunErrorExitCode = 255;

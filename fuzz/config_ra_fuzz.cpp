@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/run_error.h"
 #include "common/settings.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
@@ -14,8 +15,6 @@
 #include "generator/run_context.h"
 
 namespace {
-
-constexpr int ReadPastEnd = 100;
 
 bool Trimmed(const std::string& text) {
   return text.empty() || (text.front() != ' ' && text.back() != ' ');
@@ -41,7 +40,7 @@ void CheckConfig(const std::string& bytes) {
   run.SysopName = "left over";
   RaConfigStatus status = RaConfigMissing;
   const bool read = RunsOrRaises([&] { status = ReadRaConfig(ScratchDosDir(), run); },
-                                 {ReadPastEnd});
+                                 {DosError::ReadPastEnd});
   FuzzCheck(read == (bytes.size() >= RaConfigRecordSize), "only a short CONFIG.RA fails");
   if (!read) return;
   FuzzCheck(status == RaConfigRead, "an existing CONFIG.RA is read");
@@ -74,7 +73,7 @@ void CheckModem(const std::string& bytes) {
   settings.LocalBaud = -1;
   RunContext run;
   run.SystemPath = ScratchDosDir();
-  const bool read = RunsOrRaises([&] { ReadLocalSpeed(settings, run); }, {ReadPastEnd});
+  const bool read = RunsOrRaises([&] { ReadLocalSpeed(settings, run); }, {DosError::ReadPastEnd});
   FuzzCheck(read == (bytes.size() >= ModemRecordSize), "only a short MODEM.RA fails");
   if (!read) return;
   ModemBytes record{};

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/run_error.h"
 #include "common/settings.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
@@ -22,8 +23,6 @@
 #include "generator/run_context.h"
 
 namespace {
-
-constexpr int ReadPastEnd = 100;
 
 std::string ReadBack(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -80,7 +79,7 @@ void CheckImport(const std::string& file, std::uint8_t mailer, ImportKind kind) 
       [&] {
         outcome = ImportLastCall(ScratchDosDir() + lastCallName, kind, settings, run, console);
       },
-      {ReadPastEnd});
+      {DosError::ReadPastEnd});
   FuzzCheck(done == (file.size() >= LastCallRecordSize), "only a short last-call file fails");
 
   const std::string lastCallAfter = ReadBack(ScratchDir() / lastCallName);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/mailer_setup.h"
+#include "common/run_error.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
 #include "generator/mailer_files.h"
@@ -16,14 +17,12 @@
 
 namespace {
 
-constexpr int ReadPastEnd = 100;
-
 void CheckVersion(const std::string& bytes, const char* version) {
   const std::size_t recordSize = MailerSetupSize(version);
   const std::string path = ScratchDosDir() + "SETUP.FD";
   MailerSetupResult result;
   const bool read =
-      RunsOrRaises([&] { result = ReadMailerSetupFile(path, version); }, {ReadPastEnd});
+      RunsOrRaises([&] { result = ReadMailerSetupFile(path, version); }, {DosError::ReadPastEnd});
   FuzzCheck(read == (bytes.size() >= recordSize), "only a short setup file fails");
   const std::optional<std::string> logDir = ReadMailerLogDir(path, version);
   FuzzCheck(logDir.has_value() == read, "the log directory is there when the file reads");

@@ -13,7 +13,7 @@ std::optional<std::uint8_t> ExtendedKeyCode(std::uint8_t scan) {
 }
 
 std::uint8_t GetKey(Keyboard& keyboard) {
-  if (!keyboard.Next) throw RunError(100);
+  if (!keyboard.Next) throw RunError(DosError::ReadPastEnd);
   for (;;) {
     const KeyStroke key = keyboard.Next();
     if (key.Char != 0) {

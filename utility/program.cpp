@@ -160,7 +160,7 @@ void BuildMenus(MenuTable& menus, const Settings& settings) {
   Store(menus, ColoursMenu, TextMenu("Colours", 17, ColourItems));
   Store(menus, FilenamesMenu, TextMenu("Filenames", 27, FilenameItems));
   Store(menus, TogglesMenu, TogglesMenuOf(settings));
-  if (MenuCount(menus) < UtilityMenuCount) throw RunError(203);
+  if (MenuCount(menus) < UtilityMenuCount) throw RunError(DosError::HeapOverflow);
   UpdateToggleStates(settings, menus);
 }
 

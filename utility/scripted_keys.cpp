@@ -27,7 +27,7 @@ KeyStrokeSource ScriptedKeys(std::vector<KeyStroke> keys) {
   };
   auto script = std::make_shared<Script>(Script{std::move(keys), 0});
   return [script]() -> KeyStroke {
-    if (script->Next >= script->Keys.size()) throw RunError(100);
+    if (script->Next >= script->Keys.size()) throw RunError(DosError::ReadPastEnd);
     return script->Keys[script->Next++];
   };
 }

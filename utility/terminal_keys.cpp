@@ -29,7 +29,7 @@ KeyStroke NextKeyStroke(TerminalBytes& input) {
   for (;;) {
     bool ended = false;
     if (input.Pending.empty() && !ReadMore(input, -1, ended)) {
-      throw RunError(100);
+      throw RunError(DosError::ReadPastEnd);
     }
     DecodedKey decoded = DecodeKey(input.Pending, false);
     while (decoded.Status == DecodeStatus::NeedMore) {

@@ -15,17 +15,8 @@
 
 namespace {
 
-constexpr int FileNotOpen = 103;
-constexpr int ReadPastEnd = 100;
-
-// DOS answers a path through a missing directory or drive with
-// "Path Not Found".
-constexpr int PathNotFound = 3;
-constexpr int FileNotFound = 2;
-constexpr int AccessDenied = 5;
-
 void RequireOpen(const FileHandle& file, std::source_location where) {
-  if (!file.IsOpen()) throw RunError(FileNotOpen, where);
+  if (!file.IsOpen()) throw RunError(DosError::FileNotOpen, where);
 }
 
 int OpenFlags(FileAccess access) {
@@ -44,7 +35,7 @@ int OpenFlags(FileAccess access) {
 FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPath) {
   struct stat info {};
   const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  return FileHandle::Failed(isDirectory ? AccessDenied : FileNotFound, dosPath);
+  return FileHandle::Failed(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, dosPath);
 }
 
 off_t Position(FileHandle& file, std::source_location where) {
@@ -71,10 +62,10 @@ std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
 
 // Opens an existing file, never creating or truncating it.
 FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
-  if (dosPath.empty()) return FileHandle::Failed(FileNotFound, dosPath);
+  if (dosPath.empty()) return FileHandle::Failed(DosError::FileNotFound, dosPath);
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (resolved.DriveAbsent || resolved.DirectoryMissing) {
-    return FileHandle::Failed(PathNotFound, dosPath);
+    return FileHandle::Failed(DosError::PathNotFound, dosPath);
   }
   if (EndsInSeparator(dosPath)) return DirectoryForm(resolved, dosPath);
   const int fd = open(resolved.HostPath.c_str(), OpenFlags(access) | O_CLOEXEC | O_NOCTTY);
@@ -85,23 +76,23 @@ FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
   FileHandle file(fd, dosPath);
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    return FileHandle::Failed(AccessDenied, dosPath);
+    return FileHandle::Failed(DosError::AccessDenied, dosPath);
   }
   return file;
 }
 
 // Opens a file that the open creates when it is missing.
 FileHandle OpenCreating(const std::string& dosPath, int flags) {
-  if (dosPath.empty()) return FileHandle::Failed(FileNotFound, dosPath);
+  if (dosPath.empty()) return FileHandle::Failed(DosError::FileNotFound, dosPath);
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (resolved.DriveAbsent || resolved.DirectoryMissing) {
-    return FileHandle::Failed(PathNotFound, dosPath);
+    return FileHandle::Failed(DosError::PathNotFound, dosPath);
   }
   if (EndsInSeparator(dosPath)) return DirectoryForm(resolved, dosPath);
   const int fd = open(resolved.HostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     // A create that finds no directory to create the file in.
-    const int error = errno == ENOENT ? PathNotFound : DosErrorOf(errno, HostIo::Write);
+    const int error = errno == ENOENT ? DosError::PathNotFound : DosErrorOf(errno, HostIo::Write);
     return FileHandle::Failed(error, dosPath);
   }
   return FileHandle(fd, dosPath);
@@ -161,7 +152,7 @@ FileHandle OpenAppend(const std::string& dosPath) {
 }
 
 void RaiseOpenError(const FileHandle& file, std::source_location where) {
-  throw RunError(file.OpenError() != 0 ? file.OpenError() : FileNotOpen, where);
+  throw RunError(file.OpenError() != 0 ? file.OpenError() : DosError::FileNotOpen, where);
 }
 
 std::int64_t FileSize(FileHandle& file, std::source_location where) {
@@ -190,7 +181,7 @@ void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordS
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
                 std::source_location where) {
   RequireOpen(file, where);
-  if (ReadUpTo(file, record, where) != record.size()) throw RunError(ReadPastEnd, where);
+  if (ReadUpTo(file, record, where) != record.size()) throw RunError(DosError::ReadPastEnd, where);
 }
 
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,

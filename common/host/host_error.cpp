@@ -5,30 +5,30 @@
 int DosErrorOf(int hostErrno, HostIo io) {
   switch (hostErrno) {
     case ENOENT:
-      return 2;
+      return DosError::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return DosError::PathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return DosError::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return 5;
+      return DosError::AccessDenied;
     case EBADF:
-      return 6;
+      return DosError::InvalidFileHandle;
     case ENOMEM:
-      return 8;
+      return DosError::NotEnoughMemory;
     case EEXIST:
-      return 80;
+      return DosError::FileExists;
     case EROFS:
-      return 150;
+      return DosError::WriteProtected;
     case ENOSPC:
-      return 101;
+      return DosError::DiskWriteError;
     default:
-      return io == HostIo::Read ? 100 : 101;
+      return io == HostIo::Read ? DosError::ReadPastEnd : DosError::DiskWriteError;
   }
 }
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr int FileNotFound = 2;
-constexpr int PathNotFound = 3;
-constexpr int AccessDenied = 5;
-constexpr int FileNotOpen = 103;
-
 // Temporary names tried before giving up (each is created exclusively).
 constexpr int TemporaryAttempts = 100;
 
@@ -61,7 +56,7 @@ void CreateTemporary(StagedFile& staged, const std::string& target, const std::s
     }
     if (errno != EEXIST) {
       // A create that finds no directory to create the file in.
-      throw RunError(errno == ENOENT ? PathNotFound : DosErrorOf(errno, HostIo::Write), where);
+      throw RunError(errno == ENOENT ? DosError::PathNotFound : DosErrorOf(errno, HostIo::Write), where);
     }
   }
   RaiseHostError(EEXIST, HostIo::Write, where);
@@ -134,20 +129,20 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 }
 
 StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_location where) {
-  if (dosPath.empty()) throw RunError(FileNotFound, where);
+  if (dosPath.empty()) throw RunError(DosError::FileNotFound, where);
   const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) throw RunError(PathNotFound, where);
+  if (resolved.DriveAbsent || resolved.DirectoryMissing) throw RunError(DosError::PathNotFound, where);
   if (EndsInSeparator(dosPath)) {
     // A path ending in a separator names a directory, never a file.
     struct stat info {};
     const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    throw RunError(isDirectory ? AccessDenied : FileNotFound, where);
+    throw RunError(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, where);
   }
 
   const std::string target = TargetOf(resolved.HostPath);
   struct stat old {};
   const bool existed = stat(target.c_str(), &old) == 0;
-  if (existed && S_ISDIR(old.st_mode)) throw RunError(AccessDenied, where);
+  if (existed && S_ISDIR(old.st_mode)) throw RunError(DosError::AccessDenied, where);
 
   StagedFile staged;
   if (existed && !S_ISREG(old.st_mode)) {
@@ -166,7 +161,7 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_
 }
 
 void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location where) {
-  if (!staged.File.IsOpen()) throw RunError(FileNotOpen, where);
+  if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   WriteRecord(staged.File,
               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             bytes.size()),
@@ -174,7 +169,7 @@ void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location
 }
 
 void CommitStagedFile(StagedFile& staged, std::source_location where) {
-  if (!staged.File.IsOpen()) throw RunError(FileNotOpen, where);
+  if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   if (staged.TemporaryPath.empty()) {
     staged.File.Close(where);
     return;
