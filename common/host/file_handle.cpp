@@ -44,9 +44,11 @@ off_t Position(FileHandle& file, std::source_location where) {
   return position;
 }
 
-// Reads up to bytes.size() bytes; fewer only at the end of the file.
+}  // namespace
+
 std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
                      std::source_location where) {
+  RequireOpen(file, where);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = read(file.Fd(), bytes.data() + done, bytes.size() - done);
@@ -59,6 +61,8 @@ std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
   }
   return done;
 }
+
+namespace {
 
 // Opens an existing file, never creating or truncating it.
 FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {

@@ -70,6 +70,10 @@ void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordS
 // Reads one whole record at the current position; fewer bytes raise 100.
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
                 std::source_location where = std::source_location::current());
+// Reads up to bytes.size() bytes from the current position: fewer only at
+// the end of the file. The answer is the number read.
+std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
+                     std::source_location where = std::source_location::current());
 // Writes one whole record at the current position.
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
                  std::source_location where = std::source_location::current());
