@@ -142,6 +142,13 @@ RunError::RunError(int code, std::source_location where)
                 static_cast<unsigned>(Location.Offset));
 }
 
+RunError::RunError(int code, std::string hostPath, std::string systemText,
+                   std::source_location where)
+    : RunError(code, where) {
+  HostPath = std::move(hostPath);
+  SystemText = std::move(systemText);
+}
+
 const char* RunError::what() const noexcept { return Message; }
 
 std::string ErrorCategory(int n) {
@@ -175,6 +182,13 @@ RunErrorLines RunErrorReportLines(int code, ErrorLocation location) {
   return RunErrorLines{
       "Runtime Error : " + ThreeDigits(code) + " at " + HexAddress(location),
       "Error Description : " + ErrorCategory(code) + " Error - " + ErrorText(code)};
+}
+
+std::string RunErrorFileLine(const RunError& failure) {
+  if (failure.HostPath.empty()) return {};
+  std::string line = "File : " + failure.HostPath;
+  if (!failure.SystemText.empty()) line += " (" + failure.SystemText + ")";
+  return line;
 }
 
 RunError RunErrorOf(std::exception_ptr failure, std::source_location where) {

@@ -20,6 +20,7 @@ constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
 constexpr int InvalidFileHandle = 6;
 constexpr int NotEnoughMemory = 8;
+constexpr int LockViolation = 33;
 constexpr int FileExists = 80;
 constexpr int ReadPastEnd = 100;
 constexpr int DiskWriteError = 101;
@@ -48,10 +49,16 @@ class RunError : public std::exception {
  public:
   explicit RunError(int code,
                     std::source_location where = std::source_location::current());
+  // A failure of one host file: its host path and the host's own words for
+  // what went wrong (empty when there are none).
+  RunError(int code, std::string hostPath, std::string systemText,
+           std::source_location where = std::source_location::current());
   const char* what() const noexcept override;
 
   int Code;
   ErrorLocation Location;
+  std::string HostPath;    // the host file involved; empty when none is known
+  std::string SystemText;  // e.g. "Permission denied"
 
  private:
   char Message[48];
@@ -76,6 +83,12 @@ struct RunErrorLines {
   std::string Description;
 };
 RunErrorLines RunErrorReportLines(int code, ErrorLocation location);
+
+// The report's third line, for a failure of a known host file:
+//   "File : /srv/bbs/c/RA/TXT/VESPERA.ASC (Permission denied)"
+// without the parenthesis when the host gave no words for it; empty when
+// the failure names no file.
+std::string RunErrorFileLine(const RunError& failure);
 
 // For the top-level handler's catch (...): the failure an escaping exception
 // stands for. A RunError is itself; std::bad_alloc is error 203 (heap

@@ -1,9 +1,9 @@
 // The mailer's last-call file (LASTCALL.FD, LASTCALL.IM) as arbitrary bytes:
 // its record and caller blocks encode back to the bytes they were read
-// from; the import reads a file shorter than its record as a read past the
-// end (error 100) and then changes neither file; otherwise it rewrites only
-// the first caller block and adds exactly one history record, or, for a
-// call not later than the stored one, changes nothing.
+// from; the import takes a file shorter than its record as holding no call
+// and rewrites it whole; otherwise it rewrites only the first caller block
+// and adds exactly one history record, or, for a call not later than the
+// stored one, changes nothing. It never fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,20 +79,28 @@ void CheckImport(const std::string& file, std::uint8_t mailer, ImportKind kind) 
       [&] {
         outcome = ImportLastCall(ScratchDosDir() + lastCallName, kind, settings, run, console);
       },
-      {DosError::ReadPastEnd});
-  FuzzCheck(done == (file.size() >= LastCallRecordSize), "only a short last-call file fails");
+      {});
+  FuzzCheck(done, "the import never fails");
 
   const std::string lastCallAfter = ReadBack(ScratchDir() / lastCallName);
   const std::string historyAfter = ReadBack(ScratchDir() / "INBOUND.HIS");
-  if (!done || outcome == ImportOutcome::NotLater) {
+  if (outcome == ImportOutcome::NotLater) {
+    FuzzCheck(file.size() >= LastCallRecordSize, "a short file holds no call");
     FuzzCheck(lastCallAfter == file && historyAfter == header, "nothing changes");
     return;
   }
   FuzzCheck(outcome == ImportOutcome::Imported, "a later call is imported");
-  FuzzCheck(lastCallAfter.size() == file.size() &&
-                lastCallAfter.compare(CallerBlockSize, std::string::npos, file,
-                                      CallerBlockSize) == 0,
-            "only the first caller block changes");
+  if (file.size() < LastCallRecordSize) {
+    FuzzCheck(lastCallAfter.size() == LastCallRecordSize &&
+                  lastCallAfter.compare(CallerBlockSize, std::string::npos,
+                                        std::string(LastCallRecordSize - CallerBlockSize, '\0')) == 0,
+              "a short file is rewritten whole");
+  } else {
+    FuzzCheck(lastCallAfter.size() == file.size() &&
+                  lastCallAfter.compare(CallerBlockSize, std::string::npos, file,
+                                        CallerBlockSize) == 0,
+              "only the first caller block changes");
+  }
   FuzzCheck(historyAfter.size() == 2 * HistoryRecordSize &&
                 historyAfter.compare(0, HistoryRecordSize, header) == 0,
             "one history record is added");

@@ -82,8 +82,10 @@ StagedFile& ReplaceBulletin(BulletinSet& set, const std::string& dosPath) {
 }
 
 void CommitBulletins(BulletinSet& set) {
-  while (!set.Bulletins.empty()) {
-    CommitStagedFile(set.Bulletins.front().File);
-    set.Bulletins.pop_front();
-  }
+  // Every new content is on the disk before the first of them takes its
+  // place; the renames then follow one another with nothing in between.
+  for (StagedBulletin& staged : set.Bulletins) FlushStagedFile(staged.File);
+  for (StagedBulletin& staged : set.Bulletins) PlaceStagedFile(staged.File);
+  for (const StagedBulletin& staged : set.Bulletins) SyncPlacedDirectory(staged.File);
+  set.Bulletins.clear();
 }

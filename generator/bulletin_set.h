@@ -48,7 +48,8 @@ StagedFile& BulletinOutput(BulletinSet& set, const std::string& dosPath);
 // held for the file is dropped and it starts over empty.
 StagedFile& ReplaceBulletin(BulletinSet& set, const std::string& dosPath);
 
-// Puts every staged file in its place, in the order they were first named,
-// and empties the set. A failure raises RunError; the files committed
-// before it are in place, the rest stay as they were.
+// Flushes every staged file to the disk, then puts each in its place, in
+// the order they were first named, and empties the set. A failure raises
+// RunError: a failure to flush leaves every file as it was; a failed rename
+// leaves the files renamed before it in place and the rest as they were.
 void CommitBulletins(BulletinSet& set);

@@ -1,5 +1,6 @@
 #include "generator/last_call_import.h"
 
+#include <chrono>
 #include <limits>
 
 #include "common/host/clock.h"
@@ -7,6 +8,7 @@
 #include "common/text.h"
 #include "generator/fatal_error.h"
 #include "generator/mailer_files.h"
+#include "generator/printable_text.h"
 #include "generator/ra_files.h"
 
 namespace {
@@ -51,13 +53,6 @@ std::uint8_t NodeNumber(std::int16_t importNode) {
   return static_cast<std::uint8_t>(static_cast<std::uint16_t>(importNode) & 0xFFu);
 }
 
-// Writes the record after the last whole record of the open history file.
-void AppendToHistory(FileHandle& file, const HistoryBytes& record) {
-  SeekRecord(file, RecordCount(file, HistoryRecordSize), HistoryRecordSize);
-  WriteRecord(file, record);
-  file.Close();
-}
-
 std::string_view ImportLine(ImportKind kind) {
   return kind == ImportCaller ? "Adding last RA Caller to Caller Log"
                               : "Adding last FAX Call to Caller Log";
@@ -72,6 +67,33 @@ bool ImportWanted(ImportKind kind, const Settings& settings) {
   }
   return false;
 }
+// How long the import waits for the mailer to let go of one of its files.
+constexpr std::chrono::milliseconds MailerLockWait{15000};
+
+// The record the last-call file holds; a file shorter than its record (left
+// so by a crash) holds no call, and is rewritten whole by the import.
+LastCallRecord StoredCall(FileHandle& file) {
+  if (FileSize(file) < static_cast<std::int64_t>(LastCallRecordSize)) return LastCallRecord{};
+  LastCallBytes stored{};
+  ReadRecordAt(file, 0, stored);
+  return DecodeLastCallRecord(stored);
+}
+
+// The import of a last-call file that may only be read: nothing to do for
+// a call that is not later, the mailer's stop for one that is.
+ImportOutcome ReadOnlyImport(const std::string& lastCallPath, ImportKind kind,
+                             const Settings& settings, const RunContext& run,
+                             Console& console) {
+  FileHandle file = OpenFile(lastCallPath, ReadDenyNone);
+  if (!file.IsOpen()) return ImportOutcome::LastCallFail;
+  const LastCallRecord record = StoredCall(file);
+  file.Close();
+  const ImportCall call = BuildImportCall(kind, settings, run, CurrentDateTime(), record.Last);
+  if (call.Block.Start <= record.Last.Start) return ImportOutcome::NotLater;
+  WriteColouredLine(console, ConsoleGrey, ImportLine(kind));
+  return ImportOutcome::LastCallFail;
+}
+
 }  // namespace
 
 ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run) {
@@ -110,7 +132,7 @@ ImportTimes ImportCallTimes(std::string_view startText, std::string_view endText
 
 std::string ImportCallerName(const BbsCallRecord& caller, const Settings& settings,
                              std::int32_t localSpeed) {
-  std::string name = CutTo(caller.Name, CallerNameMax);
+  std::string name = CutTo(Printable(caller.Name), CallerNameMax);
   if (caller.Baud != 0) {
     name += " [" + LongToText(caller.Baud) + "]";
   } else if (settings.MaskLocal && localSpeed != 0) {
@@ -131,15 +153,15 @@ ImportCall BuildImportCall(ImportKind kind, const Settings& settings, const RunC
   if (kind == ImportFax) {
     const FaxEntry& fax = run.LastFax;
     times = ImportCallTimes(fax.FaxStart, fax.FaxFinish, now);
-    call.Block.Name = CutTo(fax.FaxRemoteId + " [FAX]", CallerNameMax);
-    call.Block.Location = CutTo(fax.FaxSummary, CallerLocationMax);
+    call.Block.Name = CutTo(Printable(fax.FaxRemoteId) + " [FAX]", CallerNameMax);
+    call.Block.Location = CutTo(Printable(fax.FaxSummary), CallerLocationMax);
     call.Block.Address = fax.FaxAddress;
     call.Length = fax.FaxSeconds;
   } else {
     const BbsCallRecord& caller = run.LastCaller;
     times = ImportCallTimes(caller.LogOn, caller.LogOff, now);
     call.Block.Name = ImportCallerName(caller, settings, run.LocalSpeed);
-    call.Block.Location = CutTo(caller.Location, CallerLocationMax);
+    call.Block.Location = CutTo(Printable(caller.Location), CallerLocationMax);
     call.Block.Address = settings.SystemAddress;
   }
   call.Block.Start = DateTimeToUnix(times.Start);
@@ -169,12 +191,25 @@ std::string ImportHistoryPath(const Settings& settings, const RunContext& run) {
                                             NodeNumber(run.ImportNode));
 }
 
+HistoryAppend AppendWholeRecord(FileHandle& history, const HistoryBytes& record) {
+  const std::int64_t whole = RecordCount(history, HistoryRecordSize);
+  if (whole > 0) {
+    HistoryBytes last{};
+    ReadRecordAt(history, static_cast<std::int32_t>(whole - 1), last);
+    if (last == record) return HistoryAppend::AlreadyThere;
+  }
+  WriteWholeRecordAt(history, whole * static_cast<std::int64_t>(HistoryRecordSize), record);
+  SyncFile(history);
+  return HistoryAppend::Appended;
+}
+
 bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
                          const Settings& settings, const RunContext& run) {
-  FileHandle file = OpenFile(ImportHistoryPath(settings, run), WriteDenyNone);
-  if (!file.IsOpen()) return false;
+  FileHandle file = OpenFile(ImportHistoryPath(settings, run), Compatible);
+  if (!file.IsOpen() || !LockWholeFile(file, MailerLockWait)) return false;
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  AppendToHistory(file, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+  AppendWholeRecord(file, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+  file.Close();
   return true;
 }
 
@@ -183,35 +218,36 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
                              Console& console) {
   if (!ImportWanted(kind, settings)) return ImportOutcome::NotWanted;
 
-  LastCallBytes stored{};
-  {
-    FileHandle file = OpenFile(lastCallPath, ReadDenyNone);
-    if (!file.IsOpen()) return ImportOutcome::LastCallFail;
-    ReadRecord(file, stored);
-    file.Close();
-  }
-  LastCallRecord record = DecodeLastCallRecord(stored);
+  // Both files stay locked from the look at the stored call to the end of
+  // the import, so that the mailer (whose locks reach the host as record
+  // locks) never writes either of them in between.
+  FileHandle lastCall = OpenFile(lastCallPath, Compatible);
+  if (!lastCall.IsOpen()) return ReadOnlyImport(lastCallPath, kind, settings, run, console);
+  if (!LockWholeFile(lastCall, MailerLockWait)) return ImportOutcome::LastCallFail;
+  LastCallRecord record = StoredCall(lastCall);
 
   const ImportCall call =
       BuildImportCall(kind, settings, run, CurrentDateTime(), record.Last);
   if (call.Block.Start <= record.Last.Start) return ImportOutcome::NotLater;
 
   WriteColouredLine(console, ConsoleGrey, ImportLine(kind));
-  record.Last = call.Block;
+  FileHandle history = OpenFile(ImportHistoryPath(settings, run), Compatible);
+  if (!history.IsOpen() || !LockWholeFile(history, MailerLockWait)) {
+    return ImportOutcome::InboundFail;
+  }
 
-  // Both files are opened before either is written, so that a history
-  // that cannot be opened leaves the last-call file as it was and the
-  // call is imported whole by a later run.
-  FileHandle lastCall = OpenFile(lastCallPath, WriteDenyNone);
-  if (!lastCall.IsOpen()) return ImportOutcome::LastCallFail;
-  FileHandle history = OpenFile(ImportHistoryPath(settings, run), WriteDenyNone);
-  if (!history.IsOpen()) return ImportOutcome::InboundFail;
-
-  WriteRecordAt(lastCall, 0, EncodeLastCallRecord(record));
-  lastCall.Close();
+  // The history first, on the disk, and only then the last-call file: a run
+  // stopped in between finds the call not yet imported, and the next run
+  // finds its record at the end of the history and writes only the
+  // last-call file. A failure of the append leaves the history whole.
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  AppendToHistory(history,
-                  EncodeHistoryRecord(ImportHistoryRecord(call.Block, call.Length, layout), layout));
+  AppendWholeRecord(history,
+                    EncodeHistoryRecord(ImportHistoryRecord(call.Block, call.Length, layout), layout));
+  record.Last = call.Block;
+  WriteWholeRecordAt(lastCall, 0, EncodeLastCallRecord(record));
+  SyncFile(lastCall);
+  history.Close();
+  lastCall.Close();
   return ImportOutcome::Imported;
 }
 

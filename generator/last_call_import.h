@@ -3,12 +3,18 @@
 // LASTCALL.BBS) or the last received fax (from the BGFAX scan) becomes the
 // first caller block of the mailer node's last-call file and a record at the
 // end of that node's inbound history. The mailer may hold both files open:
-// each is opened for one read or one write, written in place record by
-// record, never replaced, never locked.
+// they are written in place record by record, never replaced. For the
+// import both are locked with record locks (the kind the mailer's own locks
+// reach the host as), and the history record goes to the disk before the
+// last-call file is written, so that a run stopped at any point leaves the
+// call either imported or not yet imported, never half:
 //
 // A call is written only when it started later than the call the last-call
 // file holds, so a second run after the same call writes nothing, and an
-// older call never replaces a newer one.
+// older call never replaces a newer one. A run that finds the record it
+// would append at the end of the history already (an earlier run stopped
+// between the two writes) writes only the last-call file. Names and
+// locations are imported with their control bytes as blanks.
 //
 // Failures the run ends with a planned stop are returned as outcomes; the
 // run sequence turns them into FatalError (ImportStopCode gives the number):
@@ -17,14 +23,15 @@
 //                                (FrontDoor), 26 "... LASTCALL.IM ..."
 //                                (InterMail)
 //   ImportOutcome::InboundFail   24 "Cannot open INBOUND.HIS in share mode"
-// A last-call file shorter than its record, and any read or write failure,
-// raise RunError.
+// A last-call file shorter than its record holds no call and is rewritten
+// whole. Any read or write failure raises RunError.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "common/date_time.h"
+#include "common/host/file_handle.h"
 #include "common/settings.h"
 #include "generator/bbs_call_record.h"
 #include "generator/console.h"
@@ -100,9 +107,20 @@ HistoryRecord ImportHistoryRecord(const CallerBlock& block, std::int32_t length,
 // low 8 bits of ImportNode.
 std::string ImportHistoryPath(const Settings& settings, const RunContext& run);
 
-// Appends ImportHistoryRecord of the block to ImportHistoryPath, after the
-// last whole record. False, with nothing written, when the existing file
-// cannot be opened for writing (stop 24); it is never created here.
+enum class HistoryAppend : std::uint8_t {
+  Appended,      // the record is now the last whole record
+  AlreadyThere,  // it was the last whole record before: nothing written
+};
+
+// Writes record after the last whole record of the open history (over the
+// bytes of a record cut short there), whole or not at all: a write that
+// stops short is cut back. Then the history is flushed to the disk.
+HistoryAppend AppendWholeRecord(FileHandle& history, const HistoryBytes& record);
+
+// Appends ImportHistoryRecord of the block to ImportHistoryPath, locked, as
+// AppendWholeRecord does. False, with nothing written, when the existing
+// file cannot be opened for writing or stays locked (stop 24); it is never
+// created here.
 bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
                          const Settings& settings, const RunContext& run);
 
@@ -120,10 +138,11 @@ enum class ImportOutcome : std::uint8_t {
 // The stored record is read, the new call built (BuildImportCall, now from
 // the clock) and, when it started later than the stored one, "Adding last
 // RA Caller to Caller Log" or "Adding last FAX Call to Caller Log" is
-// written in colour 7, and the first caller block is rewritten (the other
-// 140 bytes as read) and the history record appended. Both files are opened
-// for writing before either is written: when one of them cannot be opened,
-// neither changes, so a later run can still make the whole import.
+// written in colour 7, the history record is appended and then the first
+// caller block is rewritten (the other 140 bytes as read). Both files are
+// opened for writing and locked before either is written: when one of them
+// cannot be opened or stays locked by the mailer, neither changes, so a
+// later run can still make the whole import.
 ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
                              const Settings& settings, const RunContext& run,
                              Console& console);

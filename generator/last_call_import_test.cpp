@@ -1,6 +1,9 @@
 #include "generator/last_call_import.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "common/host/clock.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
@@ -580,14 +584,131 @@ TEST_F(ImportTest, ReadOnlyLastCallFileIsTheMailersStopAndChangesNothing) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ImportTest, ShortLastCallFileIsARunTimeFailure) {
+// A last-call file cut short by a crash holds no call: it is rewritten
+// whole, not a failure of every later run.
+TEST_F(ImportTest, ShortLastCallFileIsRewrittenWhole) {
   const ClockOverride clock(MidMorning);
-  Bytes part = StoredLastCall();
-  part.resize(LastCallRecordSize - 1);
-  WriteFileBytes(Root / "LASTCALL.FD", part);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, LastCallRecordSize - 1}) {
+    SCOPED_TRACE(size);
+    Bytes part = StoredLastCall();
+    part.resize(size);
+    WriteFileBytes(Root / "LASTCALL.FD", part);
+    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+    EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"),
+              WithFirstBlock(Bytes(LastCallRecordSize, 0),
+                             NewCallerBlock("Joe Smith [2400]", "Springfield, IL", Jan3At1000, 1)));
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS").size(), StoredHistory().size() + HistoryRecordSize);
+  }
+}
+
+// A run stopped after the history record was on the disk, before the
+// last-call file was written: the next run writes only the last-call file.
+TEST_F(ImportTest, RecordAlreadyAtTheEndOfTheHistoryIsNotAddedAgain) {
+  const ClockOverride clock(MidMorning);
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
-  EXPECT_EQ(RaisedBy([&] { Import("LASTCALL.FD", ImportCaller); }), 100);
-  EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
+  ASSERT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+  const Bytes lastCall = ReadRaw(Root / "LASTCALL.FD");
+  const Bytes history = ReadRaw(Root / "INBOUND.HIS");
+
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+  EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), lastCall);
+  EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), history);
+}
+
+// The disk fills up during the append: the history keeps its whole records
+// only, the last-call file still holds the old call, and a later run makes
+// the whole import.
+TEST_F(ImportTest, FullDiskDuringTheAppendLeavesTheHistoryWholeForALaterRun) {
+  const ClockOverride clock(MidMorning);
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  const Bytes stored = StoredHistory();
+  WriteFileBytes(Root / "INBOUND.HIS", stored);
+  {
+    const FileSizeLimit full(stored.size() + HistoryRecordSize / 2);
+    ASSERT_TRUE(full.Lowered);
+    EXPECT_EQ(RaisedBy([&] { Import("LASTCALL.FD", ImportCaller); }), 101);
+  }
+  EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), stored);
+  EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall());
+  EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+  EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS").size(), stored.size() + HistoryRecordSize);
+}
+
+// Control bytes in a caller's name or location would act on the terminal
+// of whoever shows the mailer's log: they are imported as blanks.
+TEST_F(ImportTest, ControlBytesInNamesAndLocationsBecomeBlanks) {
+  const ClockOverride clock(MidMorning);
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+  Run.LastCaller = Caller("Joe\x1b[2JSmith", 2400, 5);
+  Run.LastCaller.Location = "Spring\x0c" "field\x16\x01";
+  ASSERT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+  EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"),
+            WithFirstBlock(StoredLastCall(),
+                           NewCallerBlock("Joe [2JSmith [2400]", "Spring field  ", Jan3At1000, 1)));
+
+  Run.LastFax.FaxRemoteId = "HEAD\x1bOFFICE";
+  Run.LastFax.FaxSummary = "14400\x19 baud";
+  Run.LastFax.FaxStart = "11:00";
+  Run.LastFax.FaxFinish = "11:01";
+  const ClockOverride later(DateTime{1996, 1, 3, 11, 30, 0});
+  ASSERT_EQ(Import("LASTCALL.FD", ImportFax), ImportOutcome::Imported);
+  const Bytes block = ReadRaw(Root / "LASTCALL.FD");
+  EXPECT_EQ(std::string(block.begin() + 1, block.begin() + 1 + block[0]), "HEAD OFFICE [FAX]");
+  EXPECT_EQ(std::string(block.begin() + 32, block.begin() + 32 + block[31]), "14400  baud");
+}
+
+// While the mailer holds a record lock on one of its files, the import
+// waits for it; a lock held on and on is the mailer's stop, and neither
+// file changes.
+TEST_F(ImportTest, FilesLockedByTheMailerAreNeverWrittenMeanwhile) {
+  const ClockOverride clock(MidMorning);
+  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+  for (const char* locked : {"LASTCALL.FD", "INBOUND.HIS"}) {
+    SCOPED_TRACE(locked);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t mailer = fork();
+    if (mailer == 0) {
+      const int fd = open((Root / locked).c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
+      (void)!write(ready[1], held ? "y" : "n", 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char held = 'n';
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(held, 'y');
+    // The wait is long; a child stands in for the run and is ended early
+    // when the test has seen that it waits without writing.
+    const pid_t run = fork();
+    if (run == 0) {
+      const ImportOutcome outcome = Import("LASTCALL.FD", ImportCaller);
+      _exit(outcome == ImportOutcome::Imported ? 0 : 1);
+    }
+    usleep(300 * 1000);
+    EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the import did not wait";
+    EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall());
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
+    kill(mailer, SIGKILL);
+    waitpid(mailer, nullptr, 0);
+    // Once the mailer lets go, the waiting import goes on and ends.
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS").size(), 3 * HistoryRecordSize);
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+  }
 }
 
 TEST(ImportStopCodeTest, OnlyFailuresAreStops) {
@@ -609,6 +730,7 @@ TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
   block.Location = "Springfield, IL";
   block.Address = NetAddress{2, 280, 1, 0};
   block.Start = Jan3At1000;
+  // The same record twice is the same call: it is there once.
   ASSERT_TRUE(AppendHistoryRecord(block, 1200, Set, Run));
   ASSERT_TRUE(AppendHistoryRecord(block, 1200, Set, Run));
   Spelled added(HistoryRecordSize);
@@ -617,7 +739,12 @@ TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
       .Text(20, 30, "Joe Smith [2400]")
       .Text(51, 37, "Springfield, IL")
       .U16(90, 1200);
-  EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data, added.Data}));
+  EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data}));
+  // Another call follows it.
+  ASSERT_TRUE(AppendHistoryRecord(block, 1260, Set, Run));
+  Spelled longer(added.Data);
+  longer.U16(90, 1260);
+  EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data, longer.Data}));
 
   Run.ImportNode = 5;  // INB5.HIS does not exist
   EXPECT_FALSE(AppendHistoryRecord(block, 1200, Set, Run));

@@ -4,6 +4,7 @@
 
 #include "common/host/clock.h"
 #include "common/host/file_access.h"
+#include "common/run_error.h"
 #include "common/text.h"
 #include "generator/mailer_records.h"
 
@@ -30,12 +31,14 @@ std::string SingleLineName(HistoryFileKind kind, std::string_view lastCallName) 
 }
 
 // Creates a file that does not exist yet and writes its one record. An
-// existing file is the mailer's and is never replaced.
+// existing file is the mailer's and is never replaced, nor is one that the
+// mailer creates at the same moment; anything else of that name but a
+// directory is left to the open that follows, which refuses it.
 bool CreateWithRecord(const std::string& path, std::span<const std::uint8_t> record) {
   if (FileExists(path)) return true;
-  FileHandle file = CreateFile(path);
-  if (!file.IsOpen()) return false;
-  WriteRecord(file, record);
+  FileHandle file = CreateNewFile(path);
+  if (!file.IsOpen()) return file.OpenError() == DosError::FileExists && !DirectoryExists(path);
+  WriteWholeRecordAt(file, 0, record);
   file.Close();
   return true;
 }

@@ -103,10 +103,12 @@ void PrepareFiles(const Settings& settings, const RunContext& run, BulletinSet& 
       EmptyBulletinFile(bulletins, run.TextFilesPath, NameOf(NamesOf(settings, kind), e));
     }
   }
+  // Created only when there is nothing of that name: a file that the BBS
+  // creates at the same moment is the BBS's.
   const std::string lastCalls = LastCallBbsPath(run);
   if (!FileExists(lastCalls)) {
-    FileHandle file = CreateFile(lastCalls);
-    if (!file.IsOpen()) RaiseOpenError(file);
+    FileHandle file = CreateNewFile(lastCalls);
+    if (!file.IsOpen() && file.OpenError() != DosError::FileExists) RaiseOpenError(file);
     file.Close();
   }
 }

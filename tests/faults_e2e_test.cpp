@@ -203,12 +203,6 @@ TEST(Faults, TruncatedRecordFilesLeaveNoPartialBulletin) {
       // Read after the callers and fax bulletins, before the mail sections:
       // the staged ones are dropped with the failure.
       {"SETUP.FD", &FaultTree::FdDir, "SETUP.FD", 14000, NothingTouched},
-      // Read by the import, once every bulletin is complete.
-      {"LASTCALL.FD",
-       &FaultTree::LogDir,
-       "LASTCALL.FD",
-       200,
-       {After::Complete, After::Complete, After::Complete, After::Complete, After::Complete}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/host/directory_listing.h"
 #include "common/host/dos_path.h"
 
 namespace {
@@ -11,18 +12,6 @@ namespace {
 char FoldLetter(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
-
-// Closes the directory on every way out.
-class OpenDirectory {
- public:
-  explicit OpenDirectory(const std::string& hostPath) : Dir(opendir(hostPath.c_str())) {}
-  ~OpenDirectory() {
-    if (Dir != nullptr) closedir(Dir);
-  }
-  OpenDirectory(const OpenDirectory&) = delete;
-  OpenDirectory& operator=(const OpenDirectory&) = delete;
-  DIR* Dir;
-};
 
 }  // namespace
 
@@ -63,7 +52,7 @@ std::vector<std::string> FindMatchingNames(const std::string& dosDirectory,
     }
     hostPath = resolved.HostPath;
   }
-  OpenDirectory directory(hostPath);
+  DirectoryListing directory(hostPath);
   if (directory.Dir == nullptr) return names;
   while (const dirent* entry = readdir(directory.Dir)) {
     const std::string name(entry->d_name);

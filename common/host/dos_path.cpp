@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/host/directory_listing.h"
 #include "common/host/environment.h"
 
 namespace {
@@ -36,18 +37,6 @@ std::vector<std::string> Components(const std::string& text) {
   if (!part.empty()) parts.push_back(part);
   return parts;
 }
-
-// Closes a directory listing on every way out.
-class DirectoryListing {
- public:
-  explicit DirectoryListing(const std::string& dir) : Dir(opendir(dir.c_str())) {}
-  ~DirectoryListing() {
-    if (Dir != nullptr) closedir(Dir);
-  }
-  DirectoryListing(const DirectoryListing&) = delete;
-  DirectoryListing& operator=(const DirectoryListing&) = delete;
-  DIR* Dir;
-};
 
 struct Lookup {
   bool Listed = false;               // the directory could be read

@@ -142,7 +142,7 @@ TEST_F(FileAccessTest, WriterFailuresRaiseTheirErrorNumbers) {
       {"C:\\DIR", 5},
       {"C:\\DIR\\", 5},
       {"C:\\NEWDIR\\", 2},  // never a file named like the directory
-      {"/dev/full", 101},
+      {"/dev/full", 5},  // a device is never written
       {"", 2},
   };
   for (const auto& c : cases) {

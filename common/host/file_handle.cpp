@@ -1,15 +1,18 @@
 #include "common/host/file_handle.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "common/host/dos_path.h"
 #include "common/host/environment.h"
+#include "common/host/guarded_open.h"
 #include "common/host/host_error.h"
 #include "common/run_error.h"
 
@@ -35,12 +38,13 @@ int OpenFlags(FileAccess access) {
 FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPath) {
   struct stat info {};
   const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  return FileHandle::Failed(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, dosPath);
+  return FileHandle::Failed(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, dosPath,
+                            resolved.HostPath);
 }
 
 off_t Position(FileHandle& file, std::source_location where) {
   const off_t position = lseek(file.Fd(), 0, SEEK_CUR);
-  if (position < 0) RaiseHostError(errno, HostIo::Read, where);
+  if (position < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
   return position;
 }
 
@@ -54,7 +58,7 @@ std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
     const ssize_t got = read(file.Fd(), bytes.data() + done, bytes.size() - done);
     if (got < 0) {
       if (errno == EINTR) continue;
-      RaiseHostError(errno, HostIo::Read, where);
+      RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
     }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
@@ -64,53 +68,60 @@ std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
 
 namespace {
 
-// Opens an existing file, never creating or truncating it.
-FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
-  if (dosPath.empty()) return FileHandle::Failed(DosError::FileNotFound, dosPath);
-  const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) {
-    return FileHandle::Failed(DosError::PathNotFound, dosPath);
+// The handle of an open on the host; a refusal is raised at once.
+FileHandle HandleOf(const HostOpen& opened, const std::string& dosPath, HostIo io,
+                    bool creating) {
+  if (opened.Refused) RaiseRefusal(opened.HostPath, opened.Reason);
+  if (opened.Fd < 0) {
+    // A create that finds no directory to create the file in.
+    const int error = creating && opened.Errno == ENOENT
+                          ? DosError::PathNotFound
+                          : DosErrorOf(opened.Errno, io);
+    return FileHandle::Failed(error, dosPath, opened.HostPath, SystemErrorText(opened.Errno));
   }
-  if (EndsInSeparator(dosPath)) return DirectoryForm(resolved, dosPath);
-  const int fd = open(resolved.HostPath.c_str(), OpenFlags(access) | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    const HostIo io = access == FileAccess::Read ? HostIo::Read : HostIo::Write;
-    return FileHandle::Failed(DosErrorOf(errno, io), dosPath);
-  }
-  FileHandle file(fd, dosPath);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    return FileHandle::Failed(DosError::AccessDenied, dosPath);
-  }
-  return file;
+  return FileHandle(opened.Fd, dosPath, opened.HostPath);
 }
 
-// Opens a file that the open creates when it is missing.
-FileHandle OpenCreating(const std::string& dosPath, int flags) {
-  if (dosPath.empty()) return FileHandle::Failed(DosError::FileNotFound, dosPath);
+// The host path of a DOS path that names a file; nullopt, with the failed
+// handle in `failed`, when it cannot.
+std::optional<std::string> FileHostPath(const std::string& dosPath, FileHandle& failed) {
+  if (dosPath.empty()) {
+    failed = FileHandle::Failed(DosError::FileNotFound, dosPath);
+    return std::nullopt;
+  }
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (resolved.DriveAbsent || resolved.DirectoryMissing) {
-    return FileHandle::Failed(DosError::PathNotFound, dosPath);
+    failed = FileHandle::Failed(DosError::PathNotFound, dosPath, resolved.HostPath);
+    return std::nullopt;
   }
-  if (EndsInSeparator(dosPath)) return DirectoryForm(resolved, dosPath);
-  const int fd = open(resolved.HostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
-    // A create that finds no directory to create the file in.
-    const int error = errno == ENOENT ? DosError::PathNotFound : DosErrorOf(errno, HostIo::Write);
-    return FileHandle::Failed(error, dosPath);
+  if (EndsInSeparator(dosPath)) {
+    failed = DirectoryForm(resolved, dosPath);
+    return std::nullopt;
   }
-  return FileHandle(fd, dosPath);
+  return resolved.HostPath;
+}
+
+// Opens an existing file, never creating or truncating it.
+FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
+  FileHandle failed;
+  const std::optional<std::string> hostPath = FileHostPath(dosPath, failed);
+  if (!hostPath) return failed;
+  const HostIo io = access == FileAccess::Read ? HostIo::Read : HostIo::Write;
+  return HandleOf(OpenRegularFile(*hostPath, OpenFlags(access)), dosPath, io, false);
 }
 
 }  // namespace
 
-FileHandle::FileHandle(int descriptor, std::string dosPath)
-    : Descriptor(descriptor), Path(std::move(dosPath)) {}
+FileHandle::FileHandle(int descriptor, std::string dosPath, std::string hostPath)
+    : Descriptor(descriptor), Path(std::move(dosPath)), Host(std::move(hostPath)) {}
 
-FileHandle FileHandle::Failed(int dosError, std::string dosPath) {
+FileHandle FileHandle::Failed(int dosError, std::string dosPath, std::string hostPath,
+                              std::string systemText) {
   FileHandle file;
   file.Error = dosError;
   file.Path = std::move(dosPath);
+  file.Host = std::move(hostPath);
+  file.Text = std::move(systemText);
   return file;
 }
 
@@ -121,7 +132,9 @@ FileHandle::~FileHandle() {
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : Descriptor(std::exchange(other.Descriptor, -1)),
       Error(other.Error),
-      Path(std::move(other.Path)) {}
+      Path(std::move(other.Path)),
+      Host(std::move(other.Host)),
+      Text(std::move(other.Text)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -129,6 +142,8 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     Descriptor = std::exchange(other.Descriptor, -1);
     Error = other.Error;
     Path = std::move(other.Path);
+    Host = std::move(other.Host);
+    Text = std::move(other.Text);
   }
   return *this;
 }
@@ -136,7 +151,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 void FileHandle::Close(std::source_location where) {
   if (Descriptor < 0) return;
   const int result = close(std::exchange(Descriptor, -1));
-  if (result != 0 && errno != EINTR) RaiseHostError(errno, HostIo::Write, where);
+  if (result != 0 && errno != EINTR) RaiseHostError(errno, HostIo::Write, Host, where);
 }
 
 FileHandle OpenFile(const std::string& dosPath) {
@@ -147,22 +162,22 @@ FileHandle OpenFile(const std::string& dosPath, ShareMode mode) {
   return OpenExisting(dosPath, AccessOf(OpenModeByte(mode, DosVersion())));
 }
 
-FileHandle CreateFile(const std::string& dosPath) {
-  return OpenCreating(dosPath, O_RDWR | O_CREAT | O_TRUNC);
-}
-
-FileHandle OpenAppend(const std::string& dosPath) {
-  return OpenCreating(dosPath, O_WRONLY | O_CREAT | O_APPEND);
+FileHandle CreateNewFile(const std::string& dosPath) {
+  FileHandle failed;
+  const std::optional<std::string> hostPath = FileHostPath(dosPath, failed);
+  if (!hostPath) return failed;
+  return HandleOf(CreateRegularFile(*hostPath, O_RDWR), dosPath, HostIo::Write, true);
 }
 
 void RaiseOpenError(const FileHandle& file, std::source_location where) {
-  throw RunError(file.OpenError() != 0 ? file.OpenError() : DosError::FileNotOpen, where);
+  throw RunError(file.OpenError() != 0 ? file.OpenError() : DosError::FileNotOpen,
+                 file.HostPath(), file.OpenErrorText(), where);
 }
 
 std::int64_t FileSize(FileHandle& file, std::source_location where) {
   RequireOpen(file, where);
   struct stat info {};
-  if (fstat(file.Fd(), &info) != 0) RaiseHostError(errno, HostIo::Read, where);
+  if (fstat(file.Fd(), &info) != 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
   return static_cast<std::int64_t>(info.st_size);
 }
 
@@ -179,13 +194,15 @@ void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordS
                 std::source_location where) {
   RequireOpen(file, where);
   const auto offset = static_cast<off_t>(recordNumber) * static_cast<off_t>(recordSize);
-  if (lseek(file.Fd(), offset, SEEK_SET) < 0) RaiseHostError(errno, HostIo::Read, where);
+  if (lseek(file.Fd(), offset, SEEK_SET) < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
 }
 
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
                 std::source_location where) {
   RequireOpen(file, where);
-  if (ReadUpTo(file, record, where) != record.size()) throw RunError(DosError::ReadPastEnd, where);
+  if (ReadUpTo(file, record, where) != record.size()) {
+    throw RunError(DosError::ReadPastEnd, file.HostPath(), "the file ends inside a record", where);
+  }
 }
 
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
@@ -196,9 +213,9 @@ void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
     const ssize_t put = write(file.Fd(), record.data() + done, record.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      RaiseHostError(errno, HostIo::Write, where);
+      RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
     }
-    if (put == 0) RaiseHostError(ENOSPC, HostIo::Write, where);
+    if (put == 0) RaiseHostError(ENOSPC, HostIo::Write, file.HostPath(), where);
     done += static_cast<std::size_t>(put);
   }
 }
@@ -213,6 +230,58 @@ void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
                    std::span<const std::uint8_t> record, std::source_location where) {
   SeekRecord(file, recordNumber, record.size(), where);
   WriteRecord(file, record, where);
+}
+
+void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
+                        std::span<const std::uint8_t> record, std::source_location where) {
+  RequireOpen(file, where);
+  std::size_t done = 0;
+  while (done < record.size()) {
+    const ssize_t put = pwrite(file.Fd(), record.data() + done, record.size() - done,
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int error = put < 0 ? errno : ENOSPC;
+      if (done > 0) (void)ftruncate(file.Fd(), static_cast<off_t>(offset));
+      RaiseHostError(error, HostIo::Write, file.HostPath(), where);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void TruncateFile(FileHandle& file, std::int64_t size, std::source_location where) {
+  RequireOpen(file, where);
+  if (ftruncate(file.Fd(), static_cast<off_t>(size)) != 0) {
+    RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+  }
+}
+
+void SyncFile(FileHandle& file, std::source_location where) {
+  RequireOpen(file, where);
+  if (fsync(file.Fd()) != 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+}
+
+bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, std::source_location where) {
+  RequireOpen(file, where);
+  constexpr auto Pause = std::chrono::milliseconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // to the end, however far the file grows
+    if (fcntl(file.Fd(), F_SETLK, &lock) == 0) return true;
+    if (errno == EINTR) continue;
+    // A file system without record locks: nobody can hold one there.
+    if (errno == ENOLCK || errno == EOPNOTSUPP) return true;
+    if (errno != EACCES && errno != EAGAIN) {
+      RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const struct timespec pause {0, std::chrono::nanoseconds(Pause).count()};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 bool AtEndOfFile(FileHandle& file, std::source_location where) {

@@ -3,12 +3,17 @@
 // used and closed within one operation: the handle closes its file when it
 // goes out of scope.
 //
-// Opening never raises: a failed open gives a handle that is not open and
-// carries the DOS error number, and the caller decides what it means (a
-// planned stop, or a run-time failure through RaiseOpenError). Reading,
-// writing and seeking an open file raise RunError on any failure; a record
-// read that finds fewer bytes than the record is error 100.
+// Only regular files are opened, and symbolic links only under the rule of
+// common/host/guarded_open.h: anything else (a FIFO, a device, a link that
+// anyone could have planted) is refused at once with RunError 5, naming the
+// host path. Other failed opens never raise: they give a handle that is not
+// open and carries the DOS error number, and the caller decides what it
+// means (a planned stop, or a run-time failure through RaiseOpenError).
+// Reading, writing and seeking an open file raise RunError on any failure,
+// naming the host file; a record read that finds fewer bytes than the
+// record is error 100.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
@@ -20,8 +25,9 @@
 class FileHandle {
  public:
   FileHandle() = default;
-  FileHandle(int descriptor, std::string dosPath);
-  static FileHandle Failed(int dosError, std::string dosPath);
+  FileHandle(int descriptor, std::string dosPath, std::string hostPath = {});
+  static FileHandle Failed(int dosError, std::string dosPath, std::string hostPath = {},
+                           std::string systemText = {});
   ~FileHandle();
   FileHandle(FileHandle&& other) noexcept;
   FileHandle& operator=(FileHandle&& other) noexcept;
@@ -33,6 +39,10 @@ class FileHandle {
   // The DOS error number of the failed open; 0 when the file is open.
   int OpenError() const { return Error; }
   const std::string& DosPath() const { return Path; }
+  // The host file it is (or would have been); empty when unknown.
+  const std::string& HostPath() const { return Host; }
+  // The host's words for why the open failed; empty when it did not.
+  const std::string& OpenErrorText() const { return Text; }
   // Closes now; a failure to close a written file raises error 101.
   void Close(std::source_location where = std::source_location::current());
 
@@ -40,6 +50,8 @@ class FileHandle {
   int Descriptor = -1;
   int Error = 0;
   std::string Path;
+  std::string Host;
+  std::string Text;
 };
 
 // Opens an existing file with the access of the open-mode byte now in force
@@ -47,11 +59,10 @@ class FileHandle {
 FileHandle OpenFile(const std::string& dosPath);
 // The same with an explicit share mode; the process-wide mode is not touched.
 FileHandle OpenFile(const std::string& dosPath, ShareMode mode);
-// Creates the file, or empties an existing one (under whatever letter case
-// it exists), and opens it read-write.
-FileHandle CreateFile(const std::string& dosPath);
-// Opens the file for writing at its end, creating it when missing.
-FileHandle OpenAppend(const std::string& dosPath);
+// Creates a new file and opens it read-write. A file that exists already
+// (under whatever letter case, or anything else of that name) is never
+// opened or emptied: the open fails with error 80 (file exists).
+FileHandle CreateNewFile(const std::string& dosPath);
 
 // Raises the run-time error of a failed open (its OpenError()).
 [[noreturn]] void RaiseOpenError(
@@ -83,6 +94,23 @@ void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
                   std::source_location where = std::source_location::current());
 void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
                    std::span<const std::uint8_t> record,
+                   std::source_location where = std::source_location::current());
+// Writes the record at byte offset `offset` whole: when the write stops
+// short (a full disk), the file is cut back to `offset` before the failure
+// is raised, so that no part of the record stays behind.
+void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
+                        std::span<const std::uint8_t> record,
+                        std::source_location where = std::source_location::current());
+// Cuts the file to `size` bytes.
+void TruncateFile(FileHandle& file, std::int64_t size,
+                  std::source_location where = std::source_location::current());
+// Puts what was written on the disk.
+void SyncFile(FileHandle& file, std::source_location where = std::source_location::current());
+// Takes an exclusive record lock (fcntl) on the whole file, the kind of lock
+// the mailer's own locks reach the host as; the file must be open for
+// writing. While another process holds a lock on it, waits up to `wait`.
+// False when the file stays locked; the lock goes with the file's close.
+bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait,
                    std::source_location where = std::source_location::current());
 // True when the position is at (or past) the end of the file.
 bool AtEndOfFile(FileHandle& file,

@@ -1,6 +1,7 @@
 #include "common/host/file_handle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/unprivileged.h"
@@ -98,7 +100,7 @@ TEST_F(FileHandleTest, RaiseOpenErrorAndOperationsOnAFileNotOpen) {
 }
 
 TEST_F(FileHandleTest, RecordsBySequenceAndByNumber) {
-  FileHandle file = CreateFile("C:\\INBOUND.HIS");
+  FileHandle file = CreateNewFile("C:\\INBOUND.HIS");
   ASSERT_TRUE(file.IsOpen());
   for (std::uint8_t n = 0; n < 3; ++n) {
     std::array<std::uint8_t, 5> record{n, n, n, n, n};
@@ -138,24 +140,105 @@ TEST_F(FileHandleTest, ShortRecordReadRaisesOneHundred) {
   }
 }
 
-TEST_F(FileHandleTest, CreateReusesAFileUnderAnotherCase) {
+TEST_F(FileHandleTest, CreateMakesOnlyANewFile) {
+  // A file there under another case is neither emptied nor doubled.
   WriteFileBytes(Root / "lastcall.bbs", "old contents");
-  FileHandle file = CreateFile("C:\\LASTCALL.BBS");
-  ASSERT_TRUE(file.IsOpen());
+  FileHandle existing = CreateNewFile("C:\\LASTCALL.BBS");
+  EXPECT_FALSE(existing.IsOpen());
+  EXPECT_EQ(existing.OpenError(), 80);
+  EXPECT_EQ(ReadFileBytes(Root / "lastcall.bbs"), "old contents");
+  EXPECT_EQ(EntryNames(Root), std::vector<std::string>{"lastcall.bbs"});
+  // A dangling link of our own leads to where the file is made; one that
+  // another user could have planted is refused.
+  fs::create_symlink(Root / "elsewhere.fd", Root / "LASTCALL.FD");
+  EXPECT_TRUE(CreateNewFile("C:\\LASTCALL.FD").IsOpen());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Root / "elsewhere.fd")));
+  fs::create_symlink(Root / "planted.fd", Root / "LASTC2.FD");
+  ASSERT_EQ(lchown((Root / "LASTC2.FD").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(RaisedBy([] { (void)CreateNewFile("C:\\LASTC2.FD"); }), 5);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Root / "planted.fd")));
+  // Nor is anything else of that name opened: a FIFO.
+  ASSERT_EQ(mkfifo((Root / "INBOUND.HIS").c_str(), 0666), 0);
+  EXPECT_EQ(CreateNewFile("C:\\INBOUND.HIS").OpenError(), 80);
+
+  FileHandle made = CreateNewFile("C:\\OUTBOUND.HIS");
+  ASSERT_TRUE(made.IsOpen());
   const std::array<std::uint8_t, 3> bytes{'n', 'e', 'w'};
-  WriteRecord(file, bytes);
-  file.Close();
-  EXPECT_EQ(ReadFileBytes(Root / "lastcall.bbs"), "new");
-  EXPECT_FALSE(fs::exists(Root / "LASTCALL.BBS"));
-  EXPECT_EQ(CreateFile("C:\\NO\\LASTCALL.BBS").OpenError(), 3);
-  EXPECT_EQ(CreateFile("Q:\\LASTCALL.BBS").OpenError(), 3);
+  WriteRecord(made, bytes);
+  made.Close();
+  EXPECT_EQ(ReadFileBytes(Root / "OUTBOUND.HIS"), "new");
+  EXPECT_EQ(CreateNewFile("C:\\NO\\LASTCALL.BBS").OpenError(), 3);
+  EXPECT_EQ(CreateNewFile("Q:\\LASTCALL.BBS").OpenError(), 3);
 }
 
-TEST_F(FileHandleTest, WriteFailureIsADiskWriteError) {
-  FileHandle file = OpenFile("/dev/full", WriteDenyNone);
+TEST_F(FileHandleTest, WriteFailureIsADiskWriteErrorNamingTheFile) {
+  WriteFileBytes(Root / "inb1.his", std::string(10, 'h'));
+  FileHandle file = OpenFile("C:\\INB1.HIS", WriteDenyNone);
   ASSERT_TRUE(file.IsOpen());
+  const FileSizeLimit full(12);
+  ASSERT_TRUE(full.Lowered);
   const std::array<std::uint8_t, 3> bytes{1, 2, 3};
-  EXPECT_EQ(RaisedBy([&] { WriteRecord(file, bytes); }), 101);
+  try {
+    SeekRecord(file, 10, 1);
+    WriteRecord(file, bytes);
+    WriteRecord(file, bytes);
+    FAIL() << "the write past the limit did not fail";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.Code, 101);
+    EXPECT_EQ(error.HostPath, (Root / "inb1.his").string());
+    EXPECT_FALSE(error.SystemText.empty());
+  }
+}
+
+TEST_F(FileHandleTest, WholeRecordWriteIsCutBackWhenTheDiskIsFull) {
+  WriteFileBytes(Root / "inb1.his", std::string(10, 'h'));
+  FileHandle file = OpenFile("C:\\INB1.HIS", Compatible);
+  ASSERT_TRUE(file.IsOpen());
+  const std::array<std::uint8_t, 5> record{1, 2, 3, 4, 5};
+  {
+    const FileSizeLimit full(12);
+    ASSERT_TRUE(full.Lowered);
+    EXPECT_EQ(RaisedBy([&] { WriteWholeRecordAt(file, 10, record); }), 101);
+  }
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), std::string(10, 'h'));
+  WriteWholeRecordAt(file, 10, record);
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), std::string(10, 'h') + "\x01\x02\x03\x04\x05");
+}
+
+TEST_F(FileHandleTest, OnlyRegularFilesAndTrustedLinksAreOpened) {
+  WriteFileBytes(Root / "real.his", "history");
+  ASSERT_EQ(mkfifo((Root / "fifo.his").c_str(), 0666), 0);
+  fs::create_symlink("/dev/null", Root / "device.his");
+  fs::create_symlink(Root / "real.his", Root / "linked.his");
+  // A FIFO neither blocks the open nor is opened; nor is a device.
+  for (const char* name : {"C:\\FIFO.HIS", "C:\\DEVICE.HIS"}) {
+    for (const ShareMode mode : {ReadDenyNone, WriteDenyNone, Compatible}) {
+      try {
+        (void)OpenFile(name, mode);
+        ADD_FAILURE() << name << " opened";
+      } catch (const RunError& error) {
+        EXPECT_EQ(error.Code, 5) << name;
+        EXPECT_EQ(error.SystemText, "not a regular file") << name;
+        EXPECT_FALSE(error.HostPath.empty());
+      }
+    }
+  }
+  // A link of our own (or root's) in a directory only we may change.
+  FileHandle linked = OpenFile("C:\\LINKED.HIS", ReadDenyNone);
+  ASSERT_TRUE(linked.IsOpen());
+  EXPECT_EQ(ReadRemaining(linked), "history");
+  EXPECT_EQ(linked.HostPath(), (Root / "real.his").string());
+  // The same link owned by another user is refused.
+  ASSERT_EQ(lchown((Root / "linked.his").c_str(), 65534, 65534), 0);
+  try {
+    (void)OpenFile("C:\\LINKED.HIS", Compatible);
+    ADD_FAILURE() << "a link of another user was followed";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.Code, 5);
+    EXPECT_EQ(error.HostPath, (Root / "linked.his").string());
+    EXPECT_EQ(error.SystemText, "symbolic link owned by another user");
+  }
+  EXPECT_EQ(ReadFileBytes(Root / "real.his"), "history");
 }
 
 TEST_F(FileHandleTest, FileModesDecideForAnUnprivilegedProcess) {

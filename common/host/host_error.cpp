@@ -1,6 +1,7 @@
 #include "common/host/host_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 int DosErrorOf(int hostErrno, HostIo io) {
   switch (hostErrno) {
@@ -35,3 +36,10 @@ int DosErrorOf(int hostErrno, HostIo io) {
 void RaiseHostError(int hostErrno, HostIo io, std::source_location where) {
   throw RunError(DosErrorOf(hostErrno, io), where);
 }
+
+void RaiseHostError(int hostErrno, HostIo io, const std::string& hostPath,
+                    std::source_location where) {
+  throw RunError(DosErrorOf(hostErrno, io), hostPath, SystemErrorText(hostErrno), where);
+}
+
+std::string SystemErrorText(int hostErrno) { return std::strerror(hostErrno); }

@@ -3,6 +3,7 @@
 // numbers that the run-time error report names.
 
 #include <source_location>
+#include <string>
 
 #include "common/run_error.h"
 
@@ -20,3 +21,12 @@ int DosErrorOf(int hostErrno, HostIo io);
 [[noreturn]] void RaiseHostError(
     int hostErrno, HostIo io,
     std::source_location where = std::source_location::current());
+
+// The same for a failure of the host file at hostPath: the report names the
+// file and gives the host's own words for the error.
+[[noreturn]] void RaiseHostError(
+    int hostErrno, HostIo io, const std::string& hostPath,
+    std::source_location where = std::source_location::current());
+
+// The host's own words for an error number ("Permission denied").
+std::string SystemErrorText(int hostErrno);

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/host/terminal_restore.h"
+#include "common/host/ending_actions.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct SavedMode {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   struct termios Mode {};
-  int Restore = -1;  // the armed restore (common/host/terminal_restore.h)
+  int Restore = -1;  // the armed restore (common/host/ending_actions.h)
 };
 
 SavedMode Saved;
@@ -68,13 +68,13 @@ RawKeyboard::RawKeyboard(int fd) {
   if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) return;
   Saved.Active = 1;
   Owns = true;
-  Saved.Restore = ArmTerminalRestore(PutBackMode);
+  Saved.Restore = ArmEndingAction(PutBackMode);
 }
 
 RawKeyboard::~RawKeyboard() {
   if (!Owns) return;
   PutBackMode();
-  DisarmTerminalRestore(Saved.Restore);
+  DisarmEndingAction(Saved.Restore);
   Saved.Restore = -1;
 }
 

@@ -1,7 +1,6 @@
 #include "common/host/staged_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,13 +11,12 @@
 #include <utility>
 
 #include "common/host/dos_path.h"
+#include "common/host/guarded_open.h"
+#include "common/host/temporary_file.h"
 #include "common/host/host_error.h"
 #include "common/run_error.h"
 
 namespace {
-
-// Temporary names tried before giving up (each is created exclusively).
-constexpr int TemporaryAttempts = 100;
 
 // The old content is copied in pieces of this size.
 constexpr std::size_t CopyBlockBytes = 64 * 1024;
@@ -30,66 +28,50 @@ std::string DirectoryOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
-// The file that is really replaced: a symbolic link stays a link, the file
-// it points to gets the new content. A dangling link is replaced itself.
-std::string TargetOf(const std::string& hostPath) {
-  struct stat info {};
-  if (lstat(hostPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return hostPath;
-  const std::unique_ptr<char, decltype(&free)> real(realpath(hostPath.c_str(), nullptr), &free);
-  return real ? std::string(real.get()) : hostPath;
-}
-
-// Creates a new temporary file next to target with the permission bits a
-// new file gets.
+// Creates a new temporary file next to target.
 void CreateTemporary(StagedFile& staged, const std::string& target, const std::string& dosPath,
                      std::source_location where) {
-  const std::string stem = target + "." + std::to_string(getpid()) + "-";
-  for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
-    const std::string candidate = stem + std::to_string(attempt) + ".tmp";
-    const int fd =
-        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      staged.File = FileHandle(fd, dosPath);
-      staged.TemporaryPath = candidate;
-      staged.TargetPath = target;
-      return;
+  const TemporaryFile temporary = CreateTemporaryFile(DirectoryOf(target));
+  if (temporary.Fd < 0) {
+    const std::string& path = temporary.Path.empty() ? target : temporary.Path;
+    // A create that finds no directory to create the file in.
+    if (temporary.Errno == ENOENT) {
+      throw RunError(DosError::PathNotFound, path, SystemErrorText(ENOENT), where);
     }
-    if (errno != EEXIST) {
-      // A create that finds no directory to create the file in.
-      throw RunError(errno == ENOENT ? DosError::PathNotFound : DosErrorOf(errno, HostIo::Write), where);
-    }
+    RaiseHostError(temporary.Errno, HostIo::Write, path, where);
   }
-  RaiseHostError(EEXIST, HostIo::Write, where);
+  staged.File = FileHandle(temporary.Fd, dosPath, temporary.Path);
+  staged.TemporaryPath = temporary.Path;
+  staged.TargetPath = target;
 }
 
-// The old file's permission bits and, when the host lets us, its owner, so
-// that the BBS nodes that read it still may.
+// The old file's owner, where the host lets us give the file away, and then
+// its permission bits (never the set-user-id, set-group-id or sticky bit of
+// a file that is only read), so that the BBS nodes that read it still may.
 void CopyOwnership(const StagedFile& staged, const struct stat& old, std::source_location where) {
-  if (fchmod(staged.File.Fd(), old.st_mode & 07777) != 0) {
-    RaiseHostError(errno, HostIo::Write, where);
-  }
   if (old.st_uid != geteuid() || old.st_gid != getegid()) {
     // Only a privileged user may give a file away; without that right the
     // file belongs to whoever wrote it last.
     (void)!fchown(staged.File.Fd(), old.st_uid, old.st_gid);
   }
+  if (fchmod(staged.File.Fd(), old.st_mode & 0777) != 0) {
+    RaiseHostError(errno, HostIo::Write, staged.TemporaryPath, where);
+  }
 }
 
 // Copies the present content of target into the temporary, piece by piece.
 void CopyOldContent(StagedFile& staged, const std::string& target, std::source_location where) {
-  const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) RaiseHostError(errno, HostIo::Read, where);
-  const FileHandle old(fd, staged.File.DosPath());
+  const HostOpen opened = OpenRegularFile(target, O_RDONLY);
+  if (opened.Refused) RaiseRefusal(opened.HostPath, opened.Reason, where);
+  if (opened.Fd < 0) RaiseHostError(opened.Errno, HostIo::Read, opened.HostPath, where);
+  FileHandle old(opened.Fd, staged.File.DosPath(), opened.HostPath);
   std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[CopyBlockBytes]);
   for (;;) {
-    const ssize_t got = read(old.Fd(), block.get(), CopyBlockBytes);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseHostError(errno, HostIo::Read, where);
-    }
+    const std::size_t got =
+        ReadUpTo(old, std::span<std::uint8_t>(block.get(), CopyBlockBytes), where);
     if (got == 0) return;
-    WriteRecord(staged.File, std::span<const std::uint8_t>(block.get(), static_cast<std::size_t>(got)),
-                where);
+    WriteRecord(staged.File, std::span<const std::uint8_t>(block.get(), got), where);
+    if (got < CopyBlockBytes) return;
   }
 }
 
@@ -102,12 +84,17 @@ void FlushDirectory(const std::string& dir) {
   close(fd);
 }
 
+void RemoveTemporary(StagedFile& staged) {
+  staged.File = FileHandle();
+  unlink(staged.TemporaryPath.c_str());
+  ForgetTemporary(staged.TemporaryPath);
+  staged.TemporaryPath.clear();
+}
+
 }  // namespace
 
 StagedFile::~StagedFile() {
-  if (TemporaryPath.empty()) return;
-  File = FileHandle();
-  unlink(TemporaryPath.c_str());
+  if (!TemporaryPath.empty()) RemoveTemporary(*this);
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
@@ -117,10 +104,7 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
-    if (!TemporaryPath.empty()) {
-      File = FileHandle();
-      unlink(TemporaryPath.c_str());
-    }
+    if (!TemporaryPath.empty()) RemoveTemporary(*this);
     File = std::move(other.File);
     TemporaryPath = std::exchange(other.TemporaryPath, {});
     TargetPath = std::exchange(other.TargetPath, {});
@@ -131,32 +115,38 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_location where) {
   if (dosPath.empty()) throw RunError(DosError::FileNotFound, where);
   const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) throw RunError(DosError::PathNotFound, where);
+  if (resolved.DriveAbsent || resolved.DirectoryMissing) {
+    throw RunError(DosError::PathNotFound, resolved.HostPath, {}, where);
+  }
   if (EndsInSeparator(dosPath)) {
     // A path ending in a separator names a directory, never a file.
     struct stat info {};
     const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    throw RunError(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, where);
+    throw RunError(isDirectory ? DosError::AccessDenied : DosError::FileNotFound,
+                   resolved.HostPath, {}, where);
   }
 
-  const std::string target = TargetOf(resolved.HostPath);
+  // A trusted link stays a link: the file it points to gets the new content.
+  const HostTarget target = FollowTrustedLinks(resolved.HostPath);
+  if (target.Refused) RaiseRefusal(target.Path, target.Reason, where);
+  if (target.Errno != 0) RaiseHostError(target.Errno, HostIo::Write, target.Path, where);
   struct stat old {};
-  const bool existed = stat(target.c_str(), &old) == 0;
-  if (existed && S_ISDIR(old.st_mode)) throw RunError(DosError::AccessDenied, where);
-
-  StagedFile staged;
-  if (existed && !S_ISREG(old.st_mode)) {
-    // A device or a pipe: renaming a file over it would take its place.
-    staged.File = start == StagedStart::OldContent ? OpenAppend(dosPath) : CreateFile(dosPath);
-    if (!staged.File.IsOpen()) RaiseOpenError(staged.File, where);
-    return staged;
+  const bool existed = lstat(target.Path.c_str(), &old) == 0;
+  if (existed && S_ISDIR(old.st_mode)) {
+    throw RunError(DosError::AccessDenied, target.Path, SystemErrorText(EISDIR), where);
   }
+  // A FIFO, a device or a socket is never written to nor replaced.
+  if (existed && !S_ISREG(old.st_mode)) RaiseRefusal(target.Path, NotARegularFile, where);
   // A file that may not be written stays as it is, as it would if it were
   // opened for writing: the rename would replace it all the same.
-  if (existed && access(target.c_str(), W_OK) != 0) RaiseHostError(errno, HostIo::Write, where);
-  CreateTemporary(staged, target, dosPath, where);
+  if (existed && access(target.Path.c_str(), W_OK) != 0) {
+    RaiseHostError(errno, HostIo::Write, target.Path, where);
+  }
+
+  StagedFile staged;
+  CreateTemporary(staged, target.Path, dosPath, where);
   if (existed) CopyOwnership(staged, old, where);
-  if (existed && start == StagedStart::OldContent) CopyOldContent(staged, target, where);
+  if (existed && start == StagedStart::OldContent) CopyOldContent(staged, target.Path, where);
   return staged;
 }
 
@@ -168,17 +158,29 @@ void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location
               where);
 }
 
-void CommitStagedFile(StagedFile& staged, std::source_location where) {
+void FlushStagedFile(StagedFile& staged, std::source_location where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
-  if (staged.TemporaryPath.empty()) {
-    staged.File.Close(where);
-    return;
-  }
-  if (fsync(staged.File.Fd()) != 0) RaiseHostError(errno, HostIo::Write, where);
+  SyncFile(staged.File, where);
   staged.File.Close(where);
-  if (std::rename(staged.TemporaryPath.c_str(), staged.TargetPath.c_str()) != 0) {
-    RaiseHostError(errno, HostIo::Write, where);
+}
+
+void PlaceStagedFile(StagedFile& staged, std::source_location where) {
+  if (staged.TemporaryPath.empty() || staged.File.IsOpen()) {
+    throw RunError(DosError::FileNotOpen, where);
   }
+  if (std::rename(staged.TemporaryPath.c_str(), staged.TargetPath.c_str()) != 0) {
+    RaiseHostError(errno, HostIo::Write, staged.TargetPath, where);
+  }
+  ForgetTemporary(staged.TemporaryPath);
   staged.TemporaryPath.clear();
-  FlushDirectory(DirectoryOf(staged.TargetPath));
+}
+
+void SyncPlacedDirectory(const StagedFile& staged) {
+  if (!staged.TargetPath.empty()) FlushDirectory(DirectoryOf(staged.TargetPath));
+}
+
+void CommitStagedFile(StagedFile& staged, std::source_location where) {
+  FlushStagedFile(staged, where);
+  PlaceStagedFile(staged, where);
+  SyncPlacedDirectory(staged);
 }

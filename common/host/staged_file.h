@@ -4,16 +4,18 @@
 // reads the file while it changes sees either the old content or the whole
 // new one, never a part of it.
 //
-// The temporary file lies in the directory of the file it replaces (the
-// directory of the file a symbolic link points to, for a link) and takes
-// over the old file's permission bits and, where the host allows it, its
-// owner. A content may be built in several pieces, so a long one never has
-// to be held in memory. Until it is committed nothing of it is seen; when
-// the holder goes out of scope uncommitted (a failure on the way) the
-// temporary is removed and the file stays as it was.
+// The temporary file (common/host/temporary_file.h) lies in the directory
+// of the file it replaces (the directory of the file a trusted symbolic link
+// points to, for a link; see common/host/guarded_open.h) and takes over, where
+// the host allows it, the old file's owner and then its read, write and
+// execute bits. A content may be built in several pieces, so a long one
+// never has to be held in memory. Until it is committed nothing of it is
+// seen; when the holder goes out of scope uncommitted (a failure on the way)
+// or an ending signal comes, the temporary is removed and the file stays as
+// it was.
 //
-// A name that stands for a device or a pipe cannot be replaced: it is
-// written in place, as it would have been anyway.
+// Only a regular file is replaced: a name that stands for a FIFO, a device
+// or a socket, or an untrusted link, is refused (error 5).
 //
 // Not for the files of other products (history and last-call files,
 // LASTCALL.BBS): another program may hold them open, so they are written in
@@ -33,7 +35,7 @@ enum class StagedStart : std::uint8_t {
 
 // The file being built. Move-only; removes an uncommitted temporary.
 struct StagedFile {
-  FileHandle File;            // the temporary (or the device written in place)
+  FileHandle File;            // the temporary, while it is written
   std::string TemporaryPath;  // host path of the temporary; empty when none is pending
   std::string TargetPath;     // host path of the file it is to replace
 
@@ -50,7 +52,8 @@ struct StagedFile {
 // letter case). With OldContent the present content is copied first. The
 // failures of the old writers raise RunError here: an empty path 2, a
 // missing directory or drive 3, a directory of that name 5, a file or a
-// directory that may not be written 5, a full disk 101.
+// directory that may not be written 5, anything but a regular file or an
+// untrusted link 5, a full disk 101.
 StagedFile StageFile(const std::string& dosPath, StagedStart start,
                      std::source_location where = std::source_location::current());
 
@@ -63,3 +66,13 @@ void StageBytes(StagedFile& staged, std::string_view bytes,
 // added afterwards (error 103).
 void CommitStagedFile(StagedFile& staged,
                       std::source_location where = std::source_location::current());
+
+// The three steps of the commit, for a set of files that are all flushed
+// before the first of them is put in place: the new content to the disk
+// (the temporary is then closed), the rename into the file's place, and the
+// directory's entry to the disk.
+void FlushStagedFile(StagedFile& staged,
+                     std::source_location where = std::source_location::current());
+void PlaceStagedFile(StagedFile& staged,
+                     std::source_location where = std::source_location::current());
+void SyncPlacedDirectory(const StagedFile& staged);

@@ -124,23 +124,20 @@ TEST_F(StagedFileTest, ReplacedFileKeepsNameModeAndLink) {
   EXPECT_EQ(EntryNames(Txt), (std::vector<std::string>{"Faxin.avt", "OUTBOUND.ASC"}));
 }
 
-// A pipe cannot be replaced by a file: it is written in place and stays a
-// pipe.
-TEST_F(StagedFileTest, APipeIsWrittenInPlace) {
+// Only a regular file is replaced: a FIFO that nobody reads would hold the
+// run up, and a device would be written over.
+TEST_F(StagedFileTest, APipeOrADeviceIsNeitherWrittenNorReplaced) {
   ASSERT_EQ(mkfifo((Txt / "CALLERS.ASC").c_str(), 0666), 0);
-  const int reader = open((Txt / "CALLERS.ASC").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
-    StagedFile staged = StageFile("C:\\RA\\TXT\\CALLERS.ASC", start);
-    StageBytes(staged, "piped");
-    CommitStagedFile(staged);
+  fs::create_symlink("/dev/null", Txt / "CALLERS.ANS");
+  for (const char* name : {"C:\\RA\\TXT\\CALLERS.ASC", "C:\\RA\\TXT\\CALLERS.ANS"}) {
+    for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
+      // Refused at once: a FIFO without a reader would block the write.
+      EXPECT_EQ(RaisedBy([&] { (void)StageFile(name, start); }), 5) << name;
+    }
   }
   EXPECT_TRUE(fs::is_fifo(Txt / "CALLERS.ASC"));
-  char got[16] = {};
-  EXPECT_EQ(read(reader, got, sizeof got), 10);
-  EXPECT_EQ(std::string(got, 10), "pipedpiped");
-  close(reader);
-  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"CALLERS.ASC"});
+  EXPECT_TRUE(fs::is_symlink(Txt / "CALLERS.ANS"));
+  EXPECT_EQ(EntryNames(Txt), (std::vector<std::string>{"CALLERS.ANS", "CALLERS.ASC"}));
 }
 
 TEST_F(StagedFileTest, FailuresRaiseTheErrorsOfTheOldWriters) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "common/host/terminal_restore.h"
+#include "common/host/ending_actions.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ struct PendingRestore {
   int Fd = -1;
   std::array<char, 256> Bytes{};
   std::size_t Length = 0;
-  int Restore = -1;  // the armed restore (common/host/terminal_restore.h)
+  int Restore = -1;  // the armed restore (common/host/ending_actions.h)
 };
 
 PendingRestore Pending;
@@ -59,12 +59,12 @@ void ArmRestore(int fd, const std::string& bytes) {
   Pending.Length = std::min(bytes.size(), Pending.Bytes.size());
   std::memcpy(Pending.Bytes.data(), bytes.data(), Pending.Length);
   Pending.Active = 1;
-  Pending.Restore = ArmTerminalRestore(WritePendingRestore);
+  Pending.Restore = ArmEndingAction(WritePendingRestore);
 }
 
 void DisarmRestore() {
   Pending.Active = 0;
-  DisarmTerminalRestore(Pending.Restore);
+  DisarmEndingAction(Pending.Restore);
   Pending.Restore = -1;
 }
 

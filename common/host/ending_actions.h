@@ -1,13 +1,14 @@
 #pragma once
-// The terminal given back when the program ends without the end of the
-// holder that changed it: through exit(), or on SIGINT, SIGTERM or SIGHUP.
+// What must still be done when the program ends without the end of the
+// holder that needs it: through exit(), or on SIGINT, SIGTERM or SIGHUP.
 // The screen holder (common/host/terminal.h) and the keyboard holder
-// (common/host/keys.h) each arm a restore action of their own while they
-// live.
+// (common/host/keys.h) each arm an action that gives the terminal back
+// while they live; the temporary files (common/host/temporary_file.h) one
+// that removes those not yet put in place.
 
-// Gives the terminal back. It may run inside a signal handler, so it makes
-// only async-signal-safe calls.
-using TerminalRestoreAction = void (*)();
+// An ending action. It may run inside a signal handler, so it makes only
+// async-signal-safe calls.
+using EndingAction = void (*)();
 
 // From now on `action` runs once: at exit(), or on the first of SIGINT,
 // SIGTERM and SIGHUP. On a signal the signal then takes the course it had
@@ -17,9 +18,9 @@ using TerminalRestoreAction = void (*)();
 // actions that have not run yet run in the reverse order of their arming.
 // Answers the number to disarm the action with; -1 when no more actions
 // can be armed (nothing is armed then).
-int ArmTerminalRestore(TerminalRestoreAction action);
+int ArmEndingAction(EndingAction action);
 
 // The action armed as `armed` no longer runs; the signals have the actions
 // back that they had when it was armed (unless a signal has already put them
 // back). Nothing happens for -1.
-void DisarmTerminalRestore(int armed);
+void DisarmEndingAction(int armed);

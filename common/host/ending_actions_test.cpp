@@ -1,4 +1,4 @@
-#include "common/host/terminal_restore.h"
+#include "common/host/ending_actions.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -57,12 +57,12 @@ ChildEnd InChild(Body body) {
   return end;
 }
 
-TEST(TerminalRestoreTest, AtExitTheArmedActionsRunLastArmedFirst) {
+TEST(EndingActionsTest, AtExitTheArmedActionsRunLastArmedFirst) {
   const ChildEnd end = InChild([] {
-    ArmTerminalRestore(ActionA);
-    const int b = ArmTerminalRestore(ActionB);
-    ArmTerminalRestore(ActionC);
-    DisarmTerminalRestore(b);
+    ArmEndingAction(ActionA);
+    const int b = ArmEndingAction(ActionB);
+    ArmEndingAction(ActionC);
+    DisarmEndingAction(b);
     std::exit(3);
   });
   ASSERT_TRUE(WIFEXITED(end.Status));
@@ -73,7 +73,7 @@ TEST(TerminalRestoreTest, AtExitTheArmedActionsRunLastArmedFirst) {
 // The later action first, then the earlier one, then the program's own
 // handler; after that the signal keeps the program's handler, and exit()
 // runs no action a second time.
-TEST(TerminalRestoreTest, ASignalRunsEachActionOnceAndTakesItsFormerCourse) {
+TEST(EndingActionsTest, ASignalRunsEachActionOnceAndTakesItsFormerCourse) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const ChildEnd end = InChild([signal] {
@@ -81,8 +81,8 @@ TEST(TerminalRestoreTest, ASignalRunsEachActionOnceAndTakesItsFormerCourse) {
       own.sa_handler = ProgramHandler;
       sigemptyset(&own.sa_mask);
       ::sigaction(signal, &own, nullptr);
-      ArmTerminalRestore(ActionA);
-      ArmTerminalRestore(ActionB);
+      ArmEndingAction(ActionA);
+      ArmEndingAction(ActionB);
       ::raise(signal);
       struct sigaction now {};
       ::sigaction(signal, nullptr, &now);
@@ -94,9 +94,9 @@ TEST(TerminalRestoreTest, ASignalRunsEachActionOnceAndTakesItsFormerCourse) {
   }
 }
 
-TEST(TerminalRestoreTest, WithoutAHandlerTheSignalEndsTheProgramAfterTheAction) {
+TEST(EndingActionsTest, WithoutAHandlerTheSignalEndsTheProgramAfterTheAction) {
   const ChildEnd end = InChild([] {
-    ArmTerminalRestore(ActionA);
+    ArmEndingAction(ActionA);
     ::raise(SIGTERM);
   });
   ASSERT_TRUE(WIFSIGNALED(end.Status));
@@ -104,16 +104,16 @@ TEST(TerminalRestoreTest, WithoutAHandlerTheSignalEndsTheProgramAfterTheAction) 
   EXPECT_EQ(end.Marks, "a");
 }
 
-TEST(TerminalRestoreTest, DisarmingPutsTheFormerActionsBackAndAnIgnoredSignalStaysIgnored) {
+TEST(EndingActionsTest, DisarmingPutsTheFormerActionsBackAndAnIgnoredSignalStaysIgnored) {
   const ChildEnd end = InChild([] {
     struct sigaction own {};
     own.sa_handler = ProgramHandler;
     sigemptyset(&own.sa_mask);
     ::sigaction(SIGTERM, &own, nullptr);
     ::signal(SIGHUP, SIG_IGN);
-    const int a = ArmTerminalRestore(ActionA);
+    const int a = ArmEndingAction(ActionA);
     ::raise(SIGHUP);  // ignored: no action runs
-    DisarmTerminalRestore(a);
+    DisarmEndingAction(a);
     ::raise(SIGTERM);  // the program's handler alone
     struct sigaction hangup {};
     ::sigaction(SIGHUP, nullptr, &hangup);

@@ -1,4 +1,4 @@
-#include "common/host/terminal_restore.h"
+#include "common/host/ending_actions.h"
 
 #include <signal.h>
 
@@ -18,12 +18,13 @@ constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
 struct RestoreSlot {
   bool InUse = false;                    // armed and not yet disarmed
   volatile std::sig_atomic_t ToRun = 0;  // the action has not run yet
-  TerminalRestoreAction Action = nullptr;
+  EndingAction Action = nullptr;
   std::array<struct sigaction, RestoreSignals.size()> Previous{};
   std::array<bool, RestoreSignals.size()> Installed{};
 };
 
-// The screen and the keyboard need one each; the rest is room.
+// The screen, the keyboard and the temporary files need one each; the rest
+// is room.
 constexpr std::size_t SlotCount = 4;
 
 std::array<RestoreSlot, SlotCount> Slots;
@@ -101,7 +102,7 @@ void Forget(int armed) {
 
 }  // namespace
 
-int ArmTerminalRestore(TerminalRestoreAction action) {
+int ArmEndingAction(EndingAction action) {
   if (action == nullptr) return -1;
   for (std::size_t index = 0; index < SlotCount; ++index) {
     RestoreSlot& slot = Slots[index];
@@ -121,7 +122,7 @@ int ArmTerminalRestore(TerminalRestoreAction action) {
   return -1;
 }
 
-void DisarmTerminalRestore(int armed) {
+void DisarmEndingAction(int armed) {
   if (armed < 0 || static_cast<std::size_t>(armed) >= SlotCount) return;
   RestoreSlot& slot = Slots[static_cast<std::size_t>(armed)];
   if (!slot.InUse) return;

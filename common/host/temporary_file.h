@@ -1,0 +1,45 @@
+#pragma once
+// The temporary files in which our own files (the bulletins, the control
+// file) get their new content before it takes their place.
+//
+// A temporary file lies in the directory of the file it is to replace,
+// under a name of its own pattern that no other user can guess:
+//   .vsp-<process id>-<12 random letters and digits>.tmp
+// It is created exclusively (a name that is taken is never opened; another
+// random name is tried), with the permission bits a new file gets (0666
+// less the umask).
+//
+// Until it is put in place or removed, its name is held where the ending
+// signals can find it: SIGINT, SIGTERM and SIGHUP remove every pending
+// temporary before the program ends. A temporary left by a process that
+// was killed outright (SIGKILL, a power cut) is removed by a later run
+// through RemoveStaleTemporaries.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// A new temporary file in the host directory dir, open for writing.
+struct TemporaryFile {
+  int Fd = -1;       // -1 when it could not be made
+  int Errno = 0;     // why not
+  std::string Path;  // its host path
+};
+
+// Makes a new temporary file in dir and holds its name for the ending
+// signals until ForgetTemporary.
+TemporaryFile CreateTemporaryFile(const std::string& dir);
+
+// The temporary at path has been put in place or removed: the ending
+// signals no longer remove it.
+void ForgetTemporary(const std::string& path);
+
+// True when name has the pattern of our temporary files; pid is then the
+// process that made it.
+bool IsTemporaryName(const std::string& name, long& pid);
+
+// Removes from the host directory dir every temporary file of our pattern
+// that belongs to the program's effective user and whose process no longer
+// exists. Answers how many were removed. A directory that cannot be read
+// is left alone.
+std::size_t RemoveStaleTemporaries(const std::string& dir);
