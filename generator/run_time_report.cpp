@@ -1,5 +1,6 @@
 #include "generator/run_time_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "generator/fatal_error.h"
@@ -8,6 +9,7 @@ namespace {
 
 constexpr std::string_view RuntimeLabel = "Runtime Error : ";
 constexpr std::string_view DescriptionLabel = "Error Description : ";
+constexpr std::string_view FileLabel = "File : ";
 
 // The line's text after its label.
 std::string_view AfterLabel(const std::string& line, std::string_view label) {
@@ -22,8 +24,19 @@ void RunTimeErrorReport(Console& console, const RunError& failure) {
   WriteColoured(console, 15, RuntimeLabel);
   WriteColouredLine(console, 7, AfterLabel(lines.Runtime, RuntimeLabel));
   WriteColoured(console, 15, DescriptionLabel);
-  // The description line is left open; the end of the run ends it.
+  // The last line is left open; the end of the run ends it.
   WriteColoured(console, 7, AfterLabel(lines.Description, DescriptionLabel));
+  const std::string file = RunErrorFileLine(failure);
+  if (!file.empty()) {
+    WriteColouredLine(console, 7, "");
+    WriteColoured(console, 15, FileLabel);
+    // A host path may be longer than one console text: it goes in pieces.
+    std::string_view rest = AfterLabel(file, FileLabel);
+    while (!rest.empty()) {
+      WriteColoured(console, 7, rest.substr(0, ConsoleTextMax));
+      rest.remove_prefix(std::min(rest.size(), ConsoleTextMax));
+    }
+  }
   EndConsoleScreen(console, RunTimeReportRow, RunTimeReportRow);
 }
 

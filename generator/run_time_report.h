@@ -1,9 +1,11 @@
 #pragma once
 // The end of a run that did not end normally. A run-time failure (a failed
 // file operation, a record file shorter than its record, heap exhaustion, any
-// other exception) is reported on the console's error stream in two lines:
+// other exception) is reported on the console's error stream in two lines,
+// and a third for a failure of a known host file:
 //   Runtime Error : 003 at 1A2B:0042
 //   Error Description : DOS Error - Path Not Found
+//   File : /srv/bbs/c/RA/TXT/VESPERA.ASC (No such file or directory)
 // and the program ends with exit code 255: an unattended program whose only
 // outcome signal is its exit code never reports a failure as success.
 // A planned stop (generator/fatal_error.h) passes through without a report
@@ -12,8 +14,8 @@
 #include "common/run_error.h"
 #include "generator/console.h"
 
-// Writes the two report lines of the failure on the error stream; on the
-// screen in the message window, the second line left open, then the cursor
+// Writes the report lines of the failure on the error stream; on the
+// screen in the message window, the last line left open, then the cursor
 // to column 1 of row 22 in a window of rows 1 to 22.
 void RunTimeErrorReport(Console& console, const RunError& failure);
 

@@ -46,6 +46,25 @@ TEST(RunTimeFailure, IsReportedInTwoLinesAndEndsWith255) {
             "Error Description : DOS Error - Path Not Found\n");
 }
 
+TEST(RunTimeFailure, AFailureOfAHostFileNamesItInAThirdLine) {
+  RunError failure(5, "/srv/bbs/c/RA/TXT/VESPERA.ASC", "Permission denied");
+  failure.Location = ErrorLocation{0x05C0, 0x0041};
+  const Ending ending = EndWith([&] { throw failure; });
+  EXPECT_EQ(ending.Code, 255);
+  EXPECT_EQ(ending.Err,
+            "Runtime Error : 005 at 05C0:0041\n"
+            "Error Description : DOS Error - File Access Denied\n"
+            "File : /srv/bbs/c/RA/TXT/VESPERA.ASC (Permission denied)\n");
+  // A path longer than a console text is shown whole.
+  const std::string deep = "/" + std::string(200, 'd') + "/VESPERA.ASC";
+  const Ending long_path = EndWith([&] { throw RunError(5, deep, "Permission denied"); });
+  EXPECT_EQ(long_path.Err.substr(long_path.Err.rfind("File : ")),
+            "File : " + deep + " (Permission denied)\n");
+  // Without the host's words, the path alone.
+  const Ending bare = EndWith([] { throw RunError(100, "/srv/bbs/c/RA/SYS/LASTCALL.BBS", ""); });
+  EXPECT_EQ(bare.Err.substr(bare.Err.rfind("File : ")), "File : /srv/bbs/c/RA/SYS/LASTCALL.BBS\n");
+}
+
 TEST(RunTimeFailure, OtherExceptionsAreRunTimeFailuresToo) {
   const struct {
     const char* Name;

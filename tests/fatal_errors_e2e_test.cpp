@@ -174,7 +174,8 @@ TEST_F(RunTimeFailures, AShortConfigRaIsReportedAndEndsWith255) {
   ASSERT_TRUE(std::regex_match(runtime, match, RuntimeLine)) << runtime;
   EXPECT_EQ(match[1], "100");
   EXPECT_EQ(first.Err.substr(lineEnd + 1),
-            "Error Description : I/O Error - Disk read error, read past EOF on Typed File\n");
+            "Error Description : I/O Error - Disk read error, read past EOF on Typed File\n"
+            "File : " + (Tree.RaDir / "CONFIG.RA").string() + " (the file ends inside a record)\n");
   // The same failure always shows the same location.
   EXPECT_EQ(RunVespera(BbsRun(Tree)).Err, first.Err);
 }
@@ -191,7 +192,8 @@ TEST_F(RunTimeFailures, ABulletinThatCannotBeWrittenIsReportedAndEndsWith255) {
   ASSERT_TRUE(std::regex_match(runtime, match, RuntimeLine)) << runtime;
   EXPECT_EQ(match[1], "005");
   EXPECT_EQ(result.Err.substr(lineEnd + 1),
-            "Error Description : DOS Error - File Access Denied\n");
+            "Error Description : DOS Error - File Access Denied\n"
+            "File : " + (Tree.TxtDir / "VESPERA.ANS").string() + " (Is a directory)\n");
   // A run-time failure puts no bulletin in place: the one staged empty
   // before it was dropped with its temporary, none after it was begun.
   std::vector<std::string> names;

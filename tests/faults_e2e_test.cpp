@@ -164,7 +164,8 @@ void ExpectBulletins(const fs::path& txt, const BulletinStates& states,
 
 const std::regex RuntimeLine("Runtime Error : ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\n");
 
-// The two lines of the run-time error report on standard error, exit 255.
+// The lines of the run-time error report on standard error, exit 255: the
+// error, its description and the host file it was a failure of.
 void ExpectRunTimeError(const ChildResult& result, const std::string& code,
                         const std::string& description) {
   EXPECT_EQ(result.ExitCode, 255) << result.Err;
@@ -174,7 +175,12 @@ void ExpectRunTimeError(const ChildResult& result, const std::string& code,
   const std::string runtime = result.Err.substr(0, lineEnd + 1);
   ASSERT_TRUE(std::regex_match(runtime, match, RuntimeLine)) << runtime;
   EXPECT_EQ(match[1], code);
-  EXPECT_EQ(result.Err.substr(lineEnd + 1), "Error Description : " + description + "\n");
+  const std::string rest = result.Err.substr(lineEnd + 1);
+  const std::string describedAs = "Error Description : " + description + "\n";
+  EXPECT_EQ(rest.substr(0, describedAs.size()), describedAs);
+  static const std::regex FileLine("File : /[^\n]+\n");
+  EXPECT_TRUE(std::regex_match(rest.substr(std::min(describedAs.size(), rest.size())), FileLine))
+      << rest;
   EXPECT_EQ(result.Out.find("All Done"), std::string::npos);
 }
 

@@ -10,18 +10,33 @@ CountedString ErrorDescriptionLine(int code) {
   return ScreenCut("Error Description : " + ErrorText(code));
 }
 
+std::string ErrorFileLine(const RunError& failure, std::size_t width) {
+  std::string line = RunErrorFileLine(failure);
+  if (line.size() <= width) return line;
+  // The end of a long path names the file: the start gives way.
+  return "..." + line.substr(line.size() - (width - 3));
+}
+
 void RunTimeErrorReport(TextUi& ui, const RunError& failure) {
   ScreenGrid& screen = ui.Screen;
   const CountedString description = ErrorDescriptionLine(failure.Code);
+  const std::size_t fileLength = RunErrorFileLine(failure).size();
   // Every description is short enough for the box to stay on the screen;
-  // the limit keeps a longer one from pushing the frame off its left edge.
-  const int h = std::min(std::max(static_cast<int>(description.size()) / 2, 18), 37);
-  DrawShadowBox(screen, 38 - h, 5, 42 + h, 8, 1, 0);
+  // the limit keeps a longer one (or a long host path) from pushing the
+  // frame off its left edge.
+  const int widest = static_cast<int>(std::max(description.size(), fileLength));
+  const int h = std::min(std::max(widest / 2, 18), 37);
+  const int bottom = fileLength > 0 ? 9 : 8;
+  DrawShadowBox(screen, 38 - h, 5, 42 + h, bottom, 1, 0);
   WriteHighlightedAt(screen, 40 - h, 6, "Runtime Error     :");
   WriteHighlightedAt(screen, 60 - h, 6, ZeroPadded(failure.Code, 3) + " at");
   WriteHighlightedAt(screen, 67 - h, 6, HexAddress(failure.Location));
   WriteHighlightedAt(screen, 40 - h, 7, description);
-  WriteHighlightedAt(screen, 35, 8, "Press A Key");
+  if (fileLength > 0) {
+    WriteHighlightedAt(screen, 40 - h, 8,
+                       ScreenCut(ErrorFileLine(failure, static_cast<std::size_t>(2 * h + 1))));
+  }
+  WriteHighlightedAt(screen, 35, bottom, "Press A Key");
   try {
     GetKey(ui.Keys);
   } catch (...) {

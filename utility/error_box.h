@@ -6,8 +6,10 @@
 //
 //   Runtime Error     :   101 at   1A2B:0042
 //   Error Description : Disk Write Error
+//   File : /srv/bbs/vespera/VESPERA.CTL (No space left on device)
 //
-// with "Press A Key" on its lower edge. After a key the cursor is shown
+// (the last line only for a failure of a known host file) with "Press A
+// Key" on its lower edge. After a key the cursor is shown
 // again and the screen is cleared; the program then gives the terminal
 // back and ends with RunErrorExitCode (255), never 0. Unsaved settings are
 // lost.
@@ -22,6 +24,11 @@
 // characters.
 CountedString ErrorDescriptionLine(int code);
 
+// The report's file line (RunErrorFileLine) in at most width characters:
+// a longer one keeps its end, after "...". Empty for a failure that names
+// no file.
+std::string ErrorFileLine(const RunError& failure, std::size_t width);
+
 // Draws the report of the failure, waits for one key (an ended keyboard
 // counts as that key), then shows the cursor and clears the screen in 7
 // on 0.
@@ -31,7 +38,10 @@ CountedString ErrorDescriptionLine(int code);
 // "Runtime Error     :" stands at column 40 - h, the number (three digits)
 // and "at" at column 60 - h and the location at column 67 - h, on row 7
 // the description line at column 40 - h, and "Press A Key" at column 35 on
-// row 8.
+// row 8. A failure of a known host file widens h to half the file line's
+// length too (at most 37), puts the file line (ErrorFileLine, 2h+1
+// characters at most) on row 8 and takes the box down to row 9, with
+// "Press A Key" there.
 void RunTimeErrorReport(TextUi& ui, const RunError& failure);
 
 // For the catch (...) around the whole run: reports the failure that the

@@ -94,6 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
         // characters: half of it is 27.
         BoxCase{72, "Print of disk redirection is paused", 11, 69}));
 
+TEST(ErrorBox, AFailureOfAHostFileNamesItOnARowOfItsOwn) {
+  Box box({Typed('x')});
+  RunError failure(101, "/srv/bbs/vespera/VESPERA.CTL", "No space left on device");
+  failure.Location = ErrorLocation{0x1A2B, 0x0042};
+  RunTimeErrorReport(box.Ui, failure);
+  ASSERT_EQ(box.Seen.size(), 1u);
+  const ScreenGrid& shown = box.Seen[0];
+  // "File : ... (No space left on device)" is 60 characters: h is 30.
+  const std::string line = "File : /srv/bbs/vespera/VESPERA.CTL (No space left on device)";
+  EXPECT_EQ(CharsAt(shown, 10, 7, 36), "Error Description : Disk Write Error");
+  EXPECT_EQ(CharsAt(shown, 10, 8, static_cast<int>(line.size())), line);
+  EXPECT_EQ(CharsAt(shown, 35, 9, 11), "Press A Key");
+  for (int row : {5, 9}) {
+    EXPECT_EQ(ReadCell(shown, 8, row), (ScreenCell{219, 0x01})) << "row " << row;
+    EXPECT_EQ(ReadCell(shown, 72, row), (ScreenCell{219, 0x01})) << "row " << row;
+  }
+  EXPECT_EQ(ReadCell(shown, 9, 10), (ScreenCell{'.', 0x04}));  // the shadow below
+
+  // A path too long for the screen keeps its end.
+  const RunError deep(5, "/" + std::string(100, 'd') + "/TXT/VESPERA.ASC", "Permission denied");
+  const std::string cut = ErrorFileLine(deep, 75);
+  EXPECT_EQ(cut.size(), 75u);
+  EXPECT_EQ(cut.substr(0, 3), "...");
+  EXPECT_EQ(cut.substr(cut.size() - 36), "/TXT/VESPERA.ASC (Permission denied)");
+  EXPECT_EQ(ErrorFileLine(RunError(5), 75), "");
+}
+
 TEST(ErrorBox, AnEndedKeyboardStillEndsTheReport) {
   Box box({});
   RunTimeErrorReport(box.Ui, ErrorAt(101, 1, 2));

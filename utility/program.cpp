@@ -323,6 +323,8 @@ int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors) {
     // The box has gone with the alternate screen; the report stays on view.
     const RunErrorLines report = RunErrorReportLines(run.Failure->Code, run.Failure->Location);
     errors << report.Runtime << '\n' << report.Description << '\n';
+    const std::string file = RunErrorFileLine(*run.Failure);
+    if (!file.empty()) errors << file << '\n';
     return code;
   }
   WriteToTerminal(outFd, PlainScreenBytes(*caps, run.Ui.Screen));

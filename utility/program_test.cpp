@@ -302,10 +302,14 @@ TEST_F(ProgramTest, AFailedSaveIsReportedInItsBoxAndEndsWith255) {
   ASSERT_TRUE(Utility.Failure.has_value());
   EXPECT_NE(Utility.Failure->Code, 0);
   ASSERT_EQ(Seen.size(), 2u);
-  EXPECT_EQ(CharsAt(Seen[1], 35, 8, 11), "Press A Key");
+  // The box names the file that could not be written, on a row of its own.
+  EXPECT_EQ(CharsAt(Seen[1], 35, 9, 11), "Press A Key");
   const std::string line = "Error Description : " + ErrorText(Utility.Failure->Code);
-  const int h = std::max(static_cast<int>(line.size()) / 2, 18);
+  const std::string file = RunErrorFileLine(*Utility.Failure);
+  EXPECT_NE(file.find((Home / "not").string()), std::string::npos) << file;
+  const int h = std::min(std::max(static_cast<int>(std::max(line.size(), file.size())) / 2, 18), 37);
   EXPECT_EQ(CharsAt(Seen[1], 40 - h, 7, static_cast<int>(line.size())), line);
+  EXPECT_EQ(CharsAt(Seen[1], 40 - h, 8, 7), "File : ");
   // No farewell after a failure: the screen is cleared.
   EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 80), std::string(80, ' '));
   EXPECT_FALSE(fs::exists(Home / "not"));
