@@ -126,8 +126,34 @@ void DisarmEndingAction(int armed) {
   if (armed < 0 || static_cast<std::size_t>(armed) >= SlotCount) return;
   RestoreSlot& slot = Slots[static_cast<std::size_t>(armed)];
   if (!slot.InUse) return;
+  // No ending signal may come while the chain of handlers is mended.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (const int signal : RestoreSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   slot.ToRun = 0;
-  PutBackSignalActions(slot);
+  // An action armed after this one (and still armed) took this one's
+  // handler as its former course: it takes this one's former course
+  // instead, and stays in place. Otherwise this one's former course comes
+  // back.
+  std::size_t position = 0;
+  while (position < OrderLength && Order[position] != armed) ++position;
+  for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
+    if (!slot.Installed[i]) continue;
+    RestoreSlot* later = nullptr;
+    for (std::size_t n = position + 1; n < OrderLength && later == nullptr; ++n) {
+      RestoreSlot& candidate = Slots[static_cast<std::size_t>(Order[n])];
+      if (candidate.Installed[i]) later = &candidate;
+    }
+    if (later != nullptr) {
+      later->Previous[i] = slot.Previous[i];
+    } else {
+      ::sigaction(RestoreSignals[i], &slot.Previous[i], nullptr);
+    }
+    slot.Installed[i] = false;
+  }
   slot.InUse = false;
   Forget(armed);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }

@@ -22,5 +22,7 @@ int ArmEndingAction(EndingAction action);
 
 // The action armed as `armed` no longer runs; the signals have the actions
 // back that they had when it was armed (unless a signal has already put them
-// back). Nothing happens for -1.
+// back), or, while an action armed after it is still armed, that one takes
+// over those as its own former course. Actions may be disarmed in any
+// order. Nothing happens for -1.
 void DisarmEndingAction(int armed);

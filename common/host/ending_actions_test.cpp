@@ -124,4 +124,28 @@ TEST(EndingActionsTest, DisarmingPutsTheFormerActionsBackAndAnIgnoredSignalStays
   EXPECT_EQ(end.Marks, "p");
 }
 
+// The keyboard's action disarmed while one armed after it (the temporary
+// files') still stands: a signal still runs that one, then the program's
+// own handler, and never the disarmed one.
+TEST(EndingActionsTest, DisarmingOutOfOrderKeepsTheLaterActionsInPlace) {
+  const ChildEnd end = InChild([] {
+    struct sigaction own {};
+    own.sa_handler = ProgramHandler;
+    sigemptyset(&own.sa_mask);
+    ::sigaction(SIGTERM, &own, nullptr);
+    const int a = ArmEndingAction(ActionA);
+    ArmEndingAction(ActionB);
+    const int c = ArmEndingAction(ActionC);
+    DisarmEndingAction(a);
+    DisarmEndingAction(c);
+    ::raise(SIGTERM);
+    struct sigaction now {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    ::_exit(now.sa_handler == ProgramHandler ? 4 : 6);
+  });
+  ASSERT_TRUE(WIFEXITED(end.Status));
+  EXPECT_EQ(WEXITSTATUS(end.Status), 4);
+  EXPECT_EQ(end.Marks, "bp");
+}
+
 }  // namespace
