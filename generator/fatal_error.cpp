@@ -25,6 +25,7 @@ std::string FatalErrorMessage(int code, const RunContext& run) {
       message = "Directory " + run.MailerLogDir + " doesn't exist";
       break;
     case AllEmulationsOff: message = "Cannot use -NOANSI, -NOASCII and -NOAVATAR"; break;
+    case RunInProgress: message = "Another run of Vespera is in progress"; break;
     case AllBulletinsOff:
       message = "Cannot disable all ASCII, ANSi and AVATAR bulletins";
       break;

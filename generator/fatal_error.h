@@ -36,6 +36,7 @@ enum ErrorCode : std::uint8_t {
   MailerLogDirMissing = 35,
   AllEmulationsOff = 51,
   AllBulletinsOff = 52,
+  RunInProgress = 60,
 };
 
 // Longest message shown.
@@ -46,6 +47,7 @@ constexpr std::size_t FatalMessageMax = 255;
 //   1  "RA environment variable not set"
 //   11 "Cannot open " + RaDir + "CONFIG.RA"
 //   31 "Directory " + RaDir + " doesn't exist"  (and so on)
+//   60 "Another run of Vespera is in progress"
 std::string FatalErrorMessage(int code, const RunContext& run);
 
 // The exception that carries a planned stop (or another planned end of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <set>
@@ -12,6 +13,8 @@
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
 #include "common/host/program_dir.h"
+#include "common/host/run_lock.h"
+#include "common/host/staged_file.h"
 #include "common/host/terminal.h"
 #include "common/text.h"
 #include "common/version_line.h"
@@ -36,6 +39,9 @@ namespace {
 std::string DirectoryText(const std::string& value) {
   return UpperCase(AddTrailingBackslash(value));
 }
+
+// How long a run waits for another run to end before it stops.
+constexpr std::chrono::milliseconds RunLockWait{60000};
 
 // The bulletins whose names decide which emulations a run produces.
 constexpr std::array<BulletinKind, 3> MailAndCallerKinds = {
@@ -288,6 +294,12 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
 
   CheckSomethingToProduce(console, settings, run);
   ReadRemoteAccess(console, run);
+  // One run at a time, from here to the end of the imports.
+  RunLock lock;
+  if (!LockRunDirectory(lock, run.TextFilesPath, RunLockWait)) {
+    FatalError(console, run, RunInProgress);
+  }
+  RemoveStaleStagedFiles(run.TextFilesPath);
   {
     BulletinSet bulletins;
     WriteBulletins(console, settings, run, output, bulletins);

@@ -20,6 +20,7 @@
 // not be written is refused (error 5), as an open for writing would be, and
 // a device or a pipe is written in place. On any failure the temporary file
 // is removed, the old file is untouched, and RunError is raised with the
-// DOS error number of the failure.
+// DOS error number of the failure. Temporaries that earlier saves killed
+// outright left in the directory are removed first.
 void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
                            std::source_location where = std::source_location::current());

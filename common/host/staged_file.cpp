@@ -184,3 +184,9 @@ void CommitStagedFile(StagedFile& staged, std::source_location where) {
   PlaceStagedFile(staged, where);
   SyncPlacedDirectory(staged);
 }
+
+void RemoveStaleStagedFiles(const std::string& dosDirectory) {
+  const ResolvedPath resolved = ResolveDosPath(dosDirectory);
+  if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return;
+  RemoveStaleTemporaries(resolved.HostPath);
+}

@@ -76,3 +76,10 @@ void FlushStagedFile(StagedFile& staged,
 void PlaceStagedFile(StagedFile& staged,
                      std::source_location where = std::source_location::current());
 void SyncPlacedDirectory(const StagedFile& staged);
+
+// Removes the temporaries that processes killed outright (SIGKILL, a power
+// cut) left in the directory at dosDirectory: those of the temporary-file
+// pattern that belong to the program's effective user and whose process is
+// gone (common/host/temporary_file.h). A directory that cannot be read is
+// left alone.
+void RemoveStaleStagedFiles(const std::string& dosDirectory);

@@ -1,0 +1,39 @@
+#pragma once
+// One run of the generator at a time: a run holds an exclusive lock (flock)
+// on the directory its bulletins go to, from before it stages them to its
+// end, imports included. Cron jobs that overlap (a slow run, a second
+// entry, a run by hand) then never write the same files at once, and never
+// import the same call twice. A run that finds the lock held waits for it.
+//
+// The lock is on the directory itself, opened read-only: nothing is
+// created for it, and it goes with the process however the process ends.
+
+#include <chrono>
+#include <source_location>
+#include <string>
+
+class RunLock {
+ public:
+  RunLock() = default;
+  ~RunLock();
+  RunLock(RunLock&& other) noexcept;
+  RunLock& operator=(RunLock&& other) noexcept;
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+  bool Held() const { return Descriptor >= 0; }
+  // Lets go of the lock now.
+  void Release();
+
+ private:
+  friend bool LockRunDirectory(RunLock&, const std::string&, std::chrono::milliseconds,
+                               std::source_location);
+  int Descriptor = -1;
+};
+
+// Takes the lock on the existing directory at dosDirectory, waiting up to
+// `wait` while another run holds it. False when it is still held then. A
+// directory that cannot be opened raises RunError naming it.
+bool LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
+                      std::chrono::milliseconds wait,
+                      std::source_location where = std::source_location::current());
