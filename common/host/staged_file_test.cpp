@@ -124,6 +124,47 @@ TEST_F(StagedFileTest, ReplacedFileKeepsNameModeAndLink) {
   EXPECT_EQ(EntryNames(Txt), (std::vector<std::string>{"Faxin.avt", "OUTBOUND.ASC"}));
 }
 
+// The new file takes the old one's read, write and execute bits, never a
+// set-id or sticky bit: those are not a bulletin's.
+TEST_F(StagedFileTest, SetIdBitsAreNeverCarriedOver) {
+  const struct {
+    unsigned Old;
+    unsigned New;
+  } cases[] = {{04755, 0755}, {06775, 0775}, {01666, 0666}, {0640, 0640}};
+  for (const auto& c : cases) {
+    WriteFileBytes(Txt / "VESPERA.ASC", "old");
+    ASSERT_EQ(chmod((Txt / "VESPERA.ASC").c_str(), static_cast<mode_t>(c.Old)), 0);
+    StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+    StageBytes(staged, "new");
+    CommitStagedFile(staged);
+    struct stat info {};
+    ASSERT_EQ(stat((Txt / "VESPERA.ASC").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.New) << std::oct << c.Old;
+  }
+}
+
+// A link that another user could have planted is refused: its target is
+// neither read nor replaced.
+TEST_F(StagedFileTest, AnUntrustedLinkIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other owners can only be made by root";
+  WriteFileBytes(Root / "Elsewhere" / "profile", "private\n");
+  fs::create_symlink(Root / "Elsewhere" / "profile", Txt / "VESPERA.ASC");
+  ASSERT_EQ(lchown((Txt / "VESPERA.ASC").c_str(), 65534, 65534), 0);
+  for (StagedStart start : {StagedStart::Empty, StagedStart::OldContent}) {
+    try {
+      (void)StageFile("C:\\RA\\TXT\\VESPERA.ASC", start);
+      ADD_FAILURE() << "the link was followed";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.Code, 5);
+      EXPECT_EQ(error.HostPath, (Txt / "VESPERA.ASC").string());
+      EXPECT_EQ(error.SystemText, "symbolic link owned by another user");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(Root / "Elsewhere" / "profile"), "private\n");
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"VESPERA.ASC"});
+  EXPECT_EQ(EntryNames(Root / "Elsewhere"), std::vector<std::string>{"profile"});
+}
+
 // Only a regular file is replaced: a FIFO that nobody reads would hold the
 // run up, and a device would be written over.
 TEST_F(StagedFileTest, APipeOrADeviceIsNeitherWrittenNorReplaced) {

@@ -1,0 +1,150 @@
+#include "common/host/temporary_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TemporaryFileTest : public ::testing::Test {
+ protected:
+  TempTree Temp{"vespera-temporary"};
+  fs::path Root = Temp.Root;
+};
+
+// The pid of a process that has ended and been waited for.
+long GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return static_cast<long>(child);
+}
+
+TEST_F(TemporaryFileTest, NamesAreRandomNewAndOfTheirOwnPattern) {
+  std::set<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    const TemporaryFile made = CreateTemporaryFile(Root.string());
+    ASSERT_GE(made.Fd, 0);
+    close(made.Fd);
+    const std::string name = fs::path(made.Path).filename().string();
+    long pid = 0;
+    EXPECT_TRUE(IsTemporaryName(name, pid)) << name;
+    EXPECT_EQ(pid, static_cast<long>(getpid()));
+    EXPECT_EQ(name.size(), std::string(".vsp-").size() + std::to_string(getpid()).size() + 1 + 12 +
+                               std::string(".tmp").size());
+    names.insert(name);
+    ForgetTemporary(made.Path);
+  }
+  EXPECT_EQ(names.size(), 20u);
+  // A new file gets the bits of any new file: 0666 less the umask.
+  const mode_t mask = umask(022);
+  const TemporaryFile made = CreateTemporaryFile(Root.string());
+  umask(mask);
+  ASSERT_GE(made.Fd, 0);
+  close(made.Fd);
+  EXPECT_EQ(fs::status(made.Path).permissions(), fs::perms(0644));
+  ForgetTemporary(made.Path);
+  // A directory that is not there.
+  const TemporaryFile none = CreateTemporaryFile((Root / "missing").string());
+  EXPECT_EQ(none.Fd, -1);
+  EXPECT_EQ(none.Errno, ENOENT);
+}
+
+TEST_F(TemporaryFileTest, ThePatternIsExact) {
+  const struct {
+    const char* Name;
+    bool Ours;
+    long Pid;
+  } cases[] = {
+      {".vsp-1234-abcdefABCDEF.tmp", true, 1234},
+      {".vsp-7-0123456789Az.tmp", true, 7},
+      {".vsp-1234-abcdefABCDE.tmp", false, 0},    // 11 letters
+      {".vsp-1234-abcdefABCDEFG.tmp", false, 0},  // 13
+      {".vsp--abcdefABCDEF.tmp", false, 0},       // no pid
+      {".vsp-0-abcdefABCDEF.tmp", false, 0},
+      {".vsp-12a4-abcdefABCDEF.tmp", false, 0},
+      {".vsp-1234-abcdef_BCDEF.tmp", false, 0},
+      {".vsp-1234-abcdefABCDEF.tm", false, 0},
+      {"vsp-1234-abcdefABCDEF.tmp", false, 0},
+      {"VESPERA.ASC.1234-0.tmp", false, 0},
+      {".vsp-12345678901-abcdefABCDEF.tmp", false, 0},  // no pid is that long
+  };
+  for (const auto& c : cases) {
+    long pid = 0;
+    EXPECT_EQ(IsTemporaryName(c.Name, pid), c.Ours) << c.Name;
+    EXPECT_EQ(pid, c.Pid) << c.Name;
+  }
+}
+
+TEST_F(TemporaryFileTest, StaleOnesOfOursGoOthersStay) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(getppid());
+  const std::vector<std::string> kept = {
+      ".vsp-" + alive + "-abcdefABCDEF.tmp",            // its process still runs
+      ".vsp-" + std::to_string(getpid()) + "-abcdefABCDEF.tmp",  // our own
+      ".vsp-" + gone + "-abcdefABCDEX.tm",              // not the pattern
+      "VESPERA.ASC",
+  };
+  for (const std::string& name : kept) WriteFileBytes(Root / name, "keep");
+  WriteFileBytes(Root / (".vsp-" + gone + "-abcdefABCDEF.tmp"), "stale");
+  WriteFileBytes(Root / (".vsp-" + gone + "-ZYXWVUabcdef.tmp"), "stale");
+  fs::create_directory(Root / (".vsp-" + gone + "-directory00.tmp"));
+  std::size_t expected = 2;
+  if (geteuid() == 0) {
+    // Another user's file of that name is theirs.
+    const fs::path theirs = Root / (".vsp-" + gone + "-theirsTHEIRS.tmp");
+    WriteFileBytes(theirs, "theirs");
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  }
+  EXPECT_EQ(RemoveStaleTemporaries(Root.string()), expected);
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(Root / name)) << name;
+  EXPECT_FALSE(fs::exists(Root / (".vsp-" + gone + "-abcdefABCDEF.tmp")));
+  EXPECT_FALSE(fs::exists(Root / (".vsp-" + gone + "-ZYXWVUabcdef.tmp")));
+  EXPECT_TRUE(fs::is_directory(Root / (".vsp-" + gone + "-directory00.tmp")));
+  if (geteuid() == 0) {
+    EXPECT_TRUE(fs::exists(Root / (".vsp-" + gone + "-theirsTHEIRS.tmp")));
+  }
+  EXPECT_EQ(RemoveStaleTemporaries((Root / "missing").string()), 0u);
+}
+
+// An ending signal removes the temporaries that were not put in place yet,
+// and then ends the program as it would have.
+TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const fs::path dir = Root / std::to_string(signal);
+    fs::create_directory(dir);
+    const pid_t child = fork();
+    if (child == 0) {
+      const TemporaryFile placed = CreateTemporaryFile(dir.string());
+      const TemporaryFile pending = CreateTemporaryFile(dir.string());
+      const TemporaryFile other = CreateTemporaryFile(dir.string());
+      if (placed.Fd < 0 || pending.Fd < 0 || other.Fd < 0) _exit(2);
+      // One has taken its file's place: it is no temporary any more.
+      if (rename(placed.Path.c_str(), (dir / "PLACED.ASC").c_str()) != 0) _exit(3);
+      ForgetTemporary(placed.Path);
+      raise(signal);
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(EntryNames(dir), std::vector<std::string>{"PLACED.ASC"});
+  }
+}
+
+}  // namespace
