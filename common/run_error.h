@@ -9,8 +9,9 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
+
+#include "common/source_place.h"
 
 // The error numbers the programs raise themselves, by name.
 namespace DosError {
@@ -42,12 +43,11 @@ struct ErrorLocation {
   std::uint16_t Offset = 0;
 };
 
-ErrorLocation LocationOf(const std::source_location& where);
+ErrorLocation LocationOf(const SourcePlace& where);
 
 class RunError : public std::exception {
  public:
-  explicit RunError(int code,
-                    std::source_location where = std::source_location::current());
+  explicit RunError(int code, SourcePlace where = SourcePlace::Current());
   const char* what() const noexcept override;
 
   int Code;
@@ -81,5 +81,4 @@ RunErrorLines RunErrorReportLines(int code, ErrorLocation location);
 // stands for. A RunError is itself; std::bad_alloc is error 203 (heap
 // overflow); std::out_of_range and std::length_error are 201 (range check);
 // anything else is 217 (a fatal error without a text of its own).
-RunError RunErrorOf(std::exception_ptr failure,
-                    std::source_location where = std::source_location::current());
+RunError RunErrorOf(std::exception_ptr failure, SourcePlace where = SourcePlace::Current());

@@ -2,8 +2,7 @@
 
 #include "common/host/staged_file.h"
 
-void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
-                           std::source_location where) {
+void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes, SourcePlace where) {
   StagedFile staged = StageFile(dosPath, StagedStart::Empty, where);
   StageBytes(staged, bytes, where);
   CommitStagedFile(staged, where);

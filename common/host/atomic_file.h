@@ -9,9 +9,10 @@
 // Not for the files of other products, which are written in place because
 // another program may hold them open.
 
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "common/source_place.h"
 
 // Makes bytes the whole content of the file at dosPath, creating it when
 // missing. An existing file (under whatever letter case it exists, or the
@@ -22,4 +23,4 @@
 // is removed, the old file is untouched, and RunError is raised with the
 // DOS error number of the failure.
 void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
-                           std::source_location where = std::source_location::current());
+                           SourcePlace where = SourcePlace::Current());

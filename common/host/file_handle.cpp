@@ -15,7 +15,7 @@
 
 namespace {
 
-void RequireOpen(const FileHandle& file, std::source_location where) {
+void RequireOpen(const FileHandle& file, SourcePlace where) {
   if (!file.IsOpen()) throw RunError(DosError::FileNotOpen, where);
 }
 
@@ -38,7 +38,7 @@ FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPat
   return FileHandle::Failed(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, dosPath);
 }
 
-off_t Position(FileHandle& file, std::source_location where) {
+off_t Position(FileHandle& file, SourcePlace where) {
   const off_t position = lseek(file.Fd(), 0, SEEK_CUR);
   if (position < 0) RaiseHostError(errno, HostIo::Read, where);
   return position;
@@ -46,8 +46,7 @@ off_t Position(FileHandle& file, std::source_location where) {
 
 }  // namespace
 
-std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
-                     std::source_location where) {
+std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes, SourcePlace where) {
   RequireOpen(file, where);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -133,7 +132,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   return *this;
 }
 
-void FileHandle::Close(std::source_location where) {
+void FileHandle::Close(SourcePlace where) {
   if (Descriptor < 0) return;
   const int result = close(std::exchange(Descriptor, -1));
   if (result != 0 && errno != EINTR) RaiseHostError(errno, HostIo::Write, where);
@@ -155,19 +154,18 @@ FileHandle OpenAppend(const std::string& dosPath) {
   return OpenCreating(dosPath, O_WRONLY | O_CREAT | O_APPEND);
 }
 
-void RaiseOpenError(const FileHandle& file, std::source_location where) {
+void RaiseOpenError(const FileHandle& file, SourcePlace where) {
   throw RunError(file.OpenError() != 0 ? file.OpenError() : DosError::FileNotOpen, where);
 }
 
-std::int64_t FileSize(FileHandle& file, std::source_location where) {
+std::int64_t FileSize(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   struct stat info {};
   if (fstat(file.Fd(), &info) != 0) RaiseHostError(errno, HostIo::Read, where);
   return static_cast<std::int64_t>(info.st_size);
 }
 
-std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
-                         std::source_location where) {
+std::int32_t RecordCount(FileHandle& file, std::size_t recordSize, SourcePlace where) {
   const std::int64_t size = FileSize(file, where);
   if (recordSize == 0) return 0;
   const std::int64_t count = size / static_cast<std::int64_t>(recordSize);
@@ -176,20 +174,18 @@ std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
 }
 
 void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordSize,
-                std::source_location where) {
+                SourcePlace where) {
   RequireOpen(file, where);
   const auto offset = static_cast<off_t>(recordNumber) * static_cast<off_t>(recordSize);
   if (lseek(file.Fd(), offset, SEEK_SET) < 0) RaiseHostError(errno, HostIo::Read, where);
 }
 
-void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
-                std::source_location where) {
+void ReadRecord(FileHandle& file, std::span<std::uint8_t> record, SourcePlace where) {
   RequireOpen(file, where);
   if (ReadUpTo(file, record, where) != record.size()) throw RunError(DosError::ReadPastEnd, where);
 }
 
-void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
-                 std::source_location where) {
+void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record, SourcePlace where) {
   RequireOpen(file, where);
   std::size_t done = 0;
   while (done < record.size()) {
@@ -203,24 +199,24 @@ void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
   }
 }
 
-void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
-                  std::span<std::uint8_t> record, std::source_location where) {
+void ReadRecordAt(FileHandle& file, std::int32_t recordNumber, std::span<std::uint8_t> record,
+                  SourcePlace where) {
   SeekRecord(file, recordNumber, record.size(), where);
   ReadRecord(file, record, where);
 }
 
 void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
-                   std::span<const std::uint8_t> record, std::source_location where) {
+                   std::span<const std::uint8_t> record, SourcePlace where) {
   SeekRecord(file, recordNumber, record.size(), where);
   WriteRecord(file, record, where);
 }
 
-bool AtEndOfFile(FileHandle& file, std::source_location where) {
+bool AtEndOfFile(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   return Position(file, where) >= FileSize(file, where);
 }
 
-std::string ReadRemaining(FileHandle& file, std::source_location where) {
+std::string ReadRemaining(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   std::string content;
   std::uint8_t chunk[8192];

@@ -11,11 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 
 #include "common/host/share_mode.h"
+#include "common/source_place.h"
 
 class FileHandle {
  public:
@@ -34,7 +34,7 @@ class FileHandle {
   int OpenError() const { return Error; }
   const std::string& DosPath() const { return Path; }
   // Closes now; a failure to close a written file raises error 101.
-  void Close(std::source_location where = std::source_location::current());
+  void Close(SourcePlace where = SourcePlace::Current());
 
  private:
   int Descriptor = -1;
@@ -54,39 +54,34 @@ FileHandle CreateFile(const std::string& dosPath);
 FileHandle OpenAppend(const std::string& dosPath);
 
 // Raises the run-time error of a failed open (its OpenError()).
-[[noreturn]] void RaiseOpenError(
-    const FileHandle& file,
-    std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseOpenError(const FileHandle& file,
+                                 SourcePlace where = SourcePlace::Current());
 
 // Size of the open file in bytes.
-std::int64_t FileSize(FileHandle& file,
-                      std::source_location where = std::source_location::current());
+std::int64_t FileSize(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // Number of whole records of recordSize bytes in the open file.
 std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
-                         std::source_location where = std::source_location::current());
+                         SourcePlace where = SourcePlace::Current());
 // Moves to record recordNumber (0 is the first) of records of recordSize bytes.
 void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordSize,
-                std::source_location where = std::source_location::current());
+                SourcePlace where = SourcePlace::Current());
 // Reads one whole record at the current position; fewer bytes raise 100.
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
-                std::source_location where = std::source_location::current());
+                SourcePlace where = SourcePlace::Current());
 // Reads up to bytes.size() bytes from the current position: fewer only at
 // the end of the file. The answer is the number read.
 std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = SourcePlace::Current());
 // Writes one whole record at the current position.
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
-                 std::source_location where = std::source_location::current());
+                 SourcePlace where = SourcePlace::Current());
 // Seek and read / seek and write in one call.
-void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
-                  std::span<std::uint8_t> record,
-                  std::source_location where = std::source_location::current());
+void ReadRecordAt(FileHandle& file, std::int32_t recordNumber, std::span<std::uint8_t> record,
+                  SourcePlace where = SourcePlace::Current());
 void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
                    std::span<const std::uint8_t> record,
-                   std::source_location where = std::source_location::current());
+                   SourcePlace where = SourcePlace::Current());
 // True when the position is at (or past) the end of the file.
-bool AtEndOfFile(FileHandle& file,
-                 std::source_location where = std::source_location::current());
+bool AtEndOfFile(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // Reads everything from the current position to the end.
-std::string ReadRemaining(FileHandle& file,
-                          std::source_location where = std::source_location::current());
+std::string ReadRemaining(FileHandle& file, SourcePlace where = SourcePlace::Current());

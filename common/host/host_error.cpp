@@ -32,6 +32,6 @@ int DosErrorOf(int hostErrno, HostIo io) {
   }
 }
 
-void RaiseHostError(int hostErrno, HostIo io, std::source_location where) {
+void RaiseHostError(int hostErrno, HostIo io, SourcePlace where) {
   throw RunError(DosErrorOf(hostErrno, io), where);
 }

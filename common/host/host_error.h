@@ -2,9 +2,8 @@
 // Turns the host's error numbers (errno) into the DOS and run-time error
 // numbers that the run-time error report names.
 
-#include <source_location>
-
 #include "common/run_error.h"
+#include "common/source_place.h"
 
 // Whether the failed host call was reading (opening for reading, reading,
 // seeking, examining) or writing (creating, opening for writing, writing,
@@ -17,6 +16,5 @@ enum class HostIo { Read, Write };
 // ENOSPC 101, anything else 100 (reading) or 101 (writing).
 int DosErrorOf(int hostErrno, HostIo io);
 
-[[noreturn]] void RaiseHostError(
-    int hostErrno, HostIo io,
-    std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseHostError(int hostErrno, HostIo io,
+                                 SourcePlace where = SourcePlace::Current());

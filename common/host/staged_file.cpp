@@ -42,7 +42,7 @@ std::string TargetOf(const std::string& hostPath) {
 // Creates a new temporary file next to target with the permission bits a
 // new file gets.
 void CreateTemporary(StagedFile& staged, const std::string& target, const std::string& dosPath,
-                     std::source_location where) {
+                     SourcePlace where) {
   const std::string stem = target + "." + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < TemporaryAttempts; ++attempt) {
     const std::string candidate = stem + std::to_string(attempt) + ".tmp";
@@ -64,7 +64,7 @@ void CreateTemporary(StagedFile& staged, const std::string& target, const std::s
 
 // The old file's permission bits and, when the host lets us, its owner, so
 // that the BBS nodes that read it still may.
-void CopyOwnership(const StagedFile& staged, const struct stat& old, std::source_location where) {
+void CopyOwnership(const StagedFile& staged, const struct stat& old, SourcePlace where) {
   if (fchmod(staged.File.Fd(), old.st_mode & 07777) != 0) {
     RaiseHostError(errno, HostIo::Write, where);
   }
@@ -76,7 +76,7 @@ void CopyOwnership(const StagedFile& staged, const struct stat& old, std::source
 }
 
 // Copies the present content of target into the temporary, piece by piece.
-void CopyOldContent(StagedFile& staged, const std::string& target, std::source_location where) {
+void CopyOldContent(StagedFile& staged, const std::string& target, SourcePlace where) {
   const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) RaiseHostError(errno, HostIo::Read, where);
   const FileHandle old(fd, staged.File.DosPath());
@@ -128,7 +128,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   return *this;
 }
 
-StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_location where) {
+StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace where) {
   if (dosPath.empty()) throw RunError(DosError::FileNotFound, where);
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (resolved.DriveAbsent || resolved.DirectoryMissing) throw RunError(DosError::PathNotFound, where);
@@ -160,7 +160,7 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_
   return staged;
 }
 
-void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location where) {
+void StageBytes(StagedFile& staged, std::string_view bytes, SourcePlace where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   WriteRecord(staged.File,
               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -168,7 +168,7 @@ void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location
               where);
 }
 
-void CommitStagedFile(StagedFile& staged, std::source_location where) {
+void CommitStagedFile(StagedFile& staged, SourcePlace where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   if (staged.TemporaryPath.empty()) {
     staged.File.Close(where);

@@ -20,11 +20,11 @@
 // place through common/host/file_handle.h.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "common/host/file_handle.h"
+#include "common/source_place.h"
 
 enum class StagedStart : std::uint8_t {
   Empty,       // the new content starts empty: the file is rewritten
@@ -52,14 +52,13 @@ struct StagedFile {
 // missing directory or drive 3, a directory of that name 5, a file or a
 // directory that may not be written 5, a full disk 101.
 StagedFile StageFile(const std::string& dosPath, StagedStart start,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = SourcePlace::Current());
 
 // Adds bytes at the end of the new content.
 void StageBytes(StagedFile& staged, std::string_view bytes,
-                std::source_location where = std::source_location::current());
+                SourcePlace where = SourcePlace::Current());
 
 // Flushes the new content to the disk and puts it in the file's place. A
 // failure raises RunError and leaves the file as it was. Nothing may be
 // added afterwards (error 103).
-void CommitStagedFile(StagedFile& staged,
-                      std::source_location where = std::source_location::current());
+void CommitStagedFile(StagedFile& staged, SourcePlace where = SourcePlace::Current());
