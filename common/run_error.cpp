@@ -130,12 +130,12 @@ std::string ThreeDigits(int n) {
 
 }  // namespace
 
-ErrorLocation LocationOf(const std::source_location& where) {
-  return ErrorLocation{FileNumber(BaseName(where.file_name())),
-                       static_cast<std::uint16_t>(where.line() & 0xFFFFu)};
+ErrorLocation LocationOf(const SourcePlace& where) {
+  return ErrorLocation{FileNumber(BaseName(where.File)),
+                       static_cast<std::uint16_t>(where.Line & 0xFFFFu)};
 }
 
-RunError::RunError(int code, std::source_location where)
+RunError::RunError(int code, SourcePlace where)
     : Code(code), Location(LocationOf(where)), Message{} {
   std::snprintf(Message, sizeof Message, "Runtime Error %03d at %04X:%04X", code,
                 static_cast<unsigned>(Location.Segment),
@@ -143,7 +143,7 @@ RunError::RunError(int code, std::source_location where)
 }
 
 RunError::RunError(int code, std::string hostPath, std::string systemText,
-                   std::source_location where)
+                   SourcePlace where)
     : RunError(code, where) {
   HostPath = std::move(hostPath);
   SystemText = std::move(systemText);
@@ -191,7 +191,7 @@ std::string RunErrorFileLine(const RunError& failure) {
   return line;
 }
 
-RunError RunErrorOf(std::exception_ptr failure, std::source_location where) {
+RunError RunErrorOf(std::exception_ptr failure, SourcePlace where) {
   if (!failure) return RunError(DosError::Unknown, where);
   try {
     std::rethrow_exception(std::move(failure));

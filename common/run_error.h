@@ -9,8 +9,9 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
+
+#include "common/source_place.h"
 
 // The error numbers the programs raise themselves, by name.
 namespace DosError {
@@ -43,16 +44,16 @@ struct ErrorLocation {
   std::uint16_t Offset = 0;
 };
 
-ErrorLocation LocationOf(const std::source_location& where);
+ErrorLocation LocationOf(const SourcePlace& where);
 
 class RunError : public std::exception {
  public:
   explicit RunError(int code,
-                    std::source_location where = std::source_location::current());
+                    SourcePlace where = SourcePlace::Current());
   // A failure of one host file: its host path and the host's own words for
   // what went wrong (empty when there are none).
   RunError(int code, std::string hostPath, std::string systemText,
-           std::source_location where = std::source_location::current());
+           SourcePlace where = SourcePlace::Current());
   const char* what() const noexcept override;
 
   int Code;
@@ -95,4 +96,4 @@ std::string RunErrorFileLine(const RunError& failure);
 // overflow); std::out_of_range and std::length_error are 201 (range check);
 // anything else is 217 (a fatal error without a text of its own).
 RunError RunErrorOf(std::exception_ptr failure,
-                    std::source_location where = std::source_location::current());
+                    SourcePlace where = SourcePlace::Current());

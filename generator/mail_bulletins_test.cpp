@@ -516,7 +516,17 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   EXPECT_TRUE(f.Read("INBOUND.AVT") == section(Emulation::Avatar));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// An AddressSanitizer build: GCC says so by __SANITIZE_ADDRESS__, clang by
+// __has_feature(address_sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_FIGURES_HIDDEN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_FIGURES_HIDDEN 1
+#endif
+#endif
+
+#if !defined(MEMORY_FIGURES_HIDDEN)
 // A memory figure of this process from /proc/self/status, in kB: "VmRSS"
 // now, "VmHWM" the peak since the mark was last reset; -1 when not found.
 long StatusKilobytes(const std::string& key) {
@@ -534,7 +544,7 @@ long StatusKilobytes(const std::string& key) {
 // A history of 1,000,000 records (102,000,102 bytes), a quarter of them
 // today's: the section is written within a few megabytes.
 TEST(MailBulletins, HugeHistoryInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MEMORY_FIGURES_HIDDEN)
   GTEST_SKIP() << "the address sanitizer's shadow and quarantine hide the program's own use";
 #else
   Fixture f;

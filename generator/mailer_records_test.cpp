@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace {
 
-template <std::size_t N>
-void PutText(std::array<std::uint8_t, N>& bytes, std::size_t at, std::size_t width,
+// The record writers take any record's bytes as a span: one function for all
+// record sizes.
+void PutText(std::span<std::uint8_t> bytes, std::size_t at, std::size_t width,
              const std::string& text, std::uint8_t fill) {
   bytes[at] = static_cast<std::uint8_t>(text.size());
   for (std::size_t i = 0; i < width; ++i) {
@@ -15,8 +17,7 @@ void PutText(std::array<std::uint8_t, N>& bytes, std::size_t at, std::size_t wid
   }
 }
 
-template <std::size_t N>
-void PutLe(std::array<std::uint8_t, N>& bytes, std::size_t at, std::uint32_t value,
+void PutLe(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value,
            std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) bytes[at + i] = (value >> (8 * i)) & 0xFF;
 }

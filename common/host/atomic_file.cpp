@@ -5,7 +5,7 @@
 #include "common/host/temporary_file.h"
 
 void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
-                           std::source_location where) {
+                           SourcePlace where) {
   // What a save killed outright left beside the file goes first.
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (!resolved.DriveAbsent && !resolved.DirectoryMissing && !resolved.HostPath.empty()) {

@@ -9,9 +9,10 @@
 // Not for the files of other products, which are written in place because
 // another program may hold them open.
 
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "common/source_place.h"
 
 // Makes bytes the whole content of the file at dosPath, creating it when
 // missing. An existing file (under whatever letter case it exists, or the
@@ -23,4 +24,4 @@
 // DOS error number of the failure. Temporaries that earlier saves killed
 // outright left in the directory are removed first.
 void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
-                           std::source_location where = std::source_location::current());
+                           SourcePlace where = SourcePlace::Current());

@@ -22,7 +22,7 @@ std::optional<struct stat> StatOf(const std::string& dosPath) {
 
 // The whole new content goes beside the file and then takes its place.
 void ReplaceWith(const std::string& dosPath, StagedStart start, std::string_view bytes,
-                 std::source_location where) {
+                 SourcePlace where) {
   StagedFile staged = StageFile(dosPath, start, where);
   StageBytes(staged, bytes, where);
   CommitStagedFile(staged, where);
@@ -60,12 +60,10 @@ std::optional<std::string> ReadWholeFile(const std::string& dosPath) {
   return ReadRemaining(file);
 }
 
-void AppendToFile(const std::string& dosPath, std::string_view bytes,
-                  std::source_location where) {
+void AppendToFile(const std::string& dosPath, std::string_view bytes, SourcePlace where) {
   ReplaceWith(dosPath, StagedStart::OldContent, bytes, where);
 }
 
-void RewriteFile(const std::string& dosPath, std::string_view bytes,
-                 std::source_location where) {
+void RewriteFile(const std::string& dosPath, std::string_view bytes, SourcePlace where) {
   ReplaceWith(dosPath, StagedStart::Empty, bytes, where);
 }

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "common/host/file_handle.h"
 #include "common/host/share_mode.h"
+#include "common/source_place.h"
 
 // True when the path names an existing normal file (not a directory, a
 // device or anything else); false for an empty text.
@@ -41,7 +41,7 @@ std::optional<std::string> ReadWholeFile(const std::string& dosPath);
 //
 // Appends bytes at the end of the file, creating it when missing.
 void AppendToFile(const std::string& dosPath, std::string_view bytes,
-                  std::source_location where = std::source_location::current());
+                  SourcePlace where = SourcePlace::Current());
 // Creates the file or empties it, then writes bytes.
 void RewriteFile(const std::string& dosPath, std::string_view bytes,
-                 std::source_location where = std::source_location::current());
+                 SourcePlace where = SourcePlace::Current());

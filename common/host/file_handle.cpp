@@ -18,7 +18,7 @@
 
 namespace {
 
-void RequireOpen(const FileHandle& file, std::source_location where) {
+void RequireOpen(const FileHandle& file, SourcePlace where) {
   if (!file.IsOpen()) throw RunError(DosError::FileNotOpen, where);
 }
 
@@ -42,7 +42,7 @@ FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPat
                             resolved.HostPath);
 }
 
-off_t Position(FileHandle& file, std::source_location where) {
+off_t Position(FileHandle& file, SourcePlace where) {
   const off_t position = lseek(file.Fd(), 0, SEEK_CUR);
   if (position < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
   return position;
@@ -51,7 +51,7 @@ off_t Position(FileHandle& file, std::source_location where) {
 }  // namespace
 
 std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
-                     std::source_location where) {
+                     SourcePlace where) {
   RequireOpen(file, where);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -148,7 +148,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   return *this;
 }
 
-void FileHandle::Close(std::source_location where) {
+void FileHandle::Close(SourcePlace where) {
   if (Descriptor < 0) return;
   const int result = close(std::exchange(Descriptor, -1));
   if (result != 0 && errno != EINTR) RaiseHostError(errno, HostIo::Write, Host, where);
@@ -169,12 +169,12 @@ FileHandle CreateNewFile(const std::string& dosPath) {
   return HandleOf(CreateRegularFile(*hostPath, O_RDWR), dosPath, HostIo::Write, true);
 }
 
-void RaiseOpenError(const FileHandle& file, std::source_location where) {
+void RaiseOpenError(const FileHandle& file, SourcePlace where) {
   throw RunError(file.OpenError() != 0 ? file.OpenError() : DosError::FileNotOpen,
                  file.HostPath(), file.OpenErrorText(), where);
 }
 
-std::int64_t FileSize(FileHandle& file, std::source_location where) {
+std::int64_t FileSize(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   struct stat info {};
   if (fstat(file.Fd(), &info) != 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
@@ -182,7 +182,7 @@ std::int64_t FileSize(FileHandle& file, std::source_location where) {
 }
 
 std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
-                         std::source_location where) {
+                         SourcePlace where) {
   const std::int64_t size = FileSize(file, where);
   if (recordSize == 0) return 0;
   const std::int64_t count = size / static_cast<std::int64_t>(recordSize);
@@ -191,14 +191,14 @@ std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
 }
 
 void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordSize,
-                std::source_location where) {
+                SourcePlace where) {
   RequireOpen(file, where);
   const auto offset = static_cast<off_t>(recordNumber) * static_cast<off_t>(recordSize);
   if (lseek(file.Fd(), offset, SEEK_SET) < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
 }
 
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
-                std::source_location where) {
+                SourcePlace where) {
   RequireOpen(file, where);
   if (ReadUpTo(file, record, where) != record.size()) {
     throw RunError(DosError::ReadPastEnd, file.HostPath(), "the file ends inside a record", where);
@@ -206,7 +206,7 @@ void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
 }
 
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
-                 std::source_location where) {
+                 SourcePlace where) {
   RequireOpen(file, where);
   std::size_t done = 0;
   while (done < record.size()) {
@@ -221,19 +221,19 @@ void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
 }
 
 void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
-                  std::span<std::uint8_t> record, std::source_location where) {
+                  std::span<std::uint8_t> record, SourcePlace where) {
   SeekRecord(file, recordNumber, record.size(), where);
   ReadRecord(file, record, where);
 }
 
 void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
-                   std::span<const std::uint8_t> record, std::source_location where) {
+                   std::span<const std::uint8_t> record, SourcePlace where) {
   SeekRecord(file, recordNumber, record.size(), where);
   WriteRecord(file, record, where);
 }
 
 void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
-                        std::span<const std::uint8_t> record, std::source_location where) {
+                        std::span<const std::uint8_t> record, SourcePlace where) {
   RequireOpen(file, where);
   std::size_t done = 0;
   while (done < record.size()) {
@@ -249,19 +249,19 @@ void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
   }
 }
 
-void TruncateFile(FileHandle& file, std::int64_t size, std::source_location where) {
+void TruncateFile(FileHandle& file, std::int64_t size, SourcePlace where) {
   RequireOpen(file, where);
   if (ftruncate(file.Fd(), static_cast<off_t>(size)) != 0) {
     RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
   }
 }
 
-void SyncFile(FileHandle& file, std::source_location where) {
+void SyncFile(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   if (fsync(file.Fd()) != 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
 }
 
-bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, std::source_location where) {
+bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, SourcePlace where) {
   RequireOpen(file, where);
   constexpr auto Pause = std::chrono::milliseconds(20);
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -284,12 +284,12 @@ bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, std::source
   }
 }
 
-bool AtEndOfFile(FileHandle& file, std::source_location where) {
+bool AtEndOfFile(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   return Position(file, where) >= FileSize(file, where);
 }
 
-std::string ReadRemaining(FileHandle& file, std::source_location where) {
+std::string ReadRemaining(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   std::string content;
   std::uint8_t chunk[8192];

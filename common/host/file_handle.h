@@ -16,11 +16,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 
 #include "common/host/share_mode.h"
+#include "common/source_place.h"
 
 class FileHandle {
  public:
@@ -44,7 +44,7 @@ class FileHandle {
   // The host's words for why the open failed; empty when it did not.
   const std::string& OpenErrorText() const { return Text; }
   // Closes now; a failure to close a written file raises error 101.
-  void Close(std::source_location where = std::source_location::current());
+  void Close(SourcePlace where = SourcePlace::Current());
 
  private:
   int Descriptor = -1;
@@ -67,54 +67,54 @@ FileHandle CreateNewFile(const std::string& dosPath);
 // Raises the run-time error of a failed open (its OpenError()).
 [[noreturn]] void RaiseOpenError(
     const FileHandle& file,
-    std::source_location where = std::source_location::current());
+    SourcePlace where = SourcePlace::Current());
 
 // Size of the open file in bytes.
 std::int64_t FileSize(FileHandle& file,
-                      std::source_location where = std::source_location::current());
+                      SourcePlace where = SourcePlace::Current());
 // Number of whole records of recordSize bytes in the open file.
 std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
-                         std::source_location where = std::source_location::current());
+                         SourcePlace where = SourcePlace::Current());
 // Moves to record recordNumber (0 is the first) of records of recordSize bytes.
 void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordSize,
-                std::source_location where = std::source_location::current());
+                SourcePlace where = SourcePlace::Current());
 // Reads one whole record at the current position; fewer bytes raise 100.
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
-                std::source_location where = std::source_location::current());
+                SourcePlace where = SourcePlace::Current());
 // Reads up to bytes.size() bytes from the current position: fewer only at
 // the end of the file. The answer is the number read.
 std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = SourcePlace::Current());
 // Writes one whole record at the current position.
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
-                 std::source_location where = std::source_location::current());
+                 SourcePlace where = SourcePlace::Current());
 // Seek and read / seek and write in one call.
 void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
                   std::span<std::uint8_t> record,
-                  std::source_location where = std::source_location::current());
+                  SourcePlace where = SourcePlace::Current());
 void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
                    std::span<const std::uint8_t> record,
-                   std::source_location where = std::source_location::current());
+                   SourcePlace where = SourcePlace::Current());
 // Writes the record at byte offset `offset` whole: when the write stops
 // short (a full disk), the file is cut back to `offset` before the failure
 // is raised, so that no part of the record stays behind.
 void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
                         std::span<const std::uint8_t> record,
-                        std::source_location where = std::source_location::current());
+                        SourcePlace where = SourcePlace::Current());
 // Cuts the file to `size` bytes.
 void TruncateFile(FileHandle& file, std::int64_t size,
-                  std::source_location where = std::source_location::current());
+                  SourcePlace where = SourcePlace::Current());
 // Puts what was written on the disk.
-void SyncFile(FileHandle& file, std::source_location where = std::source_location::current());
+void SyncFile(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // Takes an exclusive record lock (fcntl) on the whole file, the kind of lock
 // the mailer's own locks reach the host as; the file must be open for
 // writing. While another process holds a lock on it, waits up to `wait`.
 // False when the file stays locked; the lock goes with the file's close.
 bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait,
-                   std::source_location where = std::source_location::current());
+                   SourcePlace where = SourcePlace::Current());
 // True when the position is at (or past) the end of the file.
 bool AtEndOfFile(FileHandle& file,
-                 std::source_location where = std::source_location::current());
+                 SourcePlace where = SourcePlace::Current());
 // Reads everything from the current position to the end.
 std::string ReadRemaining(FileHandle& file,
-                          std::source_location where = std::source_location::current());
+                          SourcePlace where = SourcePlace::Current());

@@ -155,6 +155,6 @@ HostOpen CreateRegularFile(const std::string& hostPath, int access, unsigned mod
 }
 
 void RaiseRefusal(const std::string& hostPath, const std::string& reason,
-                  std::source_location where) {
+                  SourcePlace where) {
   throw RunError(DosError::AccessDenied, hostPath, reason, where);
 }

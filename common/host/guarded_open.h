@@ -18,8 +18,9 @@
 // A refusal is a run-time failure of its own: the caller raises it as
 // error 5 with the host path and the reason (RaiseRefusal).
 
-#include <source_location>
 #include <string>
+
+#include "common/source_place.h"
 
 // Links followed one after another before the path counts as a loop.
 constexpr int MaxLinksFollowed = 40;
@@ -56,7 +57,7 @@ HostOpen CreateRegularFile(const std::string& hostPath, int access, unsigned mod
 // Raises the refusal of an open or a target as a run-time failure:
 // error 5 (access denied) with the host path and the reason.
 [[noreturn]] void RaiseRefusal(const std::string& hostPath, const std::string& reason,
-                               std::source_location where = std::source_location::current());
+                               SourcePlace where = SourcePlace::Current());
 
 // The reason given for an entry that is not a regular file.
 extern const char* const NotARegularFile;

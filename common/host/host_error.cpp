@@ -33,12 +33,12 @@ int DosErrorOf(int hostErrno, HostIo io) {
   }
 }
 
-void RaiseHostError(int hostErrno, HostIo io, std::source_location where) {
+void RaiseHostError(int hostErrno, HostIo io, SourcePlace where) {
   throw RunError(DosErrorOf(hostErrno, io), where);
 }
 
 void RaiseHostError(int hostErrno, HostIo io, const std::string& hostPath,
-                    std::source_location where) {
+                    SourcePlace where) {
   throw RunError(DosErrorOf(hostErrno, io), hostPath, SystemErrorText(hostErrno), where);
 }
 

@@ -2,10 +2,10 @@
 // Turns the host's error numbers (errno) into the DOS and run-time error
 // numbers that the run-time error report names.
 
-#include <source_location>
 #include <string>
 
 #include "common/run_error.h"
+#include "common/source_place.h"
 
 // Whether the failed host call was reading (opening for reading, reading,
 // seeking, examining) or writing (creating, opening for writing, writing,
@@ -20,13 +20,13 @@ int DosErrorOf(int hostErrno, HostIo io);
 
 [[noreturn]] void RaiseHostError(
     int hostErrno, HostIo io,
-    std::source_location where = std::source_location::current());
+    SourcePlace where = SourcePlace::Current());
 
 // The same for a failure of the host file at hostPath: the report names the
 // file and gives the host's own words for the error.
 [[noreturn]] void RaiseHostError(
     int hostErrno, HostIo io, const std::string& hostPath,
-    std::source_location where = std::source_location::current());
+    SourcePlace where = SourcePlace::Current());
 
 // The host's own words for an error number ("Permission denied").
 std::string SystemErrorText(int hostErrno);

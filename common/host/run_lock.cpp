@@ -32,7 +32,7 @@ void RunLock::Release() {
 }
 
 bool LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
-                      std::chrono::milliseconds wait, std::source_location where) {
+                      std::chrono::milliseconds wait, SourcePlace where) {
   lock.Release();
   const std::string hostPath = ResolveDosPath(dosDirectory).HostPath;
   const int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,8 +9,9 @@
 // created for it, and it goes with the process however the process ends.
 
 #include <chrono>
-#include <source_location>
 #include <string>
+
+#include "common/source_place.h"
 
 class RunLock {
  public:
@@ -27,7 +28,7 @@ class RunLock {
 
  private:
   friend bool LockRunDirectory(RunLock&, const std::string&, std::chrono::milliseconds,
-                               std::source_location);
+                               SourcePlace);
   int Descriptor = -1;
 };
 
@@ -36,4 +37,4 @@ class RunLock {
 // directory that cannot be opened raises RunError naming it.
 bool LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
                       std::chrono::milliseconds wait,
-                      std::source_location where = std::source_location::current());
+                      SourcePlace where = SourcePlace::Current());

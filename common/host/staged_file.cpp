@@ -30,7 +30,7 @@ std::string DirectoryOf(const std::string& hostPath) {
 
 // Creates a new temporary file next to target.
 void CreateTemporary(StagedFile& staged, const std::string& target, const std::string& dosPath,
-                     std::source_location where) {
+                     SourcePlace where) {
   const TemporaryFile temporary = CreateTemporaryFile(DirectoryOf(target));
   if (temporary.Fd < 0) {
     const std::string& path = temporary.Path.empty() ? target : temporary.Path;
@@ -48,7 +48,7 @@ void CreateTemporary(StagedFile& staged, const std::string& target, const std::s
 // The old file's owner, where the host lets us give the file away, and then
 // its permission bits (never the set-user-id, set-group-id or sticky bit of
 // a file that is only read), so that the BBS nodes that read it still may.
-void CopyOwnership(const StagedFile& staged, const struct stat& old, std::source_location where) {
+void CopyOwnership(const StagedFile& staged, const struct stat& old, SourcePlace where) {
   if (old.st_uid != geteuid() || old.st_gid != getegid()) {
     // Only a privileged user may give a file away; without that right the
     // file belongs to whoever wrote it last.
@@ -60,7 +60,7 @@ void CopyOwnership(const StagedFile& staged, const struct stat& old, std::source
 }
 
 // Copies the present content of target into the temporary, piece by piece.
-void CopyOldContent(StagedFile& staged, const std::string& target, std::source_location where) {
+void CopyOldContent(StagedFile& staged, const std::string& target, SourcePlace where) {
   const HostOpen opened = OpenRegularFile(target, O_RDONLY);
   if (opened.Refused) RaiseRefusal(opened.HostPath, opened.Reason, where);
   if (opened.Fd < 0) RaiseHostError(opened.Errno, HostIo::Read, opened.HostPath, where);
@@ -112,7 +112,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   return *this;
 }
 
-StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_location where) {
+StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace where) {
   if (dosPath.empty()) throw RunError(DosError::FileNotFound, where);
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (resolved.DriveAbsent || resolved.DirectoryMissing) {
@@ -150,7 +150,7 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, std::source_
   return staged;
 }
 
-void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location where) {
+void StageBytes(StagedFile& staged, std::string_view bytes, SourcePlace where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   WriteRecord(staged.File,
               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -158,13 +158,13 @@ void StageBytes(StagedFile& staged, std::string_view bytes, std::source_location
               where);
 }
 
-void FlushStagedFile(StagedFile& staged, std::source_location where) {
+void FlushStagedFile(StagedFile& staged, SourcePlace where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   SyncFile(staged.File, where);
   staged.File.Close(where);
 }
 
-void PlaceStagedFile(StagedFile& staged, std::source_location where) {
+void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
   if (staged.TemporaryPath.empty() || staged.File.IsOpen()) {
     throw RunError(DosError::FileNotOpen, where);
   }
@@ -179,7 +179,7 @@ void SyncPlacedDirectory(const StagedFile& staged) {
   if (!staged.TargetPath.empty()) FlushDirectory(DirectoryOf(staged.TargetPath));
 }
 
-void CommitStagedFile(StagedFile& staged, std::source_location where) {
+void CommitStagedFile(StagedFile& staged, SourcePlace where) {
   FlushStagedFile(staged, where);
   PlaceStagedFile(staged, where);
   SyncPlacedDirectory(staged);

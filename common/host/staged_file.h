@@ -22,11 +22,11 @@
 // place through common/host/file_handle.h.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "common/host/file_handle.h"
+#include "common/source_place.h"
 
 enum class StagedStart : std::uint8_t {
   Empty,       // the new content starts empty: the file is rewritten
@@ -55,26 +55,26 @@ struct StagedFile {
 // directory that may not be written 5, anything but a regular file or an
 // untrusted link 5, a full disk 101.
 StagedFile StageFile(const std::string& dosPath, StagedStart start,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = SourcePlace::Current());
 
 // Adds bytes at the end of the new content.
 void StageBytes(StagedFile& staged, std::string_view bytes,
-                std::source_location where = std::source_location::current());
+                SourcePlace where = SourcePlace::Current());
 
 // Flushes the new content to the disk and puts it in the file's place. A
 // failure raises RunError and leaves the file as it was. Nothing may be
 // added afterwards (error 103).
 void CommitStagedFile(StagedFile& staged,
-                      std::source_location where = std::source_location::current());
+                      SourcePlace where = SourcePlace::Current());
 
 // The three steps of the commit, for a set of files that are all flushed
 // before the first of them is put in place: the new content to the disk
 // (the temporary is then closed), the rename into the file's place, and the
 // directory's entry to the disk.
 void FlushStagedFile(StagedFile& staged,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = SourcePlace::Current());
 void PlaceStagedFile(StagedFile& staged,
-                     std::source_location where = std::source_location::current());
+                     SourcePlace where = SourcePlace::Current());
 void SyncPlacedDirectory(const StagedFile& staged);
 
 // Removes the temporaries that processes killed outright (SIGKILL, a power
