@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if !defined(__SANITIZE_ADDRESS__)
 constexpr int AddressSpaceKilobytes = 64 * 1024;
 constexpr std::uintmax_t Megabyte = std::uintmax_t{1} << 20;
 constexpr std::uintmax_t LogBytes = 50 * Megabyte;
@@ -129,6 +130,7 @@ DateTime OtherDay() {
 
 // A log line without its line end.
 std::string Unended(const std::string& line) { return line.substr(0, line.size() - 2); }
+#endif
 
 TEST(LargeInputs, FaxLogsOfFiftyMegabytesInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
