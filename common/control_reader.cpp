@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/host/file_access.h"
 #include "common/net_address.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char CtrlZ = 26;
 constexpr std::size_t BaseNameMax = 8;
 constexpr std::size_t ExtensionMax = 4;  // the dot and three characters
 
@@ -109,21 +108,6 @@ std::string CanonicalKey(const std::string& key) {
   return key;
 }
 
-// The next line from file.Position: at most ControlLineMax characters of
-// it, the rest up to the line end skipped; Position moves past the line end.
-std::string NextLine(KeyFile& file) {
-  const std::string& text = file.Content;
-  std::size_t end = file.Position;
-  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-  std::string line = text.substr(file.Position, std::min(end - file.Position, ControlLineMax));
-  if (end < text.size()) {
-    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    end += crLf ? 2 : 1;
-  }
-  file.Position = end;
-  return line;
-}
-
 bool ApplyBulletinName(Settings& settings, const std::string& key, const std::string& value) {
   if (key == "asc_bulletin" || key == "ans_bulletin") {
     const Emulation e = key == "asc_bulletin" ? Emulation::Ascii : Emulation::Ansi;
@@ -157,15 +141,16 @@ bool ApplyColour(Settings& settings, const std::string& key, const std::string& 
 bool OpenKeyFile(KeyFile& file, const std::string& dosPath) {
   file = KeyFile{};
   if (!FileExists(dosPath)) return false;
-  std::optional<std::string> content = ReadWholeFile(dosPath);
-  if (!content) return false;
-  OpenKeyText(file, *content);
+  FileHandle opened = OpenFile(dosPath, ReadDenyNone);
+  if (!opened.IsOpen()) return false;
+  file.Lines = TextLinesOfFile(std::move(opened), ControlLineMax);
+  file.Open = true;
   return true;
 }
 
 void OpenKeyText(KeyFile& file, const std::string& content) {
   file = KeyFile{};
-  file.Content = content.substr(0, content.find(CtrlZ));
+  file.Lines = TextLinesOfText(content, ControlLineMax);
   file.Open = true;
 }
 
@@ -173,8 +158,8 @@ bool NextKeyValue(KeyFile& file) {
   file.Key.clear();
   file.Value.clear();
   if (!file.Open) return false;
-  while (file.Position < file.Content.size()) {
-    const std::string line = NextLine(file);
+  std::string line;
+  while (NextTextLine(file.Lines, line)) {
     if (!line.empty() && line.front() == ';') continue;
     if (SplitKeyValue(line, file.Key, file.Value)) return true;
   }

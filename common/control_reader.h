@@ -5,7 +5,7 @@
 // an unknown key or an unusable value is passed over, so that a hand-edited
 // file with mistakes still gives a working configuration.
 //
-// The file, as read:
+// The file, as read (one line at a time, common/text_line_reader.h):
 // - A line ends at a CR, a CR LF or a lone LF. A Ctrl-Z (byte 26) ends the
 //   file wherever it stands; the text in front of it on its line still
 //   counts.
@@ -25,29 +25,32 @@
 #include <string>
 
 #include "common/settings.h"
+#include "common/text_line_reader.h"
 
 // Longest part of a line that is read.
 constexpr std::size_t ControlLineMax = 255;
 
-// The line reader over one control file. The whole file is read when it is
-// opened, so nothing stays open on the host between the calls.
+// The reader of the settings of one control file. The file is read a line
+// at a time while the settings are taken from it, so it is open from the
+// open to the end of its text (or a failure to read it); what is held in
+// memory is one block and one line, whatever the size of the file. A key
+// file over text in memory keeps a copy of the text instead.
 struct KeyFile {
-  bool Open = false;
-  std::string Content;       // the bytes in front of the first Ctrl-Z
-  std::size_t Position = 0;  // where the next line starts
-  std::string Key;           // current key, as it stands in the line
-  std::string Value;         // current value, as it stands in the line
+  bool Open = false;     // opened (the file itself is closed at its end)
+  TextLineReader Lines;  // the file or the text, from the next line on
+  std::string Key;       // current key, as it stands in the line
+  std::string Value;     // current value, as it stands in the line
 };
 
-// Opens the file: true when it exists as a file and could be read. The
-// open flag is cleared first and set only on success. A failure while
-// reading an opened file raises RunError.
+// Opens the file: true when it exists as a file and could be opened for
+// reading. The open flag is cleared first and set only on success.
 bool OpenKeyFile(KeyFile& file, const std::string& dosPath);
 // Opens a key file over text already in memory (always succeeds).
 void OpenKeyText(KeyFile& file, const std::string& content);
 // Finds the next setting line and sets the current key and value from it;
 // false when none is left or the file is not open. Key and value are
-// emptied first.
+// emptied first. A failure to read the file raises RunError (the file is
+// then closed).
 bool NextKeyValue(KeyFile& file);
 // Closes the file if it is open.
 void CloseKeyFile(KeyFile& file);

@@ -78,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string none = FaxBulletinText(state, settings, "Fuzz BBS", direction, {}, today);
     state.CurrentEmulation = Emulation::Ascii;
     const std::string listed =
-        FaxBulletinText(state, settings, "Fuzz BBS", direction, lines, today);
+        FaxBulletinText(state, settings, "Fuzz BBS", direction, log, today);
     FuzzCheck((ControlBytesIn(listed) & ~ControlBytesIn(none)) == 0,
               "no control byte of the log reaches the bulletin");
     for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
       state.CurrentEmulation = e;
-      FuzzCheck(!FaxBulletinText(state, settings, "Fuzz BBS", direction, lines, today).empty(),
+      FuzzCheck(!FaxBulletinText(state, settings, "Fuzz BBS", direction, log, today).empty(),
                 "a bulletin in every emulation");
     }
   }

@@ -38,6 +38,23 @@ std::string FaxRow(OutputState& state, const Settings& settings, const FaxEntry&
   return row;
 }
 
+// A bulletin on its way to its file: the text not yet staged, and the
+// staged file once the bulletin has been started afresh in the set.
+struct FaxOutput {
+  BulletinSet& Bulletins;
+  std::string DosPath;
+  StagedFile* File = nullptr;
+  std::string Text;
+};
+
+// Hands the text so far to the bulletin's new content, starting it afresh
+// (dropping whatever the set held for the file) the first time.
+void StageText(FaxOutput& out) {
+  if (out.File == nullptr) out.File = &ReplaceBulletin(out.Bulletins, out.DosPath);
+  StageBytes(*out.File, out.Text);
+  out.Text.clear();
+}
+
 std::string FaxHeading(OutputState& state, const Settings& settings, std::string_view title) {
   const MainColours& colours = settings.Main;
   std::string heading;
@@ -88,26 +105,40 @@ std::string FaxFooter(OutputState& state, const Settings& settings) {
   return footer;
 }
 
-std::string FaxBulletinText(OutputState& state, const Settings& settings,
-                            std::string_view systemName, FaxDirection direction,
-                            const std::vector<std::string>& logLines, const DateTime& today) {
+std::string FaxBulletinHeading(OutputState& state, const Settings& settings,
+                               std::string_view systemName, FaxDirection direction) {
   ResetOutputState(state);
   const std::string title =
       (FaxTitleStart(direction) + std::string(systemName)).substr(0, FaxTitleMax);
-  std::string text = FaxHeading(state, settings, title);
+  return FaxHeading(state, settings, title);
+}
 
+std::string FaxBulletinRow(OutputState& state, const Settings& settings, std::string_view logLine,
+                           const DateTime& today, FaxLogCarry& carry) {
   FaxEntry entry;
-  FaxLogCarry carry;
-  for (const std::string& line : logLines) {
-    if (ParseFaxLine(line, today, settings.SystemAddress, entry, carry) &&
-        FaxDatedOn(entry, today)) {
-      text += FaxRow(state, settings, entry);
-      text += LineEnd;
-    }
+  if (!ParseFaxLine(logLine, today, settings.SystemAddress, entry, carry) ||
+      !FaxDatedOn(entry, today)) {
+    return {};
   }
-  text += LineEnd;
+  return FaxRow(state, settings, entry) + std::string(LineEnd);
+}
+
+std::string FaxBulletinEnd(OutputState& state, const Settings& settings) {
+  std::string text(LineEnd);
   text += FaxFooter(state, settings);
   text += LineEnd;
+  return text;
+}
+
+std::string FaxBulletinText(OutputState& state, const Settings& settings,
+                            std::string_view systemName, FaxDirection direction,
+                            std::string_view logContent, const DateTime& today) {
+  std::string text = FaxBulletinHeading(state, settings, systemName, direction);
+  TextLineReader log = TextLinesOfText(logContent, FaxLogLineMax);
+  FaxLogCarry carry;
+  std::string line;
+  while (NextTextLine(log, line)) text += FaxBulletinRow(state, settings, line, today, carry);
+  text += FaxBulletinEnd(state, settings);
   return text;
 }
 
@@ -120,9 +151,22 @@ void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputSta
   // Without its log a bulletin keeps what it held.
   if (!FileExists(logPath)) return;
 
-  const std::vector<std::string> lines = ReadFaxLog(logPath);
-  state.CurrentEmulation = e;
-  const std::string text =
-      FaxBulletinText(state, settings, run.SystemName, direction, lines, CurrentDateTime());
-  StageBytes(ReplaceBulletin(bulletins, run.TextFilesPath + name), text);
+  TextLineReader log = OpenFaxLog(logPath);
+  const DateTime today = CurrentDateTime();
+  // Built on a copy of the state, and staged only at the end (or once it is
+  // long): a failed read of the log leaves the state, and for any bulletin
+  // shorter than FaxBulletinFlushBytes the set too, as they were.
+  OutputState built = state;
+  built.CurrentEmulation = e;
+  FaxOutput out{bulletins, run.TextFilesPath + name, nullptr,
+                FaxBulletinHeading(built, settings, run.SystemName, direction)};
+  FaxLogCarry carry;
+  std::string line;
+  while (NextTextLine(log, line)) {
+    out.Text += FaxBulletinRow(built, settings, line, today, carry);
+    if (out.Text.size() >= FaxBulletinFlushBytes) StageText(out);
+  }
+  out.Text += FaxBulletinEnd(built, settings);
+  StageText(out);
+  state = built;
 }

@@ -3,15 +3,16 @@
 // today's sent faxes (FaxOut, from FAXOUT.LOG), one file per emulation, each
 // file written afresh with exactly one bulletin.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/date_time.h"
 #include "common/settings.h"
 #include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
+#include "generator/fax_log.h"
 
 struct RunContext;
 
@@ -32,20 +33,37 @@ std::string FaxTitleStart(FaxDirection direction);
 // of the fax heading's underline.
 std::string FaxFooter(OutputState& state, const Settings& settings);
 
-// The whole bulletin for the log lines of one direction, in
-// state.CurrentEmulation: the heading, a row for each entry line dated
-// today, an empty line and the footer, every line ended by CR LF. Control
-// bytes of the log in a row's texts show as blanks. The state is reset
-// first.
+// The bulletin for one direction, in state.CurrentEmulation, in its three
+// parts, every line ended by CR LF: the heading (the state is reset first),
+// a row for each entry line of the log dated today, and an empty line with
+// the footer. Control bytes of the log in a row's texts show as blanks.
+std::string FaxBulletinHeading(OutputState& state, const Settings& settings,
+                               std::string_view systemName, FaxDirection direction);
+// The row of one log line: empty unless the line is an entry dated today.
+// The carry is the pass's (see ParseFaxLine).
+std::string FaxBulletinRow(OutputState& state, const Settings& settings, std::string_view logLine,
+                           const DateTime& today, FaxLogCarry& carry);
+std::string FaxBulletinEnd(OutputState& state, const Settings& settings);
+
+// The whole bulletin for a log's content in memory, its lines split as the
+// log is read (see FaxLogLines).
 std::string FaxBulletinText(OutputState& state, const Settings& settings,
                             std::string_view systemName, FaxDirection direction,
-                            const std::vector<std::string>& logLines, const DateTime& today);
+                            std::string_view logContent, const DateTime& today);
+
+// A bulletin that has grown to this many bytes (rows of faxes dated today) is
+// written so far to the bulletin's new content and continued, so that memory
+// stays bounded whatever the log holds.
+constexpr std::size_t FaxBulletinFlushBytes = std::size_t{1} << 20;
 
 // Stages TextFilesPath + the name of emulation e in names afresh in
 // bulletins, replacing what the file held (and what the run had staged for
 // it), from FaxLogDir + the direction's log. Nothing is staged when the
 // emulation is off or has no name, when there is no BGFAX directory, or
-// when the log is missing. Failures raise RunError.
+// when the log is missing. The log is read a line at a time; the bulletin
+// file is staged afresh once the log is read to its end, or earlier when
+// the bulletin reaches FaxBulletinFlushBytes before that. `state` changes
+// only when the bulletin is complete. Failures raise RunError.
 void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputState& state,
                       BulletinSet& bulletins, const BulletinNames& names, Emulation e,
                       FaxDirection direction);

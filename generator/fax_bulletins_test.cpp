@@ -40,10 +40,17 @@ OutputState StateFor(Emulation e) {
   return state;
 }
 
+// The log's content: each line ended by CR LF.
+std::string LogContent(const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line + CrLf;
+  return content;
+}
+
 std::string Bulletin(Emulation e, const Settings& settings, FaxDirection direction,
                      const std::vector<std::string>& log) {
   OutputState state = StateFor(e);
-  return FaxBulletinText(state, settings, "Vespera BBS", direction, log, Jan3rd1996);
+  return FaxBulletinText(state, settings, "Vespera BBS", direction, LogContent(log), Jan3rd1996);
 }
 
 // The title "Todays FAX's to Vespera BBS" is 27 characters: centred after 26
@@ -214,6 +221,34 @@ TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
             Bulletin(Emulation::Ansi, dirs.Settings, FaxDirection::Received, FixtureLog));
   EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.AVT"),
             Bulletin(Emulation::Avatar, dirs.Settings, FaxDirection::Received, FixtureLog));
+}
+
+// A bulletin longer than FaxBulletinFlushBytes reaches its file in pieces,
+// and the file holds the same bytes as the whole text; the state ends as
+// the whole text leaves it.
+TEST(WriteFaxBulletin, ALongBulletinIsStagedInPiecesAsOneText) {
+  const ClockOverride clock(Jan3rd1996);
+  Dirs dirs;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 14000; ++i) lines.insert(lines.end(), FixtureLog.begin(), FixtureLog.end());
+  WriteFileBytes(dirs.Root / "bgfax" / "FAXIN.LOG", LogContent(lines));
+  dirs.Settings.ASCII = false;
+  dirs.Settings.AVATAR = false;
+  WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins,
+                   NamesOf(dirs.Settings, BulletinKind::FaxIn), Emulation::Ansi,
+                   FaxDirection::Received);
+  CommitBulletins(dirs.Bulletins);
+
+  OutputState whole = StateFor(Emulation::Ansi);
+  const std::string expected = FaxBulletinText(whole, dirs.Settings, "Vespera BBS",
+                                               FaxDirection::Received, LogContent(lines),
+                                               Jan3rd1996);
+  ASSERT_GT(expected.size(), 2 * FaxBulletinFlushBytes);
+  EXPECT_TRUE(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS") == expected);
+  EXPECT_EQ(dirs.State.CurrentEmulation, Emulation::Ansi);
+  EXPECT_EQ(dirs.State.LastForeground, whole.LastForeground);
+  EXPECT_EQ(dirs.State.LastBackground, whole.LastBackground);
+  EXPECT_EQ(dirs.State.BrightOn, whole.BrightOn);
 }
 
 TEST(WriteFaxBulletin, EmulationsSharingANameLeaveTheLastOne) {

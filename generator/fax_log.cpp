@@ -1,6 +1,6 @@
 #include "generator/fax_log.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "common/date_time.h"
 #include "common/host/clock.h"
@@ -11,8 +11,6 @@
 #include "generator/run_context.h"
 
 namespace {
-
-constexpr char CtrlZ = 26;
 
 // The characters at positions from..to (counted from 1) of line; positions
 // past its end give nothing.
@@ -65,31 +63,17 @@ bool ParseFaxLine(std::string_view line, const DateTime& today,
 }
 
 std::vector<std::string> FaxLogLines(std::string_view content) {
-  const auto end = content.find(CtrlZ);
-  if (end != std::string_view::npos) content = content.substr(0, end);
-
+  TextLineReader reader = TextLinesOfText(content, FaxLogLineMax);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    const auto stop = content.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
-      lines.emplace_back(content.substr(start, FaxLogLineMax));
-      break;
-    }
-    lines.emplace_back(content.substr(start, std::min(stop - start, FaxLogLineMax)));
-    start = stop + 1;
-    if (content[stop] == '\r' && start < content.size() && content[start] == '\n') ++start;
-  }
+  std::string line;
+  while (NextTextLine(reader, line)) lines.push_back(line);
   return lines;
 }
 
-std::vector<std::string> ReadFaxLog(const std::string& dosPath) {
-  // A read-only open: the fax program may be appending to its log.
+TextLineReader OpenFaxLog(const std::string& dosPath) {
   FileHandle file = OpenFile(dosPath, ShareMode::ReadDenyNone);
   if (!file.IsOpen()) RaiseOpenError(file);
-  const std::string content = ReadRemaining(file);
-  file.Close();
-  return FaxLogLines(content);
+  return TextLinesOfFile(std::move(file), FaxLogLineMax);
 }
 
 void ScanInboundFaxes(const Settings& settings, RunContext& run) {
@@ -101,11 +85,19 @@ void ScanInboundFaxes(const Settings& settings, RunContext& run) {
   if (!FileExists(logPath)) return;
 
   const DateTime today = CurrentDateTime();
+  TextLineReader log = OpenFaxLog(logPath);
+  // The run's values change only once the whole log is read: a failed read
+  // leaves them as they were.
+  FaxEntry last = run.LastFax;
+  std::int16_t count = 0;
   FaxLogCarry carry;
-  for (const std::string& line : ReadFaxLog(logPath)) {
-    if (ParseFaxLine(line, today, settings.SystemAddress, run.LastFax, carry) &&
-        FaxDatedOn(run.LastFax, today)) {
-      ++run.LastFaxCount;
+  std::string line;
+  while (NextTextLine(log, line)) {
+    if (ParseFaxLine(line, today, settings.SystemAddress, last, carry) &&
+        FaxDatedOn(last, today)) {
+      ++count;
     }
   }
+  run.LastFax = last;
+  run.LastFaxCount = count;
 }

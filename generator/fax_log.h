@@ -11,6 +11,7 @@
 
 #include "common/date_time.h"
 #include "common/net_address.h"
+#include "common/text_line_reader.h"
 #include "generator/fax_entry.h"
 
 struct RunContext;
@@ -36,13 +37,18 @@ struct FaxLogCarry {
 bool ParseFaxLine(std::string_view line, const DateTime& today,
                   const NetAddress& systemAddress, FaxEntry& entry, FaxLogCarry& carry);
 
-// The lines of a DOS text file: a line ends at CR, LF or CR LF, a Ctrl-Z ends
-// the text, and each line is cut to FaxLogLineMax characters.
+// The log is DOS text (common/text_line_reader.h): a line ends at CR, LF or
+// CR LF, a Ctrl-Z ends the text, and each line is cut to FaxLogLineMax
+// characters.
+//
+// The lines of a log's content in memory.
 std::vector<std::string> FaxLogLines(std::string_view content);
 
-// The lines of the log file at dosPath (which exists). A failure to open or
-// read it raises RunError.
-std::vector<std::string> ReadFaxLog(const std::string& dosPath);
+// The log file at dosPath (which exists), open to be read a line at a time
+// with NextTextLine, read-only: the fax program may be appending to it. A
+// failure to open it raises RunError here, a failure to read it from
+// NextTextLine.
+TextLineReader OpenFaxLog(const std::string& dosPath);
 
 // The BGFAX directory's FAXIN.LOG: LastFax := the last entry line of the file
 // (whatever its date), LastFaxCount := the number of entry lines dated today.

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -74,8 +76,10 @@ struct Scratch {
 // One tmux server with one pane running vescfg.
 class Pane {
  public:
+  // With addressSpaceKilobytes the program runs under that address-space
+  // limit (ulimit -v); a shell that cannot set it records exit code 97.
   Pane(const Scratch& scratch, const std::map<std::string, std::string>& env, int columns = 80,
-       int rows = 25)
+       int rows = 25, int addressSpaceKilobytes = 0)
       : Dir(scratch.Root / "pane") {
     fs::remove_all(Dir);
     fs::create_directories(Dir);
@@ -92,6 +96,10 @@ class Pane {
     }
     for (const auto& [name, value] : env) script += "export " + name + "=" + Quoted(value) + "\n";
     script += "cd " + Quoted(scratch.Root.string()) + "\n";
+    if (addressSpaceKilobytes > 0) {
+      script += "ulimit -v " + std::to_string(addressSpaceKilobytes) + " || { echo 97 > " +
+                Quoted((Dir / "rc").string()) + "; exec sleep 600; }\n";
+    }
     script += "sh -c 'echo $$ > " + (Dir / "pid").string() + "; exec \"$0\"' " +
               Quoted(VESCFG_BIN) + "\n";
     script += "echo $? > " + Quoted((Dir / "rc.tmp").string()) + "\n";
@@ -415,6 +423,41 @@ TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {
   EXPECT_EQ(pane.Screen().find(Farewell), std::string::npos);
   EXPECT_FALSE(fs::exists(Work.Root / "missing"));
   ExpectTerminalGivenBack(pane);
+}
+
+// A control file of 100 MB, one setting in front of a long stretch of
+// comment lines and one after it, read under an address-space limit of
+// 64 MB: the program starts, and what it saves is what the two settings
+// give in a small file.
+TEST_F(VescfgE2e, AControlFileOfAHundredMegabytesIsReadInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no limit of 64 MB "
+                  "can hold it";
+#else
+  const std::string first = "LocalBaud 12345\r\n";
+  const std::string last = "SystemAddress 2:250/77.0\r\n";
+  WriteFileBytes(Work.ControlFile(), first + last);
+  const Settings expected = Detected();
+  ASSERT_EQ(expected.LocalBaud, 12345);
+  ASSERT_EQ(expected.SystemAddress.Node, 77);
+
+  constexpr std::uintmax_t Megabyte = std::uintmax_t{1} << 20;
+  std::string comments;
+  while (comments.size() < Megabyte) comments += "; one comment line among very many\r\n";
+  {
+    std::ofstream out(Work.ControlFile(), std::ios::binary | std::ios::trunc);
+    out << first;
+    for (int i = 0; i < 100; ++i) out << comments;
+    out << last;
+  }
+  ASSERT_GE(fs::file_size(Work.ControlFile()), 100 * Megabyte);
+
+  Pane pane(Work, Env, 80, 25, 64 * 1024);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_EQ(ReadFileBytes(Work.ControlFile()), ControlFileText(expected));
+#endif
 }
 
 TEST_F(VescfgE2e, ATerminalSmallerThan80By25IsRefused) {
