@@ -191,14 +191,21 @@ std::string ImportHistoryPath(const Settings& settings, const RunContext& run) {
                                             NodeNumber(run.ImportNode));
 }
 
-HistoryAppend AppendWholeRecord(FileHandle& history, const HistoryBytes& record) {
+HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record) {
   const std::int64_t whole = RecordCount(history, HistoryRecordSize);
   if (whole > 0) {
     HistoryBytes last{};
     ReadRecordAt(history, static_cast<std::int32_t>(whole - 1), last);
     if (last == record) return HistoryAppend::AlreadyThere;
   }
-  WriteWholeRecordAt(history, whole * static_cast<std::int64_t>(HistoryRecordSize), record);
+  const std::int64_t end = whole * static_cast<std::int64_t>(HistoryRecordSize);
+  if (FileSize(history) == end) {
+    // At the end in one write: a mailer that appends without taking a lock
+    // loses nothing either.
+    AppendWholeRecord(history, record);
+  } else {
+    WriteWholeRecordAt(history, end, record);
+  }
   SyncFile(history);
   return HistoryAppend::Appended;
 }
@@ -208,7 +215,7 @@ bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
   FileHandle file = OpenFile(ImportHistoryPath(settings, run), Compatible);
   if (!file.IsOpen() || !LockWholeFile(file, MailerLockWait)) return false;
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  AppendWholeRecord(file, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+  AppendToHistory(file, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
   file.Close();
   return true;
 }
@@ -241,7 +248,7 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
   // finds its record at the end of the history and writes only the
   // last-call file. A failure of the append leaves the history whole.
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  AppendWholeRecord(history,
+  AppendToHistory(history,
                     EncodeHistoryRecord(ImportHistoryRecord(call.Block, call.Length, layout), layout));
   record.Last = call.Block;
   WriteWholeRecordAt(lastCall, 0, EncodeLastCallRecord(record));

@@ -115,10 +115,10 @@ enum class HistoryAppend : std::uint8_t {
 // Writes record after the last whole record of the open history (over the
 // bytes of a record cut short there), whole or not at all: a write that
 // stops short is cut back. Then the history is flushed to the disk.
-HistoryAppend AppendWholeRecord(FileHandle& history, const HistoryBytes& record);
+HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record);
 
 // Appends ImportHistoryRecord of the block to ImportHistoryPath, locked, as
-// AppendWholeRecord does. False, with nothing written, when the existing
+// AppendToHistory does. False, with nothing written, when the existing
 // file cannot be opened for writing or stays locked (stop 24); it is never
 // created here.
 bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,

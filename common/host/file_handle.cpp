@@ -249,6 +249,28 @@ void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
   }
 }
 
+std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> record,
+                               SourcePlace where) {
+  RequireOpen(file, where);
+  const int flags = fcntl(file.Fd(), F_GETFL);
+  if (flags < 0 || fcntl(file.Fd(), F_SETFL, flags | O_APPEND) != 0) {
+    RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+  }
+  ssize_t put = -1;
+  do {
+    put = write(file.Fd(), record.data(), record.size());
+  } while (put < 0 && errno == EINTR);
+  const int error = put < 0 ? errno : ENOSPC;
+  const off_t end = lseek(file.Fd(), 0, SEEK_CUR);
+  (void)fcntl(file.Fd(), F_SETFL, flags);
+  if (put == static_cast<ssize_t>(record.size()) && end >= put) {
+    return static_cast<std::int64_t>(end - put);
+  }
+  // A part of the record stands at the end: it goes again.
+  if (put > 0 && end >= put) (void)ftruncate(file.Fd(), end - put);
+  RaiseHostError(error, HostIo::Write, file.HostPath(), where);
+}
+
 void TruncateFile(FileHandle& file, std::int64_t size, SourcePlace where) {
   RequireOpen(file, where);
   if (ftruncate(file.Fd(), static_cast<off_t>(size)) != 0) {

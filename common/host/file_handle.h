@@ -101,6 +101,12 @@ void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
 void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
                         std::span<const std::uint8_t> record,
                         SourcePlace where = SourcePlace::Current());
+// Writes the record at the end of the file in one write, however far the
+// file has grown meanwhile (another program appending without a lock does
+// not lose its record to ours, nor ours to it), whole or not at all as
+// WriteWholeRecordAt. Answers the offset it was written at.
+std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> record,
+                               SourcePlace where = SourcePlace::Current());
 // Cuts the file to `size` bytes.
 void TruncateFile(FileHandle& file, std::int64_t size,
                   SourcePlace where = SourcePlace::Current());

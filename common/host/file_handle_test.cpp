@@ -205,6 +205,34 @@ TEST_F(FileHandleTest, WholeRecordWriteIsCutBackWhenTheDiskIsFull) {
   EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), std::string(10, 'h') + "\x01\x02\x03\x04\x05");
 }
 
+// The record goes to the end as the file stands at the write, so that a
+// program appending without a lock meanwhile keeps its record, and ours
+// follows it.
+TEST_F(FileHandleTest, AppendedRecordsFollowWhateverWasAppendedMeanwhile) {
+  WriteFileBytes(Root / "inb1.his", "0123456789");
+  FileHandle file = OpenFile("C:\\INB1.HIS", Compatible);
+  ASSERT_TRUE(file.IsOpen());
+  ASSERT_EQ(FileSize(file), 10);
+  {
+    FileHandle mailer = OpenFile("C:\\INB1.HIS", WriteDenyNone);
+    const std::array<std::uint8_t, 5> theirs{'m', 'm', 'm', 'm', 'm'};
+    WriteRecordAt(mailer, 2, theirs);
+  }
+  const std::array<std::uint8_t, 5> ours{'o', 'o', 'o', 'o', 'o'};
+  EXPECT_EQ(AppendWholeRecord(file, ours), 15);
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), "0123456789mmmmmooooo");
+  // Writes that follow are made where they are asked for again.
+  const std::array<std::uint8_t, 2> head{'A', 'B'};
+  WriteRecordAt(file, 0, head);
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), "AB23456789mmmmmooooo");
+  {
+    const FileSizeLimit full(22);
+    ASSERT_TRUE(full.Lowered);
+    EXPECT_EQ(RaisedBy([&] { AppendWholeRecord(file, ours); }), 101);
+  }
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), "AB23456789mmmmmooooo");
+}
+
 TEST_F(FileHandleTest, OnlyRegularFilesAndTrustedLinksAreOpened) {
   WriteFileBytes(Root / "real.his", "history");
   ASSERT_EQ(mkfifo((Root / "fifo.his").c_str(), 0666), 0);
