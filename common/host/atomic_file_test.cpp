@@ -72,6 +72,30 @@ TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFileGetsTheContent) {
   EXPECT_EQ(EntryNames(Root / "Home"), Names{"VESPERA.CTL"});
 }
 
+// A link that another user may have planted (theirs, or in a directory
+// anyone may change) is never followed: the save is refused and the file it
+// points to stays as it is.
+TEST_F(AtomicFileTest, AnUntrustedLinkIsRefusedAndItsTargetKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other owners can only be made by root";
+  WriteFileBytes(Root / "Secret" / "profile", "private");
+  for (const bool theirs : {true, false}) {
+    SCOPED_TRACE(theirs ? "another user's link" : "a link in a directory open to all");
+    const fs::path home = Root / (theirs ? "Theirs" : "Open");
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms(theirs ? 0755 : 0777));
+    fs::create_symlink(Root / "Secret" / "profile", home / "VESPERA.CTL");
+    if (theirs) {
+      ASSERT_EQ(lchown((home / "VESPERA.CTL").c_str(), 65534, 65534), 0);
+    }
+    const std::string dosPath = theirs ? "C:\\THEIRS\\VESPERA.CTL" : "C:\\OPEN\\VESPERA.CTL";
+    EXPECT_EQ(RaisedBy([&] { ReplaceFileAtomically(dosPath, "new"); }), 5);
+    EXPECT_TRUE(fs::is_symlink(home / "VESPERA.CTL"));
+    EXPECT_EQ(EntryNames(home), Names{"VESPERA.CTL"});
+  }
+  EXPECT_EQ(ReadFileBytes(Root / "Secret" / "profile"), "private");
+  EXPECT_EQ(EntryNames(Root / "Secret"), Names{"profile"});
+}
+
 TEST_F(AtomicFileTest, AFileOfAnotherOwnerKeepsItsOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "only a privileged user may give a file away";
   WriteFileBytes(Root / "VESPERA.CTL", "old");
