@@ -192,13 +192,26 @@ std::string ImportHistoryPath(const Settings& settings, const RunContext& run) {
 }
 
 HistoryAppend AppendWholeRecord(FileHandle& history, const HistoryBytes& record) {
-  const std::int64_t whole = RecordCount(history, HistoryRecordSize);
+  // One look at the size decides both where the last whole record is and
+  // whether a record cut short follows it.
+  const std::int64_t size = FileSize(history);
+  const auto recordSize = static_cast<std::int64_t>(HistoryRecordSize);
+  const std::int64_t whole = size / recordSize;
   if (whole > 0) {
     HistoryBytes last{};
     ReadRecordAt(history, static_cast<std::int32_t>(whole - 1), last);
     if (last == record) return HistoryAppend::AlreadyThere;
   }
-  WriteWholeRecordAt(history, whole * static_cast<std::int64_t>(HistoryRecordSize), record);
+  const std::int64_t end = whole * recordSize;
+  if (size == end) {
+    // Whole records only: the record goes to the end as it stands when it
+    // is written, after a call that the mailer appends meanwhile.
+    AppendWholeRecordAtEnd(history, record);
+  } else {
+    // A record cut short at the end (a write the mailer never finished):
+    // the new record takes its place.
+    WriteWholeRecordAt(history, end, record);
+  }
   SyncFile(history);
   return HistoryAppend::Appended;
 }

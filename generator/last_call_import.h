@@ -114,7 +114,10 @@ enum class HistoryAppend : std::uint8_t {
 
 // Writes record after the last whole record of the open history (over the
 // bytes of a record cut short there), whole or not at all: a write that
-// stops short is cut back. Then the history is flushed to the disk.
+// stops short is cut back. A history that ends on a whole record gets it
+// at its end as it stands when the record is written, so that a call the
+// mailer appends meanwhile is kept. Then the history is flushed to the
+// disk.
 HistoryAppend AppendWholeRecord(FileHandle& history, const HistoryBytes& record);
 
 // Appends ImportHistoryRecord of the block to ImportHistoryPath, locked, as

@@ -249,6 +249,37 @@ void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
   }
 }
 
+void AppendWholeRecordAtEnd(FileHandle& file, std::span<const std::uint8_t> record,
+                            std::source_location where) {
+  RequireOpen(file, where);
+  const int flags = fcntl(file.Fd(), F_GETFL);
+  if (flags < 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+  // In append mode each write goes to the end as it is when the write is
+  // made, in one step with the write itself.
+  if (fcntl(file.Fd(), F_SETFL, flags | O_APPEND) != 0) {
+    RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+  }
+  std::size_t done = 0;
+  off_t start = -1;
+  int error = 0;
+  while (done < record.size()) {
+    const ssize_t put = write(file.Fd(), record.data() + done, record.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = put < 0 ? errno : ENOSPC;
+      break;
+    }
+    // The position is now the end of what this write put there.
+    if (start < 0) start = lseek(file.Fd(), 0, SEEK_CUR) - static_cast<off_t>(put);
+    done += static_cast<std::size_t>(put);
+  }
+  (void)fcntl(file.Fd(), F_SETFL, flags);
+  if (error != 0) {
+    if (start >= 0) (void)ftruncate(file.Fd(), start);
+    RaiseHostError(error, HostIo::Write, file.HostPath(), where);
+  }
+}
+
 void TruncateFile(FileHandle& file, std::int64_t size, std::source_location where) {
   RequireOpen(file, where);
   if (ftruncate(file.Fd(), static_cast<off_t>(size)) != 0) {

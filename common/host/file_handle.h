@@ -101,6 +101,13 @@ void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
 void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
                         std::span<const std::uint8_t> record,
                         std::source_location where = std::source_location::current());
+// Writes the record at the end of the file as the file stands at the moment
+// of the write, whole: bytes that another writer appended since the file
+// was looked at (the mailer, which may not lock) are never written over.
+// When the write stops short (a full disk), the record's bytes are cut
+// back off before the failure is raised.
+void AppendWholeRecordAtEnd(FileHandle& file, std::span<const std::uint8_t> record,
+                            std::source_location where = std::source_location::current());
 // Cuts the file to `size` bytes.
 void TruncateFile(FileHandle& file, std::int64_t size,
                   std::source_location where = std::source_location::current());

@@ -205,6 +205,30 @@ TEST_F(FileHandleTest, WholeRecordWriteIsCutBackWhenTheDiskIsFull) {
   EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), std::string(10, 'h') + "\x01\x02\x03\x04\x05");
 }
 
+// Another writer appends through a descriptor of its own after the file
+// was looked at: the appended record follows those bytes instead of taking
+// their place; a write that stops short is cut back off.
+TEST_F(FileHandleTest, RecordAppendedAtTheEndFollowsWhatOthersAppendedMeanwhile) {
+  WriteFileBytes(Root / "inb1.his", std::string(10, 'h'));
+  FileHandle file = OpenFile("C:\\INB1.HIS", Compatible);
+  ASSERT_TRUE(file.IsOpen());
+  ASSERT_EQ(FileSize(file), 10);
+  WriteFileBytes(Root / "inb1.his", std::string(15, 'h'));
+  const std::array<std::uint8_t, 5> record{1, 2, 3, 4, 5};
+  AppendWholeRecordAtEnd(file, record);
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), std::string(15, 'h') + "\x01\x02\x03\x04\x05");
+  {
+    const FileSizeLimit full(22);
+    ASSERT_TRUE(full.Lowered);
+    EXPECT_EQ(RaisedBy([&] { AppendWholeRecordAtEnd(file, record); }), 101);
+  }
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), std::string(15, 'h') + "\x01\x02\x03\x04\x05");
+  // The handle writes where it is told afterwards, as before.
+  WriteWholeRecordAt(file, 0, record);
+  EXPECT_EQ(ReadFileBytes(Root / "inb1.his").substr(0, 5), "\x01\x02\x03\x04\x05");
+  EXPECT_EQ(FileSize(file), 20);
+}
+
 TEST_F(FileHandleTest, OnlyRegularFilesAndTrustedLinksAreOpened) {
   WriteFileBytes(Root / "real.his", "history");
   ASSERT_EQ(mkfifo((Root / "fifo.his").c_str(), 0666), 0);
