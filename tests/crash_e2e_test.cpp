@@ -34,6 +34,8 @@
 
 #include "generator/mailer_records.h"
 #include "tests/fault_tree.h"
+#include "tests/held_child.h"
+#include "tests/raw_file_io.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/time_of_day.h"
@@ -529,6 +531,79 @@ TEST(Signals, AnEndingSignalMidRunLeavesNoTemporaryBehind) {
       EXPECT_EQ(EntryNames(tree.Tree.TxtDir), BulletinFiles());
     }
   }
+}
+
+// --- the mailer appending meanwhile -------------------------------------------------
+
+// The mailer appends a call to the inbound history (one whole record, and
+// without a lock, as the writer of the concurrency test does) while the
+// import has looked at the history's end and not yet written its record:
+// the run is held at the entry of its write into the history (strace's
+// delay_enter) while the record goes in. Both records are then in the
+// history, whole, each once: the import's never takes the place of the
+// mailer's.
+TEST(MailerAppends, ARecordAppendedWhileTheImportWritesIsKept) {
+  if (const std::string why = WhyNoStrace(); !why.empty()) GTEST_SKIP() << why;
+  StayWithinOneDay(SecondsNeeded, EarliestMinute);
+  FaultSystem system;
+  system.Mailer = "FD220";
+  system.LogOn = MinutesAgo(3);
+  system.LogOff = MinutesAgo(2);
+  const Trace trace = TraceOneRun(TestName(), system);
+  const SystemCall* append = nullptr;
+  for (const SystemCall& call : trace.Calls) {
+    const bool writes = call.Name == "write" || call.Name == "pwrite64" ||
+                        call.Name == "writev" || call.Name == "pwritev";
+    if (writes && call.Line.find("/INB1.HIS>") != std::string::npos) {
+      append = &call;
+      break;
+    }
+  }
+  ASSERT_NE(append, nullptr) << "the run never writes the inbound history";
+
+  const FaultTree tree(TestName(), system);
+  const std::string before = ReadFileBytes(tree.Inbound);
+  HistoryRecord call;
+  call.Start = CurrentDateTime();
+  call.Address = {2, 250, 99, 0};
+  call.SystemName = "Appended By The Mailer";
+  call.Received = 4321;
+  const HistoryBytes encoded = EncodeHistoryRecord(call, HistoryLayoutOf("FD220"));
+  const std::string mailer(encoded.begin(), encoded.end());
+
+  ChildRun run = Traced(tree.Run(), {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + append->Name,
+                                     "-e",
+                                     "inject=" + append->Name + ":delay_enter=2000000:when=" +
+                                         std::to_string(append->Occurrence)});
+  StartGate gate;
+  HeldChild held = HoldChild("strace", run, gate);
+  ASSERT_GT(held.Pid, 0);
+  ASSERT_TRUE(gate.Open(1));
+  // The run says it adds the caller just before it opens the history: the
+  // record goes in once it has had time to reach its write.
+  const auto deadline = SteadyClock::now() + std::chrono::seconds(20);
+  while (ReadFileBytes(held.Capture / "out").find("Adding last RA Caller") == std::string::npos &&
+         SteadyClock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(StillRunning(held)) << "the run was not held at its write";
+  ASSERT_TRUE(AppendInWrites(tree.Inbound, mailer, 0, {}));
+  const ChildResult result = FinishChild(held, std::chrono::seconds(60));
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+
+  const std::string after = ReadFileBytes(tree.Inbound);
+  ASSERT_EQ(after.size(), before.size() + 2 * HistoryRecordSize);
+  EXPECT_TRUE(after.substr(0, before.size()) == before);
+  int mailers = 0;
+  int imports = 0;
+  for (const HistoryRecord& record : ReadHistoryFile(tree.Inbound, HistoryLayoutOf("FD220"))) {
+    if (record.SystemName == "Appended By The Mailer") ++mailers;
+    if (record.SystemName == "Caller Number 2 [14400]") ++imports;
+  }
+  EXPECT_EQ(mailers, 1) << "the mailer's record";
+  EXPECT_EQ(imports, 1) << "the imported record";
+  EXPECT_EQ(ReadLastCallFile(tree.LastCall).Last.Name, "Caller Number 2 [14400]");
 }
 
 // --- a full disk in the import ----------------------------------------------------

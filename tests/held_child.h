@@ -100,7 +100,8 @@ inline HeldChild HoldChild(const std::string& program, const ChildRun& run,
       got = read(gate.Read, &byte, 1);
     } while (got < 0 && errno == EINTR);
     if (got != 1) _exit(NeverLetGo);
-    execve(argv[0], argv.data(), envp.data());
+    // A program without a directory is looked for along the test's PATH.
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   return held;
