@@ -49,6 +49,7 @@
 #include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
+#include "tests/support/time_of_day.h"
 #include "tests/vespera_child.h"
 
 namespace {
@@ -449,21 +450,12 @@ int RunReader(const Paths& paths, const CallPlan& plan, const std::vector<Bullet
 
 // --- the test ---------------------------------------------------------------
 
-int SecondsToMidnight(const DateTime& now) {
-  return ((23 - now.Hour) * 60 + (59 - now.Min)) * 60 + (60 - now.Sec);
-}
-
 class Concurrency : public ::testing::Test {
  protected:
   void SetUp() override {
     // Mail calls and faxes are dated by the day they are written on: the
     // whole test takes place on one day.
-    const int left = SecondsToMidnight(CurrentDateTime());
-    const int needed = static_cast<int>(TimeLimit.count()) + 60;
-    if (left < needed) {
-      std::cout << "waiting " << left + 2 << " s for the day to change\n";
-      std::this_thread::sleep_for(std::chrono::seconds(left + 2));
-    }
+    StayWithinOneDay(static_cast<int>(TimeLimit.count()) + 60);
     Tree = MakeBbsTree("concurrency");
     const fs::path fdDir = Tree.DriveC / "FD";
     const fs::path logDir = fdDir / "LOG";

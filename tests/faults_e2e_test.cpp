@@ -18,175 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "common/host/clock.h"
-#include "generator/mailer_records.h"
-#include "tests/bbs_tree.h"
-#include "tests/support/fax_fixture.h"
-#include "tests/support/mailer_fixture.h"
-#include "tests/support/ra_fixture.h"
-#include "tests/support/temp_tree.h"
+#include "tests/fault_tree.h"
 #include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The five bulletins by the base of their default file names.
-const std::vector<std::string> Bases = {"VESPERA", "INBOUND", "OUTBOUND", "FAXIN", "FAXOUT"};
-const std::vector<std::string> Extensions = {".ASC", ".ANS", ".AVT"};
-
-std::vector<std::string> BulletinFiles() {
-  std::vector<std::string> names;
-  for (const std::string& base : Bases) {
-    for (const std::string& extension : Extensions) names.push_back(base + extension);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string OldBytes(const std::string& name) { return "old " + name + " of yesterday\r\n"; }
-
-std::vector<BbsCallRecord> Callers(int count) {
-  std::vector<BbsCallRecord> calls;
-  for (int i = 0; i < count; ++i) {
-    calls.push_back(BbsCall(1, "Caller Number " + std::to_string(i), 14400, 5, "00:00", "00:01",
-                            "Somewhere Far"));
-  }
-  return calls;
-}
-
-// A whole system: RemoteAccess with today's callers and MODEM.RA, FrontDoor
-// 2.1x with its setup, histories holding today's calls and a last-call file,
-// BGFAX with both logs, the caller import on, and every bulletin holding
-// the bytes of an earlier day.
-struct FaultTree {
-  BbsTree Tree;
-  fs::path FdDir;
-  fs::path LogDir;
-  fs::path FaxDir;
-
-  explicit FaultTree(const std::string& name, int callers = 3) : Tree(MakeBbsTree(name)) {
-    FdDir = Tree.DriveC / "FD";
-    LogDir = FdDir / "LOG";
-    FaxDir = Tree.DriveC / "BGFAX";
-    fs::create_directories(LogDir);
-    fs::create_directories(FaxDir);
-    WriteLastCallBbs(Tree.SysDir, Callers(callers));
-    WriteModemRa(Tree.SysDir, 38400);
-    WriteMailerSetup(FdDir, "FD21x", "C:\\FD\\LOG\\");
-    const HistoryLayout layout = HistoryLayoutOf("FD21x");
-    for (const char* history : {"INBOUND.HIS", "OUTBOUND.HIS"}) {
-      HistoryRecord call;
-      call.Start = CurrentDateTime();
-      call.Start.Hour = 0;
-      call.Start.Min = 0;
-      call.Address = {2, 250, 20, 0};
-      call.SystemName = std::string("Remote of ") + history;
-      call.Received = 12345;
-      call.Sent = 678;
-      WriteHistoryFile(LogDir / history, layout, CurrentDateTime(), {call});
-    }
-    LastCallRecord stored;
-    stored.Last.Name = "An Older Caller";
-    stored.Last.Start = 1;
-    WriteLastCallFile(LogDir / "LASTCALL.FD", stored);
-    WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM"));
-    WriteFileBytes(FaxDir / "FAXOUT.LOG", FaxLine("SENT TO"));
-    WriteControlFile(Tree, "MailerSoftware FD21x\nRA_To_Mailer_Import Yes\n");
-    for (const std::string& name : BulletinFiles()) {
-      WriteFileBytes(Tree.TxtDir / name, OldBytes(name));
-    }
-  }
-  ~FaultTree() {
-    std::error_code ignored;
-    fs::permissions(Tree.TxtDir, fs::perms::all, ignored);
-    RemoveBbsTree(Tree);
-  }
-  FaultTree(const FaultTree&) = delete;
-  FaultTree& operator=(const FaultTree&) = delete;
-
-  ChildRun Run() const {
-    ChildRun run = BbsRun(Tree);
-    run.Env["FD"] = "C:\\FD";
-    run.Env["BGFAX"] = "C:\\BGFAX";
-    return run;
-  }
-};
-
-std::map<std::string, std::string> BulletinsIn(const fs::path& dir) {
-  std::map<std::string, std::string> bulletins;
-  for (const std::string& name : BulletinFiles()) bulletins[name] = ReadFileBytes(dir / name);
-  return bulletins;
-}
-
-// The bulletins of a run without any failure, on a system of its own.
-std::map<std::string, std::string> CompleteBulletins(const std::string& name) {
-  const FaultTree reference(name + "_reference");
-  const ChildResult result = RunVespera(reference.Run());
-  EXPECT_EQ(result.ExitCode, 0) << result.Err;
-  EXPECT_TRUE(result.Out.ends_with("All Done\n")) << result.Out;
-  return BulletinsIn(reference.Tree.TxtDir);
-}
-
-// The state of one bulletin after a failed run.
-enum class After { Old, Emptied, Complete };
-
-// What the run had done to each bulletin when it failed, by bulletin in the
-// order of Bases.
-using BulletinStates = std::array<After, 5>;
-
-constexpr BulletinStates NothingTouched = {After::Old, After::Old, After::Old, After::Old,
-                                           After::Old};
-
-void ExpectBulletins(const fs::path& txt, const BulletinStates& states,
-                     const std::map<std::string, std::string>& complete = {}) {
-  EXPECT_EQ(EntryNames(txt), BulletinFiles()) << "no other file in the text-files directory";
-  for (std::size_t kind = 0; kind < Bases.size(); ++kind) {
-    for (const std::string& extension : Extensions) {
-      const std::string name = Bases[kind] + extension;
-      const std::string bytes = ReadFileBytes(txt / name);
-      switch (states[kind]) {
-        case After::Old:
-          EXPECT_EQ(bytes, OldBytes(name)) << name;
-          break;
-        case After::Emptied:
-          EXPECT_EQ(bytes, "") << name;
-          break;
-        case After::Complete:
-          ASSERT_EQ(complete.count(name), 1u) << name;
-          EXPECT_TRUE(bytes == complete.at(name)) << name << " differs from a run without failure";
-          break;
-      }
-    }
-  }
-}
-
-const std::regex RuntimeLine("Runtime Error : ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\n");
-
-// The lines of the run-time error report on standard error, exit 255: the
-// error, its description and the host file it was a failure of.
-void ExpectRunTimeError(const ChildResult& result, const std::string& code,
-                        const std::string& description) {
-  EXPECT_EQ(result.ExitCode, 255) << result.Err;
-  const std::size_t lineEnd = result.Err.find('\n');
-  ASSERT_NE(lineEnd, std::string::npos) << result.Err;
-  std::smatch match;
-  const std::string runtime = result.Err.substr(0, lineEnd + 1);
-  ASSERT_TRUE(std::regex_match(runtime, match, RuntimeLine)) << runtime;
-  EXPECT_EQ(match[1], code);
-  const std::string rest = result.Err.substr(lineEnd + 1);
-  const std::string describedAs = "Error Description : " + description + "\n";
-  EXPECT_EQ(rest.substr(0, describedAs.size()), describedAs);
-  static const std::regex FileLine("File : /[^\n]+\n");
-  EXPECT_TRUE(std::regex_match(rest.substr(std::min(describedAs.size(), rest.size())), FileLine))
-      << rest;
-  EXPECT_EQ(result.Out.find("All Done"), std::string::npos);
-}
-
-const std::string ReadPastEnd = "I/O Error - Disk read error, read past EOF on Typed File";
-const std::string DiskWriteError = "I/O Error - Disk Write Error";
-const std::string AccessDenied = "DOS Error - File Access Denied";
 
 // A file the run reads, cut short of its record: the read past its end is
 // reported, and the bulletins stay as they were before the run when the
@@ -278,7 +116,7 @@ TEST(Faults, DiskFullLeavesNoPartialBulletin) {
               "\"$1\"; rc=$?\n"
               "mkdir -p \"$4\" && cp -p \"$2\"/* \"$4\"/\n"
               "exit $rc\n",
-              "sh", VESPERA_BIN, fault.Tree.TxtDir.string(), before.string(), after.string()};
+              "sh", VesperaProgram(), fault.Tree.TxtDir.string(), before.string(), after.string()};
   const ChildResult result = RunChild("unshare", run);
   if (result.ExitCode == 97) GTEST_SKIP() << "a small file system cannot be mounted here";
   ExpectRunTimeError(result, "101", DiskWriteError);
@@ -290,7 +128,7 @@ TEST(Faults, DiskFullLeavesNoPartialBulletin) {
 TEST(Faults, FileSizeLimitLeavesNoPartialBulletin) {
   const FaultTree fault(TestName(), ManyCallers);
   ChildRun run = fault.Run();
-  run.Args = {"-c", "trap '' XFSZ; ulimit -f 256 || exit 97; exec \"$0\"", VESPERA_BIN};
+  run.Args = {"-c", "trap '' XFSZ; ulimit -f 256 || exit 97; exec \"$0\"", VesperaProgram()};
   const ChildResult result = RunChild("/bin/sh", run);
   if (result.ExitCode == 97) GTEST_SKIP() << "no file-size limit can be set here";
   ExpectRunTimeError(result, "101", DiskWriteError);

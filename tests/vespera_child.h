@@ -40,14 +40,21 @@ inline std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
-  const std::filesystem::path capture = run.WorkDir / ".child";
-  std::filesystem::create_directories(capture);
+// The environment of a child: the run's own, plus the variables that the
+// test passes on (the run's own value of one of them wins).
+inline std::map<std::string, std::string> ChildEnvironment(const ChildRun& run) {
   std::map<std::string, std::string> env = run.Env;
   for (const char* passed : {"PATH", "TZ", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     const char* value = std::getenv(passed);
     if (value != nullptr && env.find(passed) == env.end()) env[passed] = value;
   }
+  return env;
+}
+
+inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
+  const std::filesystem::path capture = run.WorkDir / ".child";
+  std::filesystem::create_directories(capture);
+  const std::map<std::string, std::string> env = ChildEnvironment(run);
   std::string command = "cd " + ShellQuoted(run.WorkDir.string()) + " && ";
   if (run.Unprivileged) {
     command += "$([ \"$(id -u)\" = 0 ] && echo setpriv --reuid=65534 --regid=65534 --clear-groups) ";
@@ -69,4 +76,12 @@ inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
   return result;
 }
 
-inline ChildResult RunVespera(const ChildRun& run) { return RunChild(VESPERA_BIN, run); }
+// The generator under test: the one of this build, or the program that the
+// variable VESPERA_BIN names when it is set, so that the tests can be run
+// against another build of it.
+inline std::string VesperaProgram() {
+  const char* other = std::getenv("VESPERA_BIN");
+  return other != nullptr && *other != '\0' ? std::string(other) : std::string(VESPERA_BIN);
+}
+
+inline ChildResult RunVespera(const ChildRun& run) { return RunChild(VesperaProgram(), run); }

@@ -33,7 +33,7 @@ void ReplaceWith(const std::string& dosPath, StagedStart start, std::string_view
 // A path ending in a separator names a directory.
 bool FileExists(const std::string& dosPath) {
   const std::optional<struct stat> info = StatOf(dosPath);
-  return info && S_ISREG(info->st_mode) && !EndsInSeparator(dosPath);
+  return info && !S_ISDIR(info->st_mode) && !EndsInSeparator(dosPath);
 }
 
 bool DirectoryExists(const std::string& dosPath) {

@@ -12,8 +12,10 @@
 #include "common/host/share_mode.h"
 #include "common/source_place.h"
 
-// True when the path names an existing normal file (not a directory, a
-// device or anything else); false for an empty text.
+// True when the path names an existing entry that is not a directory: a
+// normal file, or a FIFO, a device or a socket, which is there all the same
+// (the open that follows refuses it as no regular file, error 5, instead of
+// the file being taken for missing); false for an empty text.
 bool FileExists(const std::string& dosPath);
 
 // True when the path names an existing directory, with or without a

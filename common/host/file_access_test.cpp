@@ -36,6 +36,7 @@ class FileAccessTest : public ::testing::Test {
 TEST_F(FileAccessTest, ExistenceOfFilesAndDirectories) {
   WriteFileBytes(Root / "Bbs" / "Vespera.ctl", "x");
   fs::create_directories(Root / "Bbs" / "Txt");
+  ASSERT_EQ(mkfifo((Root / "Bbs" / "Modem.ra").c_str(), 0644), 0);
   const struct {
     const char* Path;
     bool File;
@@ -55,7 +56,10 @@ TEST_F(FileAccessTest, ExistenceOfFilesAndDirectories) {
       {"Q:\\", false, false},
       {"Q:\\BBS\\VESPERA.CTL", false, false},
       {"", false, false},
-      {"/dev/null", false, false},  // a device is no normal file
+      // A device or a FIFO is there, though no normal file: it is not
+      // taken for a missing file (its open refuses it).
+      {"/dev/null", true, false},
+      {"C:\\BBS\\MODEM.RA", true, false},
       {"/", false, true},
   };
   for (const auto& c : cases) {

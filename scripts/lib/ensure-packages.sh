@@ -1,7 +1,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when
 # any is missing. Sourced by the scripts in scripts/.
 ensure_packages() {
-  local want=(g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux chromium python3 man-db groff-base "$@")
+  local want=(g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux chromium python3 man-db groff-base strace "$@")
   local missing=()
   local p
   for p in "${want[@]}"; do
