@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "common/host/ending_actions.h"
+#include "common/host/terminal_steps.h"
 
 namespace {
 
@@ -24,10 +25,13 @@ struct SavedMode {
 
 SavedMode Saved;
 
-// Only async-signal-safe calls here.
+// Only async-signal-safe calls here. It runs with the ending signals held
+// back (in a handler, at exit(), or in the holder's end), so it runs whole
+// and once.
 void PutBackMode() {
   if (Saved.Active == 0) return;
   Saved.Active = 0;
+  MarkTerminalStep();
   while (::tcsetattr(Saved.Fd, TCSANOW, &Saved.Mode) != 0 && errno == EINTR) {
   }
 }
@@ -65,7 +69,11 @@ RawKeyboard::RawKeyboard(int fd) {
   Saved.Fd = fd;
   Saved.Mode = mode;
   const struct termios raw = RawModeOf(mode);
+  // Raw mode and its restore armed under one hold: an ending signal in
+  // between would end the program with the terminal left raw.
+  const EndingSignalsHeld held;
   if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) return;
+  MarkTerminalStep();
   Saved.Active = 1;
   Owns = true;
   Saved.Restore = ArmEndingAction(PutBackMode);
@@ -73,7 +81,11 @@ RawKeyboard::RawKeyboard(int fd) {
 
 RawKeyboard::~RawKeyboard() {
   if (!Owns) return;
+  // The mode put back and the restore disarmed under one hold, as at the
+  // start.
+  const EndingSignalsHeld held;
   PutBackMode();
+  MarkTerminalStep();
   DisarmEndingAction(Saved.Restore);
   Saved.Restore = -1;
 }

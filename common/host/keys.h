@@ -15,7 +15,9 @@
 // was made run afterwards, so a TerminalScreen (common/host/terminal.h)
 // made before this holder still gives back the screen: make the screen
 // holder first, the keyboard holder second. A signal the program was
-// started to ignore stays ignored.
+// started to ignore stays ignored. One of those signals that comes while
+// the holder enters raw mode or gives the mode back waits until that is
+// done, so the mode comes back exactly once.
 //
 // Nothing happens when the descriptor is not a terminal, and a second
 // holder made while another lives changes nothing.

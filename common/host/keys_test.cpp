@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "common/host/terminal.h"
@@ -18,11 +17,6 @@
 #include "tests/support/terminal_ends.h"
 
 namespace {
-
-bool SameMode(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 bool IsRaw(const struct termios& mode) {
   return (mode.c_lflag & (ICANON | ECHO)) == 0 && (mode.c_iflag & (ICRNL | IXON)) == 0;

@@ -39,8 +39,10 @@ enum class ScreenMode { InPlace, Alternate };
 // a normal program exit and on SIGINT, SIGTERM or SIGHUP (after which the
 // signal takes its former course), the terminal gets its attributes reset,
 // its default cursor style and a visible cursor back, and the alternate
-// screen is left. One holder at a time: a second one made while another
-// lives only paints.
+// screen is left. That happens exactly once, whichever comes first: one of
+// those signals that comes while the holder takes the terminal or gives it
+// back waits until that is done, then takes its course. One holder at a
+// time: a second one made while another lives only paints.
 class TerminalScreen {
  public:
   TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode);
