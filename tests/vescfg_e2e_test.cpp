@@ -321,6 +321,29 @@ TEST_F(VescfgE2e, WhatIsChangedInTheMenusIsWhatTheFileSays) {
   ExpectTerminalGivenBack(pane);
 }
 
+TEST_F(VescfgE2e, ABaudMaskOutOfRangeIsRefusedAndAHandWrittenOneKept) {
+  WriteFileBytes(Work.ControlFile(), "LocalBaud 999999\r\n");
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  pane.Keys({"Right", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Local Baud Mask  999999")) << pane.Screen();
+  pane.Type("0");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("Not a valid baud rate; Enter a number from 1 to 99999"))
+      << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Local Baud Mask  999999"), std::string::npos) << pane.Screen();
+  pane.Escape();
+  ASSERT_TRUE(pane.WaitFor("The baud rate to 'hide' local logons as")) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("Not a valid baud rate"), std::string::npos) << pane.Screen();
+  pane.Keys({"Left"});
+  ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit")) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(Work.ControlFile()), "LocalBaud"),
+            "LocalBaud                   999999");
+  ExpectTerminalGivenBack(pane);
+}
+
 TEST_F(VescfgE2e, LeavingWithoutSavingLeavesTheFileUntouched) {
   const std::string original = "; written by hand\r\nLocalBaud 2400\r\nMultiLine yes\r\n";
   struct Way {
