@@ -6,8 +6,8 @@
 // Sequences that give no key are swallowed and the next key is read.
 //
 // In the program, in this order:
-//   TerminalScreen terminal(STDOUT_FILENO, caps, ScreenMode::Alternate);
 //   RawKeyboard raw(STDIN_FILENO);
+//   TerminalScreen terminal(STDOUT_FILENO, caps, ScreenMode::Alternate);
 //   ui.Keys.Next = TerminalKeyboardSource(STDIN_FILENO, terminal, ui.Screen);
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "common/host/keys.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ struct SavedMode {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   struct termios Mode {};
+  struct sigaction Suspend {};  // SIGTSTP's action before the holder
   int Restore = -1;  // the armed restore (common/host/ending_actions.h)
 };
 
@@ -32,8 +34,12 @@ void PutBackMode() {
   if (Saved.Active == 0) return;
   Saved.Active = 0;
   MarkTerminalStep();
-  while (::tcsetattr(Saved.Fd, TCSANOW, &Saved.Mode) != 0 && errno == EINTR) {
+  // Keys typed for the program that it has not read are dropped: they were
+  // typed in raw mode, and are not for the shell that reads on.
+  while (::tcsetattr(Saved.Fd, TCSAFLUSH, &Saved.Mode) != 0 && errno == EINTR) {
   }
+  MarkTerminalStep();
+  ::sigaction(SIGTSTP, &Saved.Suspend, nullptr);
 }
 
 struct termios RawModeOf(struct termios mode) {
@@ -53,6 +59,17 @@ struct termios RawModeOf(struct termios mode) {
   return mode;
 }
 
+// Keeps the terminal's mode for the restore and puts the terminal into
+// raw mode; false when either fails.
+bool EnterRaw(int fd) {
+  struct termios mode {};
+  if (::tcgetattr(fd, &mode) != 0) return false;
+  Saved.Fd = fd;
+  Saved.Mode = mode;
+  const struct termios raw = RawModeOf(mode);
+  return ::tcsetattr(fd, TCSAFLUSH, &raw) == 0;
+}
+
 long long NowMs() {
   struct timespec now {};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -64,15 +81,23 @@ long long NowMs() {
 RawKeyboard::RawKeyboard(int fd) {
   if (Saved.Active != 0) return;
   if (::isatty(fd) != 1) return;
-  struct termios mode {};
-  if (::tcgetattr(fd, &mode) != 0) return;
-  Saved.Fd = fd;
-  Saved.Mode = mode;
-  const struct termios raw = RawModeOf(mode);
   // Raw mode and its restore armed under one hold: an ending signal in
   // between would end the program with the terminal left raw.
   const EndingSignalsHeld held;
-  if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) return;
+  // The program is not stopped while it holds the keyboard. In raw mode the
+  // suspend character is a plain key, but a SIGTSTP that came all the same
+  // (a suspend typed while the mode changes, or one sent) would stop it in
+  // raw mode; its shell then puts back a mode of its own, and on being
+  // continued the program would read that mode's echoed lines. Ignored
+  // before the mode changes, so none is pending once it has.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (::sigaction(SIGTSTP, &ignore, &Saved.Suspend) != 0) return;
+  if (!EnterRaw(fd)) {
+    ::sigaction(SIGTSTP, &Saved.Suspend, nullptr);
+    return;
+  }
   MarkTerminalStep();
   Saved.Active = 1;
   Owns = true;

@@ -13,9 +13,16 @@
 // program exit (exit() while the holder lives) and on SIGINT, SIGTERM and
 // SIGHUP. On those signals the handlers that were in place when the holder
 // was made run afterwards, so a TerminalScreen (common/host/terminal.h)
-// made before this holder still gives back the screen: make the screen
-// holder first, the keyboard holder second. A signal the program was
-// started to ignore stays ignored. One of those signals that comes while
+// made before or after this holder gives back the screen as well. A
+// signal the program was started to ignore stays ignored.
+//
+// While the holder has the terminal raw, SIGTSTP is ignored, so that the
+// program is never stopped with the terminal raw (its shell would put a
+// mode of its own back, which the program would go on reading in); its
+// former action comes back with the mode. With the keyboard holder made
+// first and a full-screen holder inside its life, the program cannot be
+// stopped while the screen is shown either. The mode is put back with the
+// keys that were typed but not read dropped. One of those signals that comes while
 // the holder enters raw mode or gives the mode back waits until that is
 // done, so the mode comes back exactly once.
 //

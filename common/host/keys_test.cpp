@@ -1,6 +1,7 @@
 #include "common/host/keys.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -165,6 +166,65 @@ TEST(RawKeyboardTest, ModeComesBackAtExit) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(SameMode(pty.Mode(), before));
+}
+
+TEST(RawKeyboardTest, NoStopWhileRawAndTheFormerCourseOfSIGTSTPAfter) {
+  PseudoTerminal pty;
+  Pipe report;
+  const struct termios before = pty.Mode();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A group of its own, so that a stop is not discarded as one of an
+    // orphaned group would be.
+    ::setpgid(0, 0);
+    {
+      RawKeyboard keyboard(pty.Slave);
+      if (!keyboard.Raw()) ::_exit(1);
+      ::raise(SIGTSTP);
+      const ssize_t ignored = ::write(report.Write, "r", 1);
+      (void)ignored;
+    }
+    ::raise(SIGTSTP);  // stops the child: the former course is back
+    ::_exit(5);
+  }
+  // Each stop is looked at, then the child is continued.
+  int stops = 0;
+  int status = 0;
+  while (::waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status) && stops < 4) {
+    ++stops;
+    EXPECT_EQ(report.Drain(), "r") << "stopped while the holder had the terminal raw";
+    EXPECT_TRUE(SameMode(pty.Mode(), before)) << "stopped with the terminal raw";
+    ::kill(child, SIGCONT);
+  }
+  if (WIFSTOPPED(status)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the child keeps stopping";
+  }
+  EXPECT_EQ(stops, 1) << "stopped once, after the holder";
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+TEST(RawKeyboardTest, KeysTypedButNotReadAreDroppedWithTheRawMode) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  {
+    RawKeyboard keyboard(pty.Slave);
+    ASSERT_TRUE(keyboard.Raw());
+    ASSERT_EQ(::write(pty.Master, "ab\x1b[A\r", 6), 6);
+    struct pollfd typed {};
+    typed.fd = pty.Slave;
+    typed.events = POLLIN;
+    ASSERT_EQ(::poll(&typed, 1, 1000), 1) << "the keys never arrived";
+  }
+  EXPECT_EQ(ReadKeyByte(pty.Slave, 50).Status, KeyByteStatus::TimedOut)
+      << "keys typed in raw mode are left for the shell";
+  // Keys typed afterwards are there to read.
+  ASSERT_EQ(::write(pty.Master, "z\n", 2), 2);
+  const KeyByte z = ReadKeyByte(pty.Slave, 1000);
+  EXPECT_EQ(z.Status, KeyByteStatus::Byte);
+  EXPECT_EQ(z.Value, 'z');
 }
 
 TEST(ReadKeyByteTest, ByteTimeoutAndEnd) {
