@@ -429,6 +429,39 @@ TEST_F(VescfgE2e, ASignalGivesTheTerminalBackAndSavesNothing) {
   }
 }
 
+TEST_F(VescfgE2e, AfterAStopAndAContinueTheProgramHasItsTerminalBack) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  const std::string tty = pane.Format("#{pane_tty}");
+  const std::string pid = pane.Pid();
+  const auto run = [](const std::string& command) { return std::system(command.c_str()); };
+  ASSERT_EQ(run("kill -STOP " + pid), 0);
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    return ReadFileBytes(fs::path("/proc") / pid / "stat").find(") T ") != std::string::npos;
+  })) << "not stopped";
+  // What a shell does meanwhile: its own mode back, its lines on the screen.
+  ASSERT_EQ(run("stty -F " + tty + " sane"), 0);
+  ASSERT_EQ(run("printf '\\r\\n[1]+  Stopped   vescfg\\r\\n$ fg\\r\\n' > " + tty), 0);
+  ASSERT_TRUE(pane.WaitFor("Stopped   vescfg")) << pane.Screen();
+  ASSERT_EQ(run("kill -CONT " + pid), 0);
+
+  // Painted again whole, in raw mode again.
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    const std::string screen = pane.Screen();
+    return screen.find("Stopped   vescfg") == std::string::npos &&
+           screen.find(TitleLine) != std::string::npos;
+  })) << pane.Screen();
+  const fs::path mode = Work.Root / "mode";
+  ASSERT_EQ(run("stty -F " + tty + " -a > " + Quoted(mode.string())), 0);
+  EXPECT_TRUE(HasWord(ReadFileBytes(mode), "-icanon")) << ReadFileBytes(mode);
+  EXPECT_TRUE(HasWord(ReadFileBytes(mode), "-echo")) << ReadFileBytes(mode);
+  // Keys work as before: Esc ends the run.
+  pane.Escape();
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_TRUE(pane.WaitFor(Farewell));
+  ExpectTerminalGivenBack(pane);
+}
+
 TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {
   Env["VESPERA"] = (Work.Root / "missing").string();
   Pane pane(Work, Env);

@@ -6,9 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
+#include "common/host/continued.h"
 #include "common/host/ending_actions.h"
 #include "common/host/terminal_steps.h"
 
@@ -21,8 +23,10 @@ struct SavedMode {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   struct termios Mode {};
+  struct termios Raw {};        // the mode while the holder lives
   struct sigaction Suspend {};  // SIGTSTP's action before the holder
-  int Restore = -1;  // the armed restore (common/host/ending_actions.h)
+  int Restore = -1;    // the armed restore (common/host/ending_actions.h)
+  int Continued = -1;  // the armed taking again (common/host/continued.h)
 };
 
 SavedMode Saved;
@@ -41,6 +45,38 @@ void PutBackMode() {
   MarkTerminalStep();
   ::sigaction(SIGTSTP, &Saved.Suspend, nullptr);
 }
+
+// Only async-signal-safe calls here. After a stop the shell has put its
+// own mode in place; raw mode comes back while the holder has the terminal.
+void TakeRawAgain() {
+  if (Saved.Active == 0) return;
+  while (::tcsetattr(Saved.Fd, TCSANOW, &Saved.Raw) != 0 && errno == EINTR) {
+  }
+}
+
+// The continues that a wait without a time limit has answered.
+unsigned AnsweredContinues = 0;
+
+// Holds SIGCONT back while it lives, so that none comes between a look at
+// the count of continues and the wait that follows; the wait lets it in.
+class ContinueHeld {
+ public:
+  ContinueHeld() {
+    sigset_t continued;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    sigprocmask(SIG_BLOCK, &continued, &Outside);
+  }
+  ~ContinueHeld() { sigprocmask(SIG_SETMASK, &Outside, nullptr); }
+  ContinueHeld(const ContinueHeld&) = delete;
+  ContinueHeld& operator=(const ContinueHeld&) = delete;
+
+  // The signal mask there was before the hold: the one to wait with.
+  const sigset_t* MaskOutside() const { return &Outside; }
+
+ private:
+  sigset_t Outside{};
+};
 
 struct termios RawModeOf(struct termios mode) {
   mode.c_iflag &= static_cast<tcflag_t>(
@@ -66,8 +102,8 @@ bool EnterRaw(int fd) {
   if (::tcgetattr(fd, &mode) != 0) return false;
   Saved.Fd = fd;
   Saved.Mode = mode;
-  const struct termios raw = RawModeOf(mode);
-  return ::tcsetattr(fd, TCSAFLUSH, &raw) == 0;
+  Saved.Raw = RawModeOf(mode);
+  return ::tcsetattr(fd, TCSAFLUSH, &Saved.Raw) == 0;
 }
 
 long long NowMs() {
@@ -102,6 +138,7 @@ RawKeyboard::RawKeyboard(int fd) {
   Saved.Active = 1;
   Owns = true;
   Saved.Restore = ArmEndingAction(PutBackMode);
+  Saved.Continued = ArmContinuedAction(TakeRawAgain);
 }
 
 RawKeyboard::~RawKeyboard() {
@@ -109,6 +146,8 @@ RawKeyboard::~RawKeyboard() {
   // The mode put back and the restore disarmed under one hold, as at the
   // start.
   const EndingSignalsHeld held;
+  DisarmContinuedAction(Saved.Continued);
+  Saved.Continued = -1;
   PutBackMode();
   MarkTerminalStep();
   DisarmEndingAction(Saved.Restore);
@@ -119,16 +158,26 @@ KeyByte ReadKeyByte(int fd, int timeoutMs) {
   // poll would pass over a negative descriptor and wait out the limit.
   if (fd < 0) return {KeyByteStatus::Ended, 0};
   const long long deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
+  const ContinueHeld held;
   for (;;) {
-    int wait = -1;
-    if (timeoutMs >= 0) {
-      const long long left = deadline - NowMs();
-      wait = left > 0 ? static_cast<int>(left) : 0;
+    struct timespec wait {};
+    const struct timespec* limit = nullptr;
+    if (timeoutMs < 0) {
+      const unsigned continues = ContinuedCount();
+      if (continues != AnsweredContinues) {
+        AnsweredContinues = continues;
+        return {KeyByteStatus::Continued, 0};
+      }
+    } else {
+      const long long left = std::max(deadline - NowMs(), 0LL);
+      wait.tv_sec = static_cast<time_t>(left / 1000);
+      wait.tv_nsec = static_cast<long>(left % 1000) * 1000000L;
+      limit = &wait;
     }
     struct pollfd ready {};
     ready.fd = fd;
     ready.events = POLLIN;
-    const int n = ::poll(&ready, 1, wait);
+    const int n = ::ppoll(&ready, 1, limit, held.MaskOutside());
     if (n < 0) {
       if (errno == EINTR) continue;
       return {KeyByteStatus::Ended, 0};

@@ -16,6 +16,10 @@
 // made before or after this holder gives back the screen as well. A
 // signal the program was started to ignore stays ignored.
 //
+// A stop the program cannot ignore (SIGSTOP; SIGTTIN or SIGTTOU outside
+// the foreground) leaves the terminal to the shell, which puts its own mode
+// back; when the program is continued, raw mode comes back too.
+//
 // While the holder has the terminal raw, SIGTSTP is ignored, so that the
 // program is never stopped with the terminal raw (its shell would put a
 // mode of its own back, which the program would go on reading in); its
@@ -43,9 +47,10 @@ class RawKeyboard {
 };
 
 enum class KeyByteStatus {
-  Byte,      // Value is the byte read
-  TimedOut,  // no byte within the time limit
-  Ended      // the input has ended or cannot be read
+  Byte,       // Value is the byte read
+  TimedOut,   // no byte within the time limit
+  Ended,      // the input has ended or cannot be read
+  Continued   // see ReadKeyByte
 };
 
 struct KeyByte {
@@ -55,5 +60,9 @@ struct KeyByte {
 
 // Reads one byte from the descriptor, waiting at most timeoutMs
 // milliseconds for it (a negative limit waits as long as it takes).
-// Interrupted waits carry on with the time that is left.
+// Interrupted waits carry on with the time that is left. A wait without a
+// limit ends with Continued (no byte read) when the program has been
+// stopped and continued (common/host/continued.h) since the last wait
+// without a limit that ended so: the screen is to be painted again before
+// the wait goes on.
 KeyByte ReadKeyByte(int fd, int timeoutMs);

@@ -227,6 +227,49 @@ TEST(RawKeyboardTest, KeysTypedButNotReadAreDroppedWithTheRawMode) {
   EXPECT_EQ(z.Value, 'z');
 }
 
+TEST(RawKeyboardTest, AfterAStopAndAContinueRawModeIsBackAndTheWaitSaysSo) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  const struct termios before = pty.Mode();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 0;
+    {
+      RawKeyboard keyboard(pty.Slave);
+      const KeyByte key = ReadKeyByte(pty.Slave, -1);
+      if (key.Status == KeyByteStatus::Continued) code |= 1;
+      if (IsRaw(pty.Mode())) code |= 2;
+    }
+    ::_exit(code);
+  }
+  // Once the child waits for a key: stopped, the mode put back as its shell
+  // would, then continued.
+  for (int i = 0; i < 200 && !IsRaw(pty.Mode()); ++i) ::usleep(5000);
+  ASSERT_TRUE(IsRaw(pty.Mode()));
+  ::usleep(50000);
+  ::kill(child, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  ASSERT_EQ(::tcsetattr(pty.Slave, TCSANOW, &before), 0);
+  ::kill(child, SIGCONT);
+  pid_t waited = 0;
+  for (int i = 0; i < 200 && waited == 0; ++i) {
+    waited = ::waitpid(child, &status, WNOHANG);
+    if (waited == 0) ::usleep(10000);
+  }
+  if (waited == 0) {
+    // Still waiting for a key: a line (the mode may be the shell's) ends
+    // the wait, and the test.
+    ASSERT_EQ(::write(pty.Master, "x\n", 2), 2);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 1) << "the wait went on after the continue";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "the shell's mode stayed after the continue";
+  EXPECT_TRUE(SameMode(pty.Mode(), before)) << "the mode is back after the holder";
+}
+
 TEST(ReadKeyByteTest, ByteTimeoutAndEnd) {
   Pipe pipe;
   ASSERT_EQ(::write(pipe.Write, "z", 1), 1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "common/host/continued.h"
 #include "common/host/ending_actions.h"
 #include "common/host/terminal_steps.h"
 
@@ -119,7 +120,10 @@ bool WriteToTerminal(int fd, std::string_view bytes) {
 }
 
 TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
-    : Fd(fd), Mode(mode), Painter(MakeTerminalPainter(std::move(caps))) {
+    : Fd(fd),
+      Mode(mode),
+      Painter(MakeTerminalPainter(std::move(caps))),
+      Continues(ContinuedCount()) {
   const TerminalCaps& c = Painter.Caps;
   std::string restore = TerminalResetBytes(c);
   if (Mode == ScreenMode::Alternate) restore += c.LeaveAlternate;
@@ -154,6 +158,12 @@ TerminalScreen::~TerminalScreen() {
 
 bool TerminalScreen::Show(const ScreenGrid& grid) {
   std::string out;
+  const unsigned continues = ContinuedCount();
+  if (continues != Continues) {
+    Continues = continues;
+    if (Mode == ScreenMode::Alternate) out += Painter.Caps.EnterAlternate;
+    ForgetPainted(Painter);
+  }
   PaintGrid(Painter, grid, out);
   return WriteToTerminal(Fd, out);
 }

@@ -50,8 +50,10 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Paints what changed in the grid since the last time. False when the
-  // terminal refused the bytes.
+  // Paints what changed in the grid since the last time; everything, the
+  // alternate screen entered again, when the program has been stopped and
+  // continued since (common/host/continued.h: its shell has written on the
+  // screen meanwhile). False when the terminal refused the bytes.
   bool Show(const ScreenGrid& grid);
   // The next Show paints everything.
   void Redraw();
@@ -61,4 +63,5 @@ class TerminalScreen {
   ScreenMode Mode;
   TerminalPainter Painter;
   bool OwnsRestore = false;
+  unsigned Continues = 0;  // ContinuedCount() at the last full paint
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/host/continued.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/terminal_ends.h"
 
@@ -120,6 +121,35 @@ TEST(TerminalScreen, InPlaceScreenStaysWithTheCursorWhereTheGridHasIt) {
   const auto first = out.find(caps.Clear);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(out.find(caps.Clear, first + 1), std::string::npos);
+}
+
+void CountOnly() {}
+
+TEST(TerminalScreen, AfterAContinueEverythingIsPaintedAgainInTheAlternateScreen) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  WriteAt(grid, 1, 1, 0x1F, "Menu");
+  TerminalPainter expected = MakeTerminalPainter(caps);
+  std::string paint;
+  PaintGrid(expected, grid, paint);
+
+  Pipe pipe;
+  const int armed = ArmContinuedAction(CountOnly);
+  ASSERT_GE(armed, 0);
+  {
+    TerminalScreen screen(pipe.Write, caps, ScreenMode::Alternate);
+    EXPECT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint);
+    EXPECT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pipe.Drain(), "") << "nothing new";
+    ::raise(SIGCONT);
+    EXPECT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint) << "all of it again";
+    EXPECT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pipe.Drain(), "");
+  }
+  DisarmContinuedAction(armed);
 }
 
 TEST(TerminalScreen, WriteFailureIsReported) {
