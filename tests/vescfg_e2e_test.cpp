@@ -462,6 +462,21 @@ TEST_F(VescfgE2e, AfterAStopAndAContinueTheProgramHasItsTerminalBack) {
   ExpectTerminalGivenBack(pane);
 }
 
+TEST_F(VescfgE2e, AfterTheTerminalIsResizedTheScreenIsPaintedAgainWhole) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  const std::string before = pane.Screen();
+  // Smaller, which cuts and moves what the terminal shows, then back.
+  pane.Tmux("resize-window -t vescfg -x 60 -y 20");
+  ASSERT_TRUE(pane.WaitUntil([&] { return pane.Format("#{window_width}") == "60"; }));
+  pane.Tmux("resize-window -t vescfg -x 80 -y 25");
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Screen() == before; }, 5s))
+      << "before:\n" << before << "after:\n" << pane.Screen();
+  pane.Escape();
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  ExpectTerminalGivenBack(pane);
+}
+
 TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {
   Env["VESPERA"] = (Work.Root / "missing").string();
   Pane pane(Work, Env);

@@ -58,8 +58,9 @@ KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
     for (;;) {
       terminal.Show(screen);
       const KeyByte key = ReadKeyByte(fd, timeoutMs);
-      // Stopped and continued meanwhile: painted again, then the wait goes on.
-      if (key.Status != KeyByteStatus::Continued) return key;
+      // Stopped and continued, or resized, meanwhile: shown again whole,
+      // then the wait goes on.
+      if (key.Status != KeyByteStatus::Repaint) return key;
     }
   });
 }

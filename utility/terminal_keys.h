@@ -27,8 +27,9 @@ KeyStrokeSource TerminalKeySource(KeyByteReader read);
 // The keystrokes typed on the terminal on fd. Before every wait for a new
 // key the screen is shown on the terminal, so that whatever was drawn is
 // on view while the user decides; during a sequence nothing is painted.
-// When the program is stopped and continued during such a wait, the screen
-// is shown again (all of it, see TerminalScreen::Show) and the wait goes on.
+// When the program is stopped and continued, or the terminal resized,
+// during such a wait, the screen is shown again (all of it, see
+// TerminalScreen::Show) and the wait goes on.
 // The screen and the terminal holder must outlive the source.
 KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
                                        const ScreenGrid& screen);

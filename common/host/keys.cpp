@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/host/continued.h"
+#include "common/host/repaint_signals.h"
 #include "common/host/ending_actions.h"
 #include "common/host/terminal_steps.h"
 
@@ -26,7 +26,7 @@ struct SavedMode {
   struct termios Raw {};        // the mode while the holder lives
   struct sigaction Suspend {};  // SIGTSTP's action before the holder
   int Restore = -1;    // the armed restore (common/host/ending_actions.h)
-  int Continued = -1;  // the armed taking again (common/host/continued.h)
+  int Repaint = -1;    // the armed taking again (common/host/repaint_signals.h)
 };
 
 SavedMode Saved;
@@ -54,22 +54,24 @@ void TakeRawAgain() {
   }
 }
 
-// The continues that a wait without a time limit has answered.
-unsigned AnsweredContinues = 0;
+// The repaint signals that a wait without a time limit has answered.
+unsigned AnsweredRepaints = 0;
 
-// Holds SIGCONT back while it lives, so that none comes between a look at
-// the count of continues and the wait that follows; the wait lets it in.
-class ContinueHeld {
+// Holds the repaint signals back while it lives, so that none comes
+// between a look at their count and the wait that follows; the wait lets
+// them in.
+class RepaintHeld {
  public:
-  ContinueHeld() {
-    sigset_t continued;
-    sigemptyset(&continued);
-    sigaddset(&continued, SIGCONT);
-    sigprocmask(SIG_BLOCK, &continued, &Outside);
+  RepaintHeld() {
+    sigset_t repaint;
+    sigemptyset(&repaint);
+    sigaddset(&repaint, SIGCONT);
+    sigaddset(&repaint, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &repaint, &Outside);
   }
-  ~ContinueHeld() { sigprocmask(SIG_SETMASK, &Outside, nullptr); }
-  ContinueHeld(const ContinueHeld&) = delete;
-  ContinueHeld& operator=(const ContinueHeld&) = delete;
+  ~RepaintHeld() { sigprocmask(SIG_SETMASK, &Outside, nullptr); }
+  RepaintHeld(const RepaintHeld&) = delete;
+  RepaintHeld& operator=(const RepaintHeld&) = delete;
 
   // The signal mask there was before the hold: the one to wait with.
   const sigset_t* MaskOutside() const { return &Outside; }
@@ -138,7 +140,7 @@ RawKeyboard::RawKeyboard(int fd) {
   Saved.Active = 1;
   Owns = true;
   Saved.Restore = ArmEndingAction(PutBackMode);
-  Saved.Continued = ArmContinuedAction(TakeRawAgain);
+  Saved.Repaint = ArmRepaintSignals(TakeRawAgain);
 }
 
 RawKeyboard::~RawKeyboard() {
@@ -146,8 +148,8 @@ RawKeyboard::~RawKeyboard() {
   // The mode put back and the restore disarmed under one hold, as at the
   // start.
   const EndingSignalsHeld held;
-  DisarmContinuedAction(Saved.Continued);
-  Saved.Continued = -1;
+  DisarmRepaintSignals(Saved.Repaint);
+  Saved.Repaint = -1;
   PutBackMode();
   MarkTerminalStep();
   DisarmEndingAction(Saved.Restore);
@@ -158,15 +160,15 @@ KeyByte ReadKeyByte(int fd, int timeoutMs) {
   // poll would pass over a negative descriptor and wait out the limit.
   if (fd < 0) return {KeyByteStatus::Ended, 0};
   const long long deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
-  const ContinueHeld held;
+  const RepaintHeld held;
   for (;;) {
     struct timespec wait {};
     const struct timespec* limit = nullptr;
     if (timeoutMs < 0) {
-      const unsigned continues = ContinuedCount();
-      if (continues != AnsweredContinues) {
-        AnsweredContinues = continues;
-        return {KeyByteStatus::Continued, 0};
+      const unsigned repaints = RepaintSignalCount();
+      if (repaints != AnsweredRepaints) {
+        AnsweredRepaints = repaints;
+        return {KeyByteStatus::Repaint, 0};
       }
     } else {
       const long long left = std::max(deadline - NowMs(), 0LL);

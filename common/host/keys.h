@@ -50,7 +50,7 @@ enum class KeyByteStatus {
   Byte,       // Value is the byte read
   TimedOut,   // no byte within the time limit
   Ended,      // the input has ended or cannot be read
-  Continued   // see ReadKeyByte
+  Repaint     // see ReadKeyByte
 };
 
 struct KeyByte {
@@ -61,8 +61,9 @@ struct KeyByte {
 // Reads one byte from the descriptor, waiting at most timeoutMs
 // milliseconds for it (a negative limit waits as long as it takes).
 // Interrupted waits carry on with the time that is left. A wait without a
-// limit ends with Continued (no byte read) when the program has been
-// stopped and continued (common/host/continued.h) since the last wait
-// without a limit that ended so: the screen is to be painted again before
-// the wait goes on.
+// limit ends with Repaint (no byte read) when one of the signals after
+// which the terminal is painted again whole (common/host/repaint_signals.h:
+// the program stopped and continued, the terminal resized) has come since
+// the last wait without a limit that ended so: the screen is to be shown
+// again before the wait goes on.
 KeyByte ReadKeyByte(int fd, int timeoutMs);

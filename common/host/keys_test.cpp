@@ -237,7 +237,7 @@ TEST(RawKeyboardTest, AfterAStopAndAContinueRawModeIsBackAndTheWaitSaysSo) {
     {
       RawKeyboard keyboard(pty.Slave);
       const KeyByte key = ReadKeyByte(pty.Slave, -1);
-      if (key.Status == KeyByteStatus::Continued) code |= 1;
+      if (key.Status == KeyByteStatus::Repaint) code |= 1;
       if (IsRaw(pty.Mode())) code |= 2;
     }
     ::_exit(code);

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "common/host/continued.h"
+#include "common/host/repaint_signals.h"
 #include "common/host/ending_actions.h"
 #include "common/host/terminal_steps.h"
 
@@ -123,7 +123,7 @@ TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
     : Fd(fd),
       Mode(mode),
       Painter(MakeTerminalPainter(std::move(caps))),
-      Continues(ContinuedCount()) {
+      Repaints(RepaintSignalCount()) {
   const TerminalCaps& c = Painter.Caps;
   std::string restore = TerminalResetBytes(c);
   if (Mode == ScreenMode::Alternate) restore += c.LeaveAlternate;
@@ -158,9 +158,9 @@ TerminalScreen::~TerminalScreen() {
 
 bool TerminalScreen::Show(const ScreenGrid& grid) {
   std::string out;
-  const unsigned continues = ContinuedCount();
-  if (continues != Continues) {
-    Continues = continues;
+  const unsigned repaints = RepaintSignalCount();
+  if (repaints != Repaints) {
+    Repaints = repaints;
     if (Mode == ScreenMode::Alternate) out += Painter.Caps.EnterAlternate;
     ForgetPainted(Painter);
   }

@@ -51,9 +51,10 @@ class TerminalScreen {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   // Paints what changed in the grid since the last time; everything, the
-  // alternate screen entered again, when the program has been stopped and
-  // continued since (common/host/continued.h: its shell has written on the
-  // screen meanwhile). False when the terminal refused the bytes.
+  // alternate screen entered again, after a repaint signal
+  // (common/host/repaint_signals.h: the program was stopped and continued
+  // and its shell wrote on the screen meanwhile, or the terminal was
+  // resized). False when the terminal refused the bytes.
   bool Show(const ScreenGrid& grid);
   // The next Show paints everything.
   void Redraw();
@@ -63,5 +64,5 @@ class TerminalScreen {
   ScreenMode Mode;
   TerminalPainter Painter;
   bool OwnsRestore = false;
-  unsigned Continues = 0;  // ContinuedCount() at the last full paint
+  unsigned Repaints = 0;  // RepaintSignalCount() at the last full paint
 };

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "common/host/continued.h"
+#include "common/host/repaint_signals.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/terminal_ends.h"
 
@@ -123,9 +123,7 @@ TEST(TerminalScreen, InPlaceScreenStaysWithTheCursorWhereTheGridHasIt) {
   EXPECT_NE(out.find(caps.Clear, first + 1), std::string::npos);
 }
 
-void CountOnly() {}
-
-TEST(TerminalScreen, AfterAContinueEverythingIsPaintedAgainInTheAlternateScreen) {
+TEST(TerminalScreen, AfterAContinueOrAResizeEverythingIsPaintedAgain) {
   const TerminalCaps caps = AnsiTerminalCaps();
   ScreenGrid grid;
   VideoSetup(grid);
@@ -135,21 +133,22 @@ TEST(TerminalScreen, AfterAContinueEverythingIsPaintedAgainInTheAlternateScreen)
   PaintGrid(expected, grid, paint);
 
   Pipe pipe;
-  const int armed = ArmContinuedAction(CountOnly);
+  const int armed = ArmRepaintSignals(nullptr);
   ASSERT_GE(armed, 0);
   {
     TerminalScreen screen(pipe.Write, caps, ScreenMode::Alternate);
     EXPECT_TRUE(screen.Show(grid));
     EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint);
-    EXPECT_TRUE(screen.Show(grid));
-    EXPECT_EQ(pipe.Drain(), "") << "nothing new";
-    ::raise(SIGCONT);
-    EXPECT_TRUE(screen.Show(grid));
-    EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint) << "all of it again";
-    EXPECT_TRUE(screen.Show(grid));
-    EXPECT_EQ(pipe.Drain(), "");
+    for (const int signal : {SIGCONT, SIGWINCH}) {
+      SCOPED_TRACE(signal);
+      EXPECT_TRUE(screen.Show(grid));
+      EXPECT_EQ(pipe.Drain(), "") << "nothing new";
+      ::raise(signal);
+      EXPECT_TRUE(screen.Show(grid));
+      EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint) << "all of it again";
+    }
   }
-  DisarmContinuedAction(armed);
+  DisarmRepaintSignals(armed);
 }
 
 TEST(TerminalScreen, WriteFailureIsReported) {
