@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/host/repaint_signals.h"
 #include "common/host/ending_actions.h"
+#include "common/host/repaint_signals.h"
 #include "common/host/terminal_steps.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "common/host/repaint_signals.h"
 #include "common/host/ending_actions.h"
+#include "common/host/repaint_signals.h"
 #include "common/host/terminal_steps.h"
 
 namespace {
