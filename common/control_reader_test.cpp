@@ -90,6 +90,7 @@ TEST(ReadControl, LinesAndTheirEffects) {
       {"LocalBaud 38,400", [](Settings& s) { s.LocalBaud = 0; }},
       {"LocalBaud 19200", [](Settings& s) { s.LocalBaud = 19200; }},
       {"LocalBaud -300", [](Settings& s) { s.LocalBaud = -300; }},
+      {"LocalBaud 999999", [](Settings& s) { s.LocalBaud = 999999; }},  // kept as written
       {"LocalBaud $10", [](Settings& s) { s.LocalBaud = 16; }},
       {"LocalBaud 1\r\nLocalBaud 2", [](Settings& s) { s.LocalBaud = 2; }},
       {"MailerNodes 70000", [](Settings& s) { s.MailerNodes = 4464; }},

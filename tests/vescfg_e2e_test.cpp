@@ -321,6 +321,29 @@ TEST_F(VescfgE2e, WhatIsChangedInTheMenusIsWhatTheFileSays) {
   ExpectTerminalGivenBack(pane);
 }
 
+TEST_F(VescfgE2e, ABaudMaskOutOfRangeIsRefusedAndAHandWrittenOneKept) {
+  WriteFileBytes(Work.ControlFile(), "LocalBaud 999999\r\n");
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  pane.Keys({"Right", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Local Baud Mask  999999")) << pane.Screen();
+  pane.Type("0");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("Not a valid baud rate; Enter a number from 1 to 99999"))
+      << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Local Baud Mask  999999"), std::string::npos) << pane.Screen();
+  pane.Escape();
+  ASSERT_TRUE(pane.WaitFor("The baud rate to 'hide' local logons as")) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("Not a valid baud rate"), std::string::npos) << pane.Screen();
+  pane.Keys({"Left"});
+  ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit")) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(Work.ControlFile()), "LocalBaud"),
+            "LocalBaud                   999999");
+  ExpectTerminalGivenBack(pane);
+}
+
 TEST_F(VescfgE2e, LeavingWithoutSavingLeavesTheFileUntouched) {
   const std::string original = "; written by hand\r\nLocalBaud 2400\r\nMultiLine yes\r\n";
   struct Way {
@@ -404,6 +427,54 @@ TEST_F(VescfgE2e, ASignalGivesTheTerminalBackAndSavesNothing) {
     ExpectTerminalGivenBack(pane);
     EXPECT_EQ(pane.Screen().find(TitleLine), std::string::npos) << pane.Screen();
   }
+}
+
+TEST_F(VescfgE2e, AfterAStopAndAContinueTheProgramHasItsTerminalBack) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  const std::string tty = pane.Format("#{pane_tty}");
+  const std::string pid = pane.Pid();
+  const auto run = [](const std::string& command) { return std::system(command.c_str()); };
+  ASSERT_EQ(run("kill -STOP " + pid), 0);
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    return ReadFileBytes(fs::path("/proc") / pid / "stat").find(") T ") != std::string::npos;
+  })) << "not stopped";
+  // What a shell does meanwhile: its own mode back, its lines on the screen.
+  ASSERT_EQ(run("stty -F " + tty + " sane"), 0);
+  ASSERT_EQ(run("printf '\\r\\n[1]+  Stopped   vescfg\\r\\n$ fg\\r\\n' > " + tty), 0);
+  ASSERT_TRUE(pane.WaitFor("Stopped   vescfg")) << pane.Screen();
+  ASSERT_EQ(run("kill -CONT " + pid), 0);
+
+  // Painted again whole, in raw mode again.
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    const std::string screen = pane.Screen();
+    return screen.find("Stopped   vescfg") == std::string::npos &&
+           screen.find(TitleLine) != std::string::npos;
+  })) << pane.Screen();
+  const fs::path mode = Work.Root / "mode";
+  ASSERT_EQ(run("stty -F " + tty + " -a > " + Quoted(mode.string())), 0);
+  EXPECT_TRUE(HasWord(ReadFileBytes(mode), "-icanon")) << ReadFileBytes(mode);
+  EXPECT_TRUE(HasWord(ReadFileBytes(mode), "-echo")) << ReadFileBytes(mode);
+  // Keys work as before: Esc ends the run.
+  pane.Escape();
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_TRUE(pane.WaitFor(Farewell));
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, AfterTheTerminalIsResizedTheScreenIsPaintedAgainWhole) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  const std::string before = pane.Screen();
+  // Smaller, which cuts and moves what the terminal shows, then back.
+  pane.Tmux("resize-window -t vescfg -x 60 -y 20");
+  ASSERT_TRUE(pane.WaitUntil([&] { return pane.Format("#{window_width}") == "60"; }));
+  pane.Tmux("resize-window -t vescfg -x 80 -y 25");
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Screen() == before; }, 5s))
+      << "before:\n" << before << "after:\n" << pane.Screen();
+  pane.Escape();
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  ExpectTerminalGivenBack(pane);
 }
 
 TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {

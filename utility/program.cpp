@@ -312,10 +312,12 @@ int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors) {
   UtilityRun run;
   int code = 0;
   {
-    // The screen first, the keyboard second: on a signal the keyboard's
-    // mode comes back first, then the screen, then the program ends.
-    TerminalScreen terminal(outFd, *caps, ScreenMode::Alternate);
+    // The keyboard first, the screen second: the alternate screen is shown
+    // only while the keyboard is raw and the program cannot be suspended,
+    // and at the end (and on a signal) it is given back before the mode, so
+    // that a suspend typed as the program ends finds the terminal whole.
     RawKeyboard keyboard(inFd);
+    TerminalScreen terminal(outFd, *caps, ScreenMode::Alternate);
     run.Ui.Keys.Next = TerminalKeyboardSource(inFd, terminal, run.Ui.Screen);
     code = RunUtility(run, UtilityHomeDir());
   }

@@ -1,8 +1,10 @@
 #include "utility/system_editors.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/net_address.h"
+#include "common/screen_text.h"
 #include "common/text.h"
 #include "utility/line_editor.h"
 #include "utility/pick_list.h"
@@ -26,6 +28,15 @@ constexpr int FieldBg = 1;
 
 constexpr int AddressFieldWidth = 20;
 constexpr int BaudFieldWidth = 6;
+
+// The masks the editor takes, as the control file's help box gives them
+// ("An integer from 1 to 99999").
+constexpr std::int32_t LowestLocalBaudMask = 1;
+constexpr std::int32_t HighestLocalBaudMask = 99999;
+
+constexpr int HelpRow = 24;
+constexpr std::string_view BaudMaskRefused =
+    "Not a valid baud rate; Enter a number from 1 to 99999";
 
 }  // namespace
 
@@ -66,13 +77,21 @@ void EditSystemAddress(TextUi& ui, Settings& settings) {
 }
 
 void EditLocalBaud(TextUi& ui, Settings& settings) {
-  std::string text = LongToText(settings.LocalBaud);
   DrawShadowBox(ui.Screen, 27, 6, 53, 8, FrameFg, FrameBg);
   WriteAtColours(ui.Screen, 29, 7, LabelFg, LabelBg, "Local Baud Mask");
-  const bool entered =
-      EditLine(ui, 46, 7, BaudFieldWidth, FieldFg, FieldBg, EditSignedNumber, text);
+  for (;;) {
+    std::string text = LongToText(settings.LocalBaud);
+    if (!EditLine(ui, 46, 7, BaudFieldWidth, FieldFg, FieldBg, EditSignedNumber, text)) break;
+    const std::int32_t typed = TextToLong(text);
+    if (typed >= LowestLocalBaudMask && typed <= HighestLocalBaudMask) {
+      settings.LocalBaud = typed;
+      break;
+    }
+    // Refused: the reason stays on the help row while the value there was
+    // is edited again.
+    WriteHighlightedAt(ui.Screen, 1, HelpRow, CentreText(BaudMaskRefused, ScreenColumns));
+  }
   RestoreScreen(ui.Slots, ui.Screen, 2);
-  if (entered) settings.LocalBaud = TextToLong(text);
 }
 
 std::uint8_t DoSystemMenu(std::uint8_t item, TextUi& ui, Settings& settings) {

@@ -29,7 +29,15 @@ void PickMailerSoftware(TextUi& ui, Settings& settings);
 void EditSystemAddress(TextUi& ui, Settings& settings);
 
 // Entry box from column 27, row 6 to column 53, row 8, the field (6
-// characters: digits, a sign only first) at column 46, row 7. Enter stores
-// the number typed; an empty text, or one that is not a number, stores 0.
-// Esc changes nothing. Slot 2 is restored at the end.
+// characters: digits, a sign only first) at column 46, row 7, offered with
+// the mask there is. Enter stores the number typed when it is from 1 to
+// 99999. Any other text (an empty field or a lone sign, which count as 0,
+// 0 itself, a negative number, 100000 and more) is refused: the mask stays
+// as it was, "Not a valid baud rate; Enter a number from 1 to 99999" is
+// shown centred and highlighted on the help row (row 24), and the field is
+// edited again from the mask there is, until Enter stores a mask or Esc
+// leaves. Esc changes nothing. Slot 2 is restored at the end. The range is
+// the one the control file's help box names; a mask out of it that the
+// file was given by hand is offered as it is and kept until another is
+// entered.
 void EditLocalBaud(TextUi& ui, Settings& settings);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/screen_text.h"
 #include "utility/editor_test_screen.h"
 
 namespace {
@@ -161,21 +162,52 @@ TEST(AddressEntryTest, PointShownAndLongTextCutToTheField) {
   }
 }
 
-TEST(BaudMaskEntryTest, StoresTheNumberTyped) {
+const std::string BaudMaskRefused =
+    CentreText("Not a valid baud rate; Enter a number from 1 to 99999", 80);
+
+TEST(BaudMaskEntryTest, StoresAMaskFrom1To99999AndRefusesAnyOther) {
+  const std::string dots(80, '.');
   const struct {
     const char* Label;
     std::vector<KeyStroke> Keys;
     std::int32_t After;
+    std::string Field;    // the field at the last wait for a key
+    std::string HelpRow;  // row 24 at the last wait for a key
   } cases[] = {
-      {"typed over", Then(TypedText("28800"), {Enter}), 28800},
-      {"kept", {Enter}, 14400},
-      {"cleared", Then(Times(5, Backspace), {Enter}), 0},
-      {"a sign first", Then(TypedText("-1"), {Enter}), -1},
-      {"a sign alone", Then(TypedText("-"), {Enter}), 0},
-      {"a sign later is refused", Then(TypedText("1-2"), {Enter}), 12},
-      {"letters refused", Then(TypedText("9a6b00"), {Enter}), 9600},
-      {"six digits at most", Then(TypedText("1152000"), {Enter}), 115200},
-      {"Esc", Then(TypedText("2400"), {Esc}), 14400},
+      {"typed over", Then(TypedText("28800"), {Enter}), 28800, Filled("28800", 6), dots},
+      {"kept", {Enter}, 14400, Filled("14400", 6), dots},
+      {"the lowest", Then(TypedText("1"), {Enter}), 1, Filled("1", 6), dots},
+      {"the highest", Then(TypedText("99999"), {Enter}), 99999, Filled("99999", 6), dots},
+      {"a plus sign first", Then(TypedText("+9600"), {Enter}), 9600, Filled("+9600", 6), dots},
+      {"leading zeros", Then(TypedText("009600"), {Enter}), 9600, "009600", dots},
+      {"a sign later is not typed", Then(TypedText("1-2"), {Enter}), 12, Filled("12", 6), dots},
+      {"letters are not typed", Then(TypedText("9a6b00"), {Enter}), 9600, Filled("9600", 6),
+       dots},
+      {"Esc", Then(TypedText("2400"), {Esc}), 14400, Filled("2400", 6), dots},
+      // Refused: the reason on the help row, the mask there was offered again.
+      {"six digits", Then(TypedText("999999"), {Enter, Esc}), 14400, Filled("14400", 6),
+       BaudMaskRefused},
+      {"one past the highest", Then(TypedText("100000"), {Enter, Esc}), 14400,
+       Filled("14400", 6), BaudMaskRefused},
+      {"zero", Then(TypedText("0"), {Enter, Esc}), 14400, Filled("14400", 6), BaudMaskRefused},
+      {"an emptied field", Then(Times(5, Backspace), {Enter, Esc}), 14400, Filled("14400", 6),
+       BaudMaskRefused},
+      {"a lone plus", Then(TypedText("+"), {Enter, Esc}), 14400, Filled("14400", 6),
+       BaudMaskRefused},
+      {"a lone minus", Then(TypedText("-"), {Enter, Esc}), 14400, Filled("14400", 6),
+       BaudMaskRefused},
+      {"negative", Then(TypedText("-99999"), {Enter, Esc}), 14400, Filled("14400", 6),
+       BaudMaskRefused},
+      {"minus one", Then(TypedText("-1"), {Enter, Esc}), 14400, Filled("14400", 6),
+       BaudMaskRefused},
+      {"six digits at most, cut to 115200", Then(TypedText("1152000"), {Enter, Esc}), 14400,
+       Filled("14400", 6), BaudMaskRefused},
+      {"refused, then a mask", Then(TypedText("0"), Then({Enter}, Then(TypedText("2400"), {Enter}))),
+       2400, Filled("2400", 6), BaudMaskRefused},
+      {"refused, then Enter on the mask offered again", Then(TypedText("0"), {Enter, Enter}),
+       14400, Filled("14400", 6), BaudMaskRefused},
+      {"refused twice", Then(TypedText("0"), Then({Enter}, Then(TypedText("-5"), {Enter, Esc}))),
+       14400, Filled("14400", 6), BaudMaskRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -187,9 +219,48 @@ TEST(BaudMaskEntryTest, StoresTheNumberTyped) {
     const ScreenGrid& first = editor.Seen.front();
     EXPECT_EQ(CharsAt(first, 29, 7, 15), "Local Baud Mask");
     EXPECT_EQ(CharsAt(first, 46, 7, 6), Filled("14400", 6));
+    EXPECT_EQ(CharsAt(first, 1, 24, 80), dots) << "no message before a refusal";
     EXPECT_EQ(ReadCell(first, 27, 6).Char, FullBlock);
     EXPECT_EQ(ReadCell(first, 53, 8).Char, FullBlock);
-    EXPECT_TRUE(editor.ScreenAsAtStart());
+    const ScreenGrid& last = editor.Seen.back();
+    EXPECT_EQ(CharsAt(last, 46, 7, 6), c.Field);
+    EXPECT_EQ(CharsAt(last, 1, 24, 80), c.HelpRow);
+    EXPECT_TRUE(editor.ScreenAsAtStart()) << "the message goes with the box";
+  }
+}
+
+TEST(BaudMaskEntryTest, RefusalShowsItsReasonHighlightedOnTheHelpRow) {
+  EditorScreen editor(Then(TypedText("999999"), {Enter, Esc}));
+  Settings settings = Defaults();
+  DoSystemMenu(4, editor.Ui, settings);
+  const ScreenGrid& refused = editor.Seen.back();
+  const std::size_t at = BaudMaskRefused.find('N');
+  ASSERT_NE(at, std::string::npos);
+  const int column = static_cast<int>(at) + 1;
+  EXPECT_EQ(AttrAt(refused, column, 24), AttributeOf(7, 0)) << "a capital in light grey";
+  EXPECT_EQ(AttrAt(refused, column + 1, 24), AttributeOf(15, 0)) << "the rest in white";
+  EXPECT_EQ(AttrAt(refused, column + 15, 24), AttributeOf(15, 0));
+  EXPECT_EQ(refused.CursorRow, 7) << "the cursor back in the field";
+}
+
+TEST(BaudMaskEntryTest, AMaskOutOfRangeFromTheFileIsOfferedAndKept) {
+  const struct {
+    std::int32_t Before;
+    const char* Shown;
+  } cases[] = {{999999, "999999"}, {-1, "-1"}, {0, "0"}, {1234567, "123456"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Before);
+    for (const std::vector<KeyStroke>& keys :
+         {std::vector<KeyStroke>{Esc}, std::vector<KeyStroke>{Enter, Esc}}) {
+      EditorScreen editor(keys);
+      Settings settings = Defaults();
+      settings.LocalBaud = c.Before;
+      EditLocalBaud(editor.Ui, settings);
+      EXPECT_EQ(settings.LocalBaud, c.Before);
+      EXPECT_EQ(CharsAt(editor.Seen.front(), 46, 7, 6), Filled(c.Shown, 6));
+      EXPECT_EQ(CharsAt(editor.Seen.back(), 1, 24, 80),
+                keys.size() == 1 ? std::string(80, '.') : BaudMaskRefused);
+    }
   }
 }
 

@@ -54,7 +54,13 @@ KeyStrokeSource TerminalKeySource(KeyByteReader read) {
 KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
                                        const ScreenGrid& screen) {
   return TerminalKeySource([fd, &terminal, &screen](int timeoutMs) {
-    if (timeoutMs < 0) terminal.Show(screen);
-    return ReadKeyByte(fd, timeoutMs);
+    if (timeoutMs >= 0) return ReadKeyByte(fd, timeoutMs);
+    for (;;) {
+      terminal.Show(screen);
+      const KeyByte key = ReadKeyByte(fd, timeoutMs);
+      // Stopped and continued, or resized, meanwhile: shown again whole,
+      // then the wait goes on.
+      if (key.Status != KeyByteStatus::Repaint) return key;
+    }
   });
 }

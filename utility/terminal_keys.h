@@ -6,8 +6,8 @@
 // Sequences that give no key are swallowed and the next key is read.
 //
 // In the program, in this order:
-//   TerminalScreen terminal(STDOUT_FILENO, caps, ScreenMode::Alternate);
 //   RawKeyboard raw(STDIN_FILENO);
+//   TerminalScreen terminal(STDOUT_FILENO, caps, ScreenMode::Alternate);
 //   ui.Keys.Next = TerminalKeyboardSource(STDIN_FILENO, terminal, ui.Screen);
 
 #include <functional>
@@ -27,6 +27,9 @@ KeyStrokeSource TerminalKeySource(KeyByteReader read);
 // The keystrokes typed on the terminal on fd. Before every wait for a new
 // key the screen is shown on the terminal, so that whatever was drawn is
 // on view while the user decides; during a sequence nothing is painted.
+// When the program is stopped and continued, or the terminal resized,
+// during such a wait, the screen is shown again (all of it, see
+// TerminalScreen::Show) and the wait goes on.
 // The screen and the terminal holder must outlive the source.
 KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
                                        const ScreenGrid& screen);

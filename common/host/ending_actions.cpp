@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/host/terminal_steps.h"
+
 namespace {
 
 constexpr std::array<int, 3> RestoreSignals = {SIGINT, SIGTERM, SIGHUP};
@@ -33,6 +35,13 @@ std::array<int, SlotCount> Order{};
 std::size_t OrderLength = 0;
 bool ExitHookSet = false;
 
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : RestoreSignals) sigaddset(&set, signal);
+  return set;
+}
+
 // Only async-signal-safe calls here.
 void PutBackSignalActions(RestoreSlot& slot) {
   for (std::size_t i = 0; i < RestoreSignals.size(); ++i) {
@@ -54,9 +63,11 @@ void OnEndingSignal(int signal) {
   const int savedErrno = errno;
   RestoreSlot& slot = Slots[Index];
   RunOnce(slot);
+  MarkTerminalStep();
   PutBackSignalActions(slot);
-  // The signal is blocked while this handler runs; once it returns, the
-  // action that was in place before the arming takes it.
+  // The ending signals are blocked while this handler runs; once it
+  // returns, the action that was in place before the arming takes this one
+  // (and then any other that came meanwhile).
   ::raise(signal);
   errno = savedErrno;
 }
@@ -70,8 +81,12 @@ constexpr std::array<void (*)(int), SlotCount> Handlers =
     HandlersOf(std::make_index_sequence<SlotCount>());
 
 void OnExit() {
+  // A signal in between would find the action that has begun marked as run
+  // and go its former course before that action is done.
+  const EndingSignalsHeld held;
   for (std::size_t n = OrderLength; n > 0; --n) {
     RunOnce(Slots[static_cast<std::size_t>(Order[n - 1])]);
+    MarkTerminalStep();
   }
 }
 
@@ -84,7 +99,8 @@ void InstallSignalHandlers(std::size_t index) {
     if (previous.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = Handlers[index];
-    sigemptyset(&action.sa_mask);
+    // Another ending signal must not break into an action while it runs.
+    action.sa_mask = EndingSignalSet();
     action.sa_flags = 0;
     if (::sigaction(RestoreSignals[i], &action, &slot.Previous[i]) == 0) {
       slot.Installed[i] = true;
@@ -127,11 +143,7 @@ void DisarmEndingAction(int armed) {
   RestoreSlot& slot = Slots[static_cast<std::size_t>(armed)];
   if (!slot.InUse) return;
   // No ending signal may come while the chain of handlers is mended.
-  sigset_t ending;
-  sigset_t before;
-  sigemptyset(&ending);
-  for (const int signal : RestoreSignals) sigaddset(&ending, signal);
-  sigprocmask(SIG_BLOCK, &ending, &before);
+  const EndingSignalsHeld held;
   slot.ToRun = 0;
   // An action armed after this one (and still armed) took this one's
   // handler as its former course: it takes this one's former course
@@ -155,5 +167,11 @@ void DisarmEndingAction(int armed) {
   }
   slot.InUse = false;
   Forget(armed);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  const sigset_t ending = EndingSignalSet();
+  sigprocmask(SIG_BLOCK, &ending, &Before);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &Before, nullptr); }

@@ -6,7 +6,10 @@
 // while they live; the temporary files (common/host/temporary_file.h) one
 // that removes those not yet put in place.
 
-// An ending action. It may run inside a signal handler, so it makes only
+#include <signal.h>
+
+// An ending action. It may run inside a signal handler (with the other
+// ending signals held back until it is done), so it makes only
 // async-signal-safe calls.
 using EndingAction = void (*)();
 
@@ -15,7 +18,8 @@ using EndingAction = void (*)();
 // before the arming (an action armed earlier, a handler of the program's
 // own, or the end of the program), and keeps that course from then on. A
 // signal the program was started to ignore stays ignored. At exit() the
-// actions that have not run yet run in the reverse order of their arming.
+// actions that have not run yet run in the reverse order of their arming,
+// with the ending signals held back (EndingSignalsHeld) until all have run.
 // Answers the number to disarm the action with; -1 when no more actions
 // can be armed (nothing is armed then).
 int ArmEndingAction(EndingAction action);
@@ -26,3 +30,20 @@ int ArmEndingAction(EndingAction action);
 // over those as its own former course. Actions may be disarmed in any
 // order. Nothing happens for -1.
 void DisarmEndingAction(int armed);
+
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives; one that comes
+// meanwhile acts when the hold ends. A holder of the terminal changes the
+// terminal and arms or disarms its restore under one hold, so that a
+// signal finds either both done or neither, and the terminal is given back
+// exactly once: by the holder or by the action, never by both or neither.
+// Holds may be nested; each puts back the signal mask it found.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t Before{};
+};

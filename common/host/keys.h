@@ -13,9 +13,22 @@
 // program exit (exit() while the holder lives) and on SIGINT, SIGTERM and
 // SIGHUP. On those signals the handlers that were in place when the holder
 // was made run afterwards, so a TerminalScreen (common/host/terminal.h)
-// made before this holder still gives back the screen: make the screen
-// holder first, the keyboard holder second. A signal the program was
-// started to ignore stays ignored.
+// made before or after this holder gives back the screen as well. A
+// signal the program was started to ignore stays ignored.
+//
+// A stop the program cannot ignore (SIGSTOP; SIGTTIN or SIGTTOU outside
+// the foreground) leaves the terminal to the shell, which puts its own mode
+// back; when the program is continued, raw mode comes back too.
+//
+// While the holder has the terminal raw, SIGTSTP is ignored, so that the
+// program is never stopped with the terminal raw (its shell would put a
+// mode of its own back, which the program would go on reading in); its
+// former action comes back with the mode. With the keyboard holder made
+// first and a full-screen holder inside its life, the program cannot be
+// stopped while the screen is shown either. The mode is put back with the
+// keys that were typed but not read dropped. One of those signals that comes while
+// the holder enters raw mode or gives the mode back waits until that is
+// done, so the mode comes back exactly once.
 //
 // Nothing happens when the descriptor is not a terminal, and a second
 // holder made while another lives changes nothing.
@@ -34,9 +47,10 @@ class RawKeyboard {
 };
 
 enum class KeyByteStatus {
-  Byte,      // Value is the byte read
-  TimedOut,  // no byte within the time limit
-  Ended      // the input has ended or cannot be read
+  Byte,       // Value is the byte read
+  TimedOut,   // no byte within the time limit
+  Ended,      // the input has ended or cannot be read
+  Repaint     // see ReadKeyByte
 };
 
 struct KeyByte {
@@ -46,5 +60,10 @@ struct KeyByte {
 
 // Reads one byte from the descriptor, waiting at most timeoutMs
 // milliseconds for it (a negative limit waits as long as it takes).
-// Interrupted waits carry on with the time that is left.
+// Interrupted waits carry on with the time that is left. A wait without a
+// limit ends with Repaint (no byte read) when one of the signals after
+// which the terminal is painted again whole (common/host/repaint_signals.h:
+// the program stopped and continued, the terminal resized) has come since
+// the last wait without a limit that ended so: the screen is to be shown
+// again before the wait goes on.
 KeyByte ReadKeyByte(int fd, int timeoutMs);

@@ -1,6 +1,7 @@
 #include "common/host/keys.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -9,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "common/host/terminal.h"
@@ -18,11 +18,6 @@
 #include "tests/support/terminal_ends.h"
 
 namespace {
-
-bool SameMode(const struct termios& a, const struct termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 bool IsRaw(const struct termios& mode) {
   return (mode.c_lflag & (ICANON | ECHO)) == 0 && (mode.c_iflag & (ICRNL | IXON)) == 0;
@@ -171,6 +166,108 @@ TEST(RawKeyboardTest, ModeComesBackAtExit) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(SameMode(pty.Mode(), before));
+}
+
+TEST(RawKeyboardTest, NoStopWhileRawAndTheFormerCourseOfSIGTSTPAfter) {
+  PseudoTerminal pty;
+  Pipe report;
+  const struct termios before = pty.Mode();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A group of its own, so that a stop is not discarded as one of an
+    // orphaned group would be.
+    ::setpgid(0, 0);
+    {
+      RawKeyboard keyboard(pty.Slave);
+      if (!keyboard.Raw()) ::_exit(1);
+      ::raise(SIGTSTP);
+      const ssize_t ignored = ::write(report.Write, "r", 1);
+      (void)ignored;
+    }
+    ::raise(SIGTSTP);  // stops the child: the former course is back
+    ::_exit(5);
+  }
+  // Each stop is looked at, then the child is continued.
+  int stops = 0;
+  int status = 0;
+  while (::waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status) && stops < 4) {
+    ++stops;
+    EXPECT_EQ(report.Drain(), "r") << "stopped while the holder had the terminal raw";
+    EXPECT_TRUE(SameMode(pty.Mode(), before)) << "stopped with the terminal raw";
+    ::kill(child, SIGCONT);
+  }
+  if (WIFSTOPPED(status)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the child keeps stopping";
+  }
+  EXPECT_EQ(stops, 1) << "stopped once, after the holder";
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+TEST(RawKeyboardTest, KeysTypedButNotReadAreDroppedWithTheRawMode) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  {
+    RawKeyboard keyboard(pty.Slave);
+    ASSERT_TRUE(keyboard.Raw());
+    ASSERT_EQ(::write(pty.Master, "ab\x1b[A\r", 6), 6);
+    struct pollfd typed {};
+    typed.fd = pty.Slave;
+    typed.events = POLLIN;
+    ASSERT_EQ(::poll(&typed, 1, 1000), 1) << "the keys never arrived";
+  }
+  EXPECT_EQ(ReadKeyByte(pty.Slave, 50).Status, KeyByteStatus::TimedOut)
+      << "keys typed in raw mode are left for the shell";
+  // Keys typed afterwards are there to read.
+  ASSERT_EQ(::write(pty.Master, "z\n", 2), 2);
+  const KeyByte z = ReadKeyByte(pty.Slave, 1000);
+  EXPECT_EQ(z.Status, KeyByteStatus::Byte);
+  EXPECT_EQ(z.Value, 'z');
+}
+
+TEST(RawKeyboardTest, AfterAStopAndAContinueRawModeIsBackAndTheWaitSaysSo) {
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  const struct termios before = pty.Mode();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 0;
+    {
+      RawKeyboard keyboard(pty.Slave);
+      const KeyByte key = ReadKeyByte(pty.Slave, -1);
+      if (key.Status == KeyByteStatus::Repaint) code |= 1;
+      if (IsRaw(pty.Mode())) code |= 2;
+    }
+    ::_exit(code);
+  }
+  // Once the child waits for a key: stopped, the mode put back as its shell
+  // would, then continued.
+  for (int i = 0; i < 200 && !IsRaw(pty.Mode()); ++i) ::usleep(5000);
+  ASSERT_TRUE(IsRaw(pty.Mode()));
+  ::usleep(50000);
+  ::kill(child, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  ASSERT_EQ(::tcsetattr(pty.Slave, TCSANOW, &before), 0);
+  ::kill(child, SIGCONT);
+  pid_t waited = 0;
+  for (int i = 0; i < 200 && waited == 0; ++i) {
+    waited = ::waitpid(child, &status, WNOHANG);
+    if (waited == 0) ::usleep(10000);
+  }
+  if (waited == 0) {
+    // Still waiting for a key: a line (the mode may be the shell's) ends
+    // the wait, and the test.
+    ASSERT_EQ(::write(pty.Master, "x\n", 2), 2);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 1) << "the wait went on after the continue";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "the shell's mode stayed after the continue";
+  EXPECT_TRUE(SameMode(pty.Mode(), before)) << "the mode is back after the holder";
 }
 
 TEST(ReadKeyByteTest, ByteTimeoutAndEnd) {

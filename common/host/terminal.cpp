@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "common/host/ending_actions.h"
+#include "common/host/repaint_signals.h"
+#include "common/host/terminal_steps.h"
 
 namespace {
 
@@ -40,10 +42,13 @@ struct PendingRestore {
 
 PendingRestore Pending;
 
-// Only async-signal-safe calls here.
+// Only async-signal-safe calls here. It runs with the ending signals held
+// back (in a handler, at exit(), or in the holder's end), so it runs whole
+// and once.
 void WritePendingRestore() {
   if (Pending.Active == 0) return;
   Pending.Active = 0;
+  MarkTerminalStep();
   std::size_t done = 0;
   while (done < Pending.Length) {
     const ssize_t n =
@@ -62,6 +67,7 @@ void ArmRestore(int fd, const std::string& bytes) {
   Pending.Restore = ArmEndingAction(WritePendingRestore);
 }
 
+// Once the holder has given the terminal back itself.
 void DisarmRestore() {
   Pending.Active = 0;
   DisarmEndingAction(Pending.Restore);
@@ -114,13 +120,18 @@ bool WriteToTerminal(int fd, std::string_view bytes) {
 }
 
 TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
-    : Fd(fd), Mode(mode), Painter(MakeTerminalPainter(std::move(caps))) {
+    : Fd(fd),
+      Mode(mode),
+      Painter(MakeTerminalPainter(std::move(caps))),
+      Repaints(RepaintSignalCount()) {
   const TerminalCaps& c = Painter.Caps;
   std::string restore = TerminalResetBytes(c);
-  if (Mode == ScreenMode::Alternate) {
-    restore += c.LeaveAlternate;
-    WriteToTerminal(Fd, c.EnterAlternate);
-  }
+  if (Mode == ScreenMode::Alternate) restore += c.LeaveAlternate;
+  // Entered and its restore armed under one hold: an ending signal in
+  // between would end the program in the alternate screen.
+  const EndingSignalsHeld held;
+  if (Mode == ScreenMode::Alternate) WriteToTerminal(Fd, c.EnterAlternate);
+  MarkTerminalStep();
   if (Pending.Active == 0) {
     ArmRestore(Fd, restore);
     OwnsRestore = true;
@@ -128,7 +139,6 @@ TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
 }
 
 TerminalScreen::~TerminalScreen() {
-  if (OwnsRestore) DisarmRestore();
   const TerminalCaps& c = Painter.Caps;
   std::string out = c.Reset + c.CursorDefault;
   if (Mode == ScreenMode::InPlace && Painter.Painted) {
@@ -136,11 +146,24 @@ TerminalScreen::~TerminalScreen() {
   }
   out += c.ShowCursor;
   if (Mode == ScreenMode::Alternate) out += c.LeaveAlternate;
+  // Given back and the restore disarmed under one hold: an ending signal
+  // meanwhile acts once both are done (its handler has nothing left to do
+  // then). A terminal that takes no more bytes keeps the write waiting with
+  // the signals held; the restore in the handler would wait on it as well.
+  const EndingSignalsHeld held;
   WriteToTerminal(Fd, out);
+  MarkTerminalStep();
+  if (OwnsRestore) DisarmRestore();
 }
 
 bool TerminalScreen::Show(const ScreenGrid& grid) {
   std::string out;
+  const unsigned repaints = RepaintSignalCount();
+  if (repaints != Repaints) {
+    Repaints = repaints;
+    if (Mode == ScreenMode::Alternate) out += Painter.Caps.EnterAlternate;
+    ForgetPainted(Painter);
+  }
   PaintGrid(Painter, grid, out);
   return WriteToTerminal(Fd, out);
 }

@@ -39,8 +39,10 @@ enum class ScreenMode { InPlace, Alternate };
 // a normal program exit and on SIGINT, SIGTERM or SIGHUP (after which the
 // signal takes its former course), the terminal gets its attributes reset,
 // its default cursor style and a visible cursor back, and the alternate
-// screen is left. One holder at a time: a second one made while another
-// lives only paints.
+// screen is left. That happens exactly once, whichever comes first: one of
+// those signals that comes while the holder takes the terminal or gives it
+// back waits until that is done, then takes its course. One holder at a
+// time: a second one made while another lives only paints.
 class TerminalScreen {
  public:
   TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode);
@@ -48,8 +50,11 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Paints what changed in the grid since the last time. False when the
-  // terminal refused the bytes.
+  // Paints what changed in the grid since the last time; everything, the
+  // alternate screen entered again, after a repaint signal
+  // (common/host/repaint_signals.h: the program was stopped and continued
+  // and its shell wrote on the screen meanwhile, or the terminal was
+  // resized). False when the terminal refused the bytes.
   bool Show(const ScreenGrid& grid);
   // The next Show paints everything.
   void Redraw();
@@ -59,4 +64,5 @@ class TerminalScreen {
   ScreenMode Mode;
   TerminalPainter Painter;
   bool OwnsRestore = false;
+  unsigned Repaints = 0;  // RepaintSignalCount() at the last full paint
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/host/repaint_signals.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/terminal_ends.h"
 
@@ -120,6 +121,34 @@ TEST(TerminalScreen, InPlaceScreenStaysWithTheCursorWhereTheGridHasIt) {
   const auto first = out.find(caps.Clear);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(out.find(caps.Clear, first + 1), std::string::npos);
+}
+
+TEST(TerminalScreen, AfterAContinueOrAResizeEverythingIsPaintedAgain) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  WriteAt(grid, 1, 1, 0x1F, "Menu");
+  TerminalPainter expected = MakeTerminalPainter(caps);
+  std::string paint;
+  PaintGrid(expected, grid, paint);
+
+  Pipe pipe;
+  const int armed = ArmRepaintSignals(nullptr);
+  ASSERT_GE(armed, 0);
+  {
+    TerminalScreen screen(pipe.Write, caps, ScreenMode::Alternate);
+    EXPECT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint);
+    for (const int signal : {SIGCONT, SIGWINCH}) {
+      SCOPED_TRACE(signal);
+      EXPECT_TRUE(screen.Show(grid));
+      EXPECT_EQ(pipe.Drain(), "") << "nothing new";
+      ::raise(signal);
+      EXPECT_TRUE(screen.Show(grid));
+      EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint) << "all of it again";
+    }
+  }
+  DisarmRepaintSignals(armed);
 }
 
 TEST(TerminalScreen, WriteFailureIsReported) {
