@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/host/directory_cache.h"
 #include "common/run_error.h"
 
 const char* const NotARegularFile = "not a regular file";
@@ -148,6 +149,7 @@ HostOpen CreateRegularFile(const std::string& hostPath, int access, unsigned mod
   const int fd = open(target.Path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                       static_cast<mode_t>(mode));
   if (fd < 0) return Failure(target.Path, errno);
+  ForgetDirectoryListing(target.Path);
   HostOpen result;
   result.Fd = fd;
   result.HostPath = target.Path;

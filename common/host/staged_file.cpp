@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "common/host/directory_cache.h"
 #include "common/host/dos_path.h"
 #include "common/host/guarded_open.h"
 #include "common/host/temporary_file.h"
@@ -87,6 +88,7 @@ void FlushDirectory(const std::string& dir) {
 void RemoveTemporary(StagedFile& staged) {
   staged.File = FileHandle();
   unlink(staged.TemporaryPath.c_str());
+  ForgetDirectoryListing(staged.TemporaryPath);
   ForgetTemporary(staged.TemporaryPath);
   staged.TemporaryPath.clear();
 }
@@ -171,6 +173,8 @@ void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
   if (std::rename(staged.TemporaryPath.c_str(), staged.TargetPath.c_str()) != 0) {
     RaiseHostError(errno, HostIo::Write, staged.TargetPath, where);
   }
+  ForgetDirectoryListing(staged.TemporaryPath);
+  ForgetDirectoryListing(staged.TargetPath);
   ForgetTemporary(staged.TemporaryPath);
   staged.TemporaryPath.clear();
 }
