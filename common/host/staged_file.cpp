@@ -132,8 +132,8 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace 
   const HostTarget target = FollowTrustedLinks(resolved.HostPath);
   if (target.Refused) RaiseRefusal(target.Path, target.Reason, where);
   if (target.Errno != 0) RaiseHostError(target.Errno, HostIo::Write, target.Path, where);
-  struct stat old {};
-  const bool existed = lstat(target.Path.c_str(), &old) == 0;
+  const struct stat& old = target.Status;
+  const bool existed = target.Exists;
   if (existed && S_ISDIR(old.st_mode)) {
     throw RunError(DosError::AccessDenied, target.Path, SystemErrorText(EISDIR), where);
   }
