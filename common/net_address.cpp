@@ -19,9 +19,21 @@ bool ReadPart(std::string_view part, std::uint16_t& field) {
 }  // namespace
 
 std::string FormatNetAddress(const NetAddress& address) {
-  std::string text = WordToText(address.Zone) + ":" + WordToText(address.Net) + "/" + WordToText(address.Node);
-  if (address.Point != 0) text += "." + WordToText(address.Point);
+  std::string text;
+  AppendNetAddress(text, address);
   return text;
+}
+
+void AppendNetAddress(std::string& out, const NetAddress& address) {
+  out += DecimalOf(address.Zone).View();
+  out += ':';
+  out += DecimalOf(address.Net).View();
+  out += '/';
+  out += DecimalOf(address.Node).View();
+  if (address.Point != 0) {
+    out += '.';
+    out += DecimalOf(address.Point).View();
+  }
 }
 
 bool ParseNetAddress(std::string_view text, const NetAddress& defaults, NetAddress& result) {

@@ -22,22 +22,38 @@ int FieldColumns(std::string_view text, int width) {
   return std::max(static_cast<int>(text.size()), width);
 }
 
-std::string SpeedText(const Settings& settings, std::int32_t localSpeed,
-                      const BbsCallRecord& record) {
-  std::string text;
-  if (record.Baud != 0) {
-    text = LongToText(record.Baud);
-  } else if (settings.MaskLocal) {
-    text = LongToText(localSpeed);
-  } else {
-    text = "LOCAL";
+// The speed column's text, cut to 8: the speed, or "LOCAL".
+NumberText SpeedText(const Settings& settings, std::int32_t localSpeed,
+                     const BbsCallRecord& record) {
+  if (record.Baud == 0 && !settings.MaskLocal) {
+    constexpr std::string_view Local = "LOCAL";
+    NumberText text;
+    text.Size = Local.copy(text.Bytes.data(), Local.size());
+    return text;
   }
-  return text.substr(0, 8);
+  NumberText text = DecimalOf(record.Baud != 0 ? record.Baud : localSpeed);
+  text.Size = std::min<std::size_t>(text.Size, 8);
+  return text;
 }
 
-std::string CallsText(const BbsCallRecord& record) {
-  const std::string text = record.TimesCalled == 1 ? "NEW" : GroupThousands(record.TimesCalled);
-  return text.substr(0, 8);
+// The calls column's text, cut to 8: "NEW" for a first call.
+NumberText CallsText(const BbsCallRecord& record) {
+  if (record.TimesCalled == 1) {
+    constexpr std::string_view New = "NEW";
+    NumberText text;
+    text.Size = New.copy(text.Bytes.data(), New.size());
+    return text;
+  }
+  NumberText text = GroupedOf(record.TimesCalled);
+  text.Size = std::min<std::size_t>(text.Size, 8);
+  return text;
+}
+
+// A text of other people's records left-aligned in its column.
+void AppendShownField(std::string& out, const OutputState& state, std::string_view text,
+                      int width) {
+  AppendPrintable(out, text);
+  AppendGap(out, state, width - static_cast<int>(text.size()));
 }
 
 }  // namespace
@@ -150,47 +166,50 @@ std::string CallersHeading(OutputState& state, const Settings& settings) {
 
 std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record) {
-  const std::string name =
-      Printable(settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
-  const std::string speed = SpeedText(settings, localSpeed, record);
-  const std::string calls = CallsText(record);
-  const std::string logOn = Printable(record.LogOn);
-  const std::string logOff = Printable(record.LogOff);
-
-  // Each piece is appended on its own, the colour code before its field.
   std::string row;
   row.reserve(160);
+  AppendCallerRow(row, state, settings, localSpeed, record);
+  return row;
+}
+
+void AppendCallerRow(std::string& out, OutputState& state, const Settings& settings,
+                     std::int32_t localSpeed, const BbsCallRecord& record) {
+  const std::string& name =
+      settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name;
+  const NumberText speed = SpeedText(settings, localSpeed, record);
+  const NumberText calls = CallsText(record);
+
+  // Each piece is appended on its own, the colour code before its field.
   int columns = 0;
   if (settings.MultiLine) {
-    const std::string node = LongToTextRight(record.Node, 2);
-    row += SetForeground(state, settings.Caller.Node);
-    row += node;
-    row += ' ';
-    columns += static_cast<int>(node.size()) + 1;
+    const NumberText node = DecimalOf(record.Node);
+    AppendForeground(out, state, settings.Caller.Node);
+    AppendRightField(out, state, node.View(), 2);
+    out += ' ';
+    columns += FieldColumns(node.View(), 2) + 1;
   }
-  row += SetForeground(state, settings.Caller.Name);
-  row += LeftField(state, name, 26);
+  AppendForeground(out, state, settings.Caller.Name);
+  AppendShownField(out, state, name, 26);
   columns += FieldColumns(name, 26);
-  row += SetForeground(state, settings.Caller.BaudRate);
-  row += RightField(state, speed, 5);
-  row += "  ";
-  columns += FieldColumns(speed, 5) + 2;
-  row += SetForeground(state, settings.Caller.TimesCalled);
-  row += RightField(state, calls, 5);
-  row += "  ";
-  columns += FieldColumns(calls, 5) + 2;
-  row += SetForeground(state, settings.Caller.LogOn);
-  row += LeftField(state, logOn, 8);
-  columns += FieldColumns(logOn, 8);
-  row += SetForeground(state, settings.Caller.LogOff);
-  row += LeftField(state, logOff, 7);
-  columns += FieldColumns(logOff, 7);
+  AppendForeground(out, state, settings.Caller.BaudRate);
+  AppendRightField(out, state, speed.View(), 5);
+  out += "  ";
+  columns += FieldColumns(speed.View(), 5) + 2;
+  AppendForeground(out, state, settings.Caller.TimesCalled);
+  AppendRightField(out, state, calls.View(), 5);
+  out += "  ";
+  columns += FieldColumns(calls.View(), 5) + 2;
+  AppendForeground(out, state, settings.Caller.LogOn);
+  AppendShownField(out, state, record.LogOn, 8);
+  columns += FieldColumns(record.LogOn, 8);
+  AppendForeground(out, state, settings.Caller.LogOff);
+  AppendShownField(out, state, record.LogOff, 7);
+  columns += FieldColumns(record.LogOff, 7);
 
   const int room = std::max(0, CallerRowColumns - columns);
-  row += SetForeground(state, settings.Caller.Location);
-  row += Printable(std::string_view(record.Location)
-                       .substr(0, static_cast<std::size_t>(std::min(20, room))));
-  return row;
+  AppendForeground(out, state, settings.Caller.Location);
+  AppendPrintable(out, std::string_view(record.Location)
+                           .substr(0, static_cast<std::size_t>(std::min(20, room))));
 }
 
 namespace {
@@ -225,7 +244,7 @@ void AddCaller(std::string& text, SpeedTally& tally, OutputState& state,
     return;
   }
   CountListedCall(tally, settings, run.LocalSpeed, record);
-  text += CallerRow(state, settings, run.LocalSpeed, record);
+  AppendCallerRow(text, state, settings, run.LocalSpeed, record);
   text += LineEnd;
 }
 

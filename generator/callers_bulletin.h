@@ -81,6 +81,9 @@ std::string CallersHeading(OutputState& state, const Settings& settings);
 // columns. Control bytes in the record's texts show as blanks.
 std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record);
+// The same row appended to out, the bulletin being built.
+void AppendCallerRow(std::string& out, OutputState& state, const Settings& settings,
+                     std::int32_t localSpeed, const BbsCallRecord& record);
 
 // Columns a caller row may show at most.
 constexpr int CallerRowColumns = 79;

@@ -13,25 +13,26 @@ constexpr std::array<std::int16_t, 8> AnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int MaxRun = 255;
 
-std::string AnsiForegroundNumber(int fg) {
-  return LongToText(30 + AnsiColourMap[static_cast<std::size_t>(fg % 8)]);
+// Colours outside 0..15 never come from the settings; keep every code inside
+// the PC's sixteen colours all the same.
+int ClampColour(int colour) { return colour & 15; }
+
+// The ANSI colour number of fg or bg (taken modulo 8) after base 30 or 40.
+void AppendAnsiColour(std::string& out, int base, int colour) {
+  out += DecimalOf(base + AnsiColourMap[static_cast<std::size_t>(colour % 8)]).View();
 }
 
-std::string AnsiBackgroundNumber(int bg) {
-  return LongToText(40 + AnsiColourMap[static_cast<std::size_t>(bg % 8)]);
+void AppendAvatarAttribute(std::string& out, std::uint8_t attribute) {
+  out += AvatarAttributePrefix1;
+  out += AvatarAttributePrefix2;
+  out += static_cast<char>(attribute);
 }
 
 std::string AvatarAttribute(std::uint8_t attribute) {
   std::string code;
-  code += AvatarAttributePrefix1;
-  code += AvatarAttributePrefix2;
-  code += static_cast<char>(attribute);
+  AppendAvatarAttribute(code, attribute);
   return code;
 }
-
-// Colours outside 0..15 never come from the settings; keep every code inside
-// the PC's sixteen colours all the same.
-int ClampColour(int colour) { return colour & 15; }
 
 }  // namespace
 
@@ -45,52 +46,100 @@ std::uint8_t AttributeByte(int fg, int bg) {
   return static_cast<std::uint8_t>((fg + 16 * bg) & 0xFF);
 }
 
-std::string SetForeground(OutputState& state, int fg) {
+void AppendForeground(std::string& out, OutputState& state, int fg) {
   fg = ClampColour(fg);
-  std::string code;
   if (fg != state.LastForeground) {
     if (state.CurrentEmulation == Emulation::Ansi) {
-      code += EscapeByte;
-      code += '[';
+      out += EscapeByte;
+      out += '[';
       if (state.BrightOn && fg < 8) {
-        code += "0;";
+        out += "0;";
       } else if (!state.BrightOn && fg >= 8) {
-        code += "1;";
+        out += "1;";
       }
-      code += AnsiForegroundNumber(fg);
-      code += 'm';
+      AppendAnsiColour(out, 30, fg);
+      out += 'm';
     } else if (state.CurrentEmulation == Emulation::Avatar) {
       // Before any background was sent the terminal's own is black.
       const int bg = state.LastBackground < 0 ? 0 : state.LastBackground;
-      code = AvatarAttribute(AttributeByte(fg, bg));
+      AppendAvatarAttribute(out, AttributeByte(fg, bg));
     }
   }
   state.LastForeground = static_cast<std::int16_t>(fg);
   state.BrightOn = fg >= 8;
-  return code;
 }
 
-std::string SetColours(OutputState& state, int fg, int bg) {
+void AppendColours(std::string& out, OutputState& state, int fg, int bg) {
   fg = ClampColour(fg);
   bg = ((bg % 8) + 8) % 8;
-  std::string code;
   if (state.CurrentEmulation == Emulation::Ansi) {
     if (fg != state.LastForeground || bg != state.LastBackground) {
-      code += EscapeByte;
+      out += EscapeByte;
       // Bright colours come with bold; normal ones need nothing besides the
       // reset (SGR 2 would make them faint).
-      code += fg >= 8 ? "[0;1;" : "[0;";
-      code += AnsiForegroundNumber(fg);
-      code += ';';
-      code += AnsiBackgroundNumber(bg);
-      code += 'm';
+      out += fg >= 8 ? "[0;1;" : "[0;";
+      AppendAnsiColour(out, 30, fg);
+      out += ';';
+      AppendAnsiColour(out, 40, bg);
+      out += 'm';
     }
   } else if (state.CurrentEmulation == Emulation::Avatar) {
-    code = AvatarAttribute(AttributeByte(fg, bg));
+    AppendAvatarAttribute(out, AttributeByte(fg, bg));
   }
   state.BrightOn = fg >= 8;
   state.LastForeground = static_cast<std::int16_t>(fg);
   state.LastBackground = static_cast<std::int16_t>(bg);
+}
+
+void AppendGap(std::string& out, const OutputState& state, int count) {
+  if (count <= 0) {
+    return;
+  }
+  if (state.CurrentEmulation == Emulation::Ansi && count > 5) {
+    out += EscapeByte;
+    out += '[';
+    out += DecimalOf(count).View();
+    out += 'C';
+    return;
+  }
+  out.append(static_cast<std::size_t>(std::min(count, MaxRun)), ' ');
+}
+
+void AppendLeftField(std::string& out, const OutputState& state, std::string_view text,
+                     int width) {
+  out += text;
+  AppendGap(out, state, width - static_cast<int>(text.size()));
+}
+
+void AppendRightField(std::string& out, const OutputState& state, std::string_view text,
+                      int width) {
+  AppendGap(out, state, width - static_cast<int>(text.size()));
+  out += text;
+}
+
+void AppendCharRun(std::string& out, const OutputState& state, char ch, int count) {
+  if (count <= 0) {
+    return;
+  }
+  count = std::min(count, MaxRun);
+  if (state.CurrentEmulation == Emulation::Avatar) {
+    out += AvatarRepeatPrefix;
+    out += ch;
+    out += static_cast<char>(count);
+    return;
+  }
+  out.append(static_cast<std::size_t>(count), ch);
+}
+
+std::string SetForeground(OutputState& state, int fg) {
+  std::string code;
+  AppendForeground(code, state, fg);
+  return code;
+}
+
+std::string SetColours(OutputState& state, int fg, int bg) {
+  std::string code;
+  AppendColours(code, state, fg, bg);
   return code;
 }
 
@@ -120,24 +169,20 @@ std::string ResetAttributesCode(const OutputState& state) {
 }
 
 std::string Gap(const OutputState& state, int count) {
-  if (count <= 0) {
-    return {};
-  }
-  if (state.CurrentEmulation == Emulation::Ansi && count > 5) {
-    return std::string{EscapeByte} + "[" + LongToText(count) + "C";
-  }
-  return PadLeftSpaces("", std::min(count, MaxRun));
+  std::string gap;
+  AppendGap(gap, state, count);
+  return gap;
 }
 
 std::string LeftField(const OutputState& state, std::string_view text, int width) {
-  std::string field(text);
-  field += Gap(state, width - static_cast<int>(text.size()));
+  std::string field;
+  AppendLeftField(field, state, text, width);
   return field;
 }
 
 std::string RightField(const OutputState& state, std::string_view text, int width) {
-  std::string field = Gap(state, width - static_cast<int>(text.size()));
-  field += text;
+  std::string field;
+  AppendRightField(field, state, text, width);
   return field;
 }
 
@@ -146,18 +191,9 @@ std::string Centred(const OutputState& state, std::string_view text, int width) 
 }
 
 std::string CharRun(const OutputState& state, char ch, int count) {
-  if (count <= 0) {
-    return {};
-  }
-  count = std::min(count, MaxRun);
-  if (state.CurrentEmulation == Emulation::Avatar) {
-    std::string code;
-    code += AvatarRepeatPrefix;
-    code += ch;
-    code += static_cast<char>(count);
-    return code;
-  }
-  return RepeatChar(ch, count);
+  std::string run;
+  AppendCharRun(run, state, ch, count);
+  return run;
 }
 
 std::string TitleUnderline(const OutputState& state, std::string_view title, int width) {

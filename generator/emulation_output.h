@@ -75,6 +75,17 @@ std::string Centred(const OutputState& state, std::string_view text, int width);
 // otherwise the characters themselves. Nothing for a count of 0 or less.
 std::string CharRun(const OutputState& state, char ch, int count);
 
+// The same codes and fields appended to out, the line or bulletin being
+// built, instead of returned: the rows of a bulletin are built in place,
+// without a text of their own per piece.
+void AppendForeground(std::string& out, OutputState& state, int fg);
+void AppendColours(std::string& out, OutputState& state, int fg, int bg);
+void AppendGap(std::string& out, const OutputState& state, int count);
+void AppendLeftField(std::string& out, const OutputState& state, std::string_view text, int width);
+void AppendRightField(std::string& out, const OutputState& state, std::string_view text,
+                      int width);
+void AppendCharRun(std::string& out, const OutputState& state, char ch, int count);
+
 // A double line under a title centred in width columns, two columns wider on
 // each side than the title and ended by a single line character at each end.
 std::string TitleUnderline(const OutputState& state, std::string_view title, int width);

@@ -44,6 +44,14 @@ struct SectionOutput {
   std::int32_t Rows = 0;
 };
 
+// MailCountText and the two blanks after it.
+void AppendCount(std::string& out, std::int32_t count) {
+  const NumberText grouped = GroupedOf(count);
+  if (grouped.Size < 9) out.append(9 - grouped.Size, ' ');
+  out += grouped.View();
+  out += "  ";
+}
+
 void FlushWhenLarge(SectionOutput& out) {
   if (out.Text.size() >= MailSectionFlushBytes) {
     StageBytes(*out.File, out.Text);
@@ -83,7 +91,10 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
   const std::int32_t records = RecordCount(history, HistoryRecordSize);
   const StoredDate storedToday = StoredDateOf(today);
   std::int32_t next = 1;  // record 0 is the header
+  // Each block is read into the same buffer and its records decoded where
+  // they lie, into the one record below.
   std::vector<std::uint8_t> chunk;
+  HistoryRecord record;
   if (next < records) {
     SeekRecord(history, next, HistoryRecordSize);
   }
@@ -93,20 +104,20 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
     chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
     ReadRecord(history, chunk);
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::uint8_t* at = chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize;
+      const std::size_t offset = static_cast<std::size_t>(i) * HistoryRecordSize;
       // Nearly every record of a long history is of an earlier day: its
       // date alone decides, before the rest of the record is decoded.
-      if (!StartedOn(at, storedToday)) {
+      if (!StartedOn(chunk.data() + offset, storedToday)) {
         continue;
       }
-      HistoryBytes bytes{};
-      std::memcpy(bytes.data(), at, HistoryRecordSize);
-      const HistoryRecord record = DecodeHistoryRecord(bytes, layout);
+      DecodeHistoryRecordInto(std::span<const std::uint8_t>(chunk).subspan(offset), layout,
+                              record);
       if (!MailRowWanted(record, settings, today)) {
         continue;
       }
       for (SectionOutput& out : sections) {
-        out.Text += MailRow(out.State, settings, record) + LineEnd;
+        AppendMailRow(out.Text, out.State, settings, record);
+        out.Text += LineEnd;
         ++out.Rows;
         FlushWhenLarge(out);
       }
@@ -182,17 +193,33 @@ std::string MailTimeText(const DateTime& start) {
 std::string MailCountText(std::int32_t count) { return PadLeftSpaces(GroupThousands(count), 9); }
 
 std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record) {
-  std::string row = SetForeground(state, settings.Mail.TimeCalled);
-  row += LeftField(state, MailTimeText(record.Start), 6);
-  row += SetForeground(state, settings.Mail.SystemName);
-  row += LeftField(state, Printable(record.SystemName), 32);
-  row += SetForeground(state, settings.Mail.ReceivedBytes);
-  row += MailCountText(record.Received) + "  ";
-  row += SetForeground(state, settings.Mail.SentBytes);
-  row += MailCountText(record.Sent) + "  ";
-  row += SetForeground(state, settings.Mail.NodeAddress);
-  row += FormatNetAddress(record.Address);
+  std::string row;
+  AppendMailRow(row, state, settings, record);
   return row;
+}
+
+void AppendMailRow(std::string& out, OutputState& state, const Settings& settings,
+                   const HistoryRecord& record) {
+  AppendForeground(out, state, settings.Mail.TimeCalled);
+  // The time, " 9:05" or "14:30", in a field of 6.
+  const std::size_t timeAt = out.size();
+  const NumberText hour = DecimalOf(record.Start.Hour);
+  if (hour.Size < 2) out += ' ';
+  out += hour.View();
+  out += ':';
+  const NumberText minute = DecimalOf(record.Start.Min);
+  if (minute.Size < 2) out += '0';
+  out += minute.View();
+  AppendGap(out, state, 6 - static_cast<int>(out.size() - timeAt));
+  AppendForeground(out, state, settings.Mail.SystemName);
+  AppendPrintable(out, record.SystemName);
+  AppendGap(out, state, 32 - static_cast<int>(record.SystemName.size()));
+  AppendForeground(out, state, settings.Mail.ReceivedBytes);
+  AppendCount(out, record.Received);
+  AppendForeground(out, state, settings.Mail.SentBytes);
+  AppendCount(out, record.Sent);
+  AppendForeground(out, state, settings.Mail.NodeAddress);
+  AppendNetAddress(out, record.Address);
 }
 
 std::string MailSectionEnd(OutputState& state, const Settings& settings, std::int32_t rows) {
@@ -209,7 +236,8 @@ std::string MailSectionText(OutputState& state, const Settings& settings,
   std::int32_t rows = 0;
   for (const HistoryRecord& record : records) {
     if (MailRowWanted(record, settings, today)) {
-      text += MailRow(state, settings, record) + LineEnd;
+      AppendMailRow(text, state, settings, record);
+      text += LineEnd;
       ++rows;
     }
   }
