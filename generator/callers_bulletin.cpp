@@ -291,6 +291,28 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
   return text;
 }
 
+void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
+                         BulletinSet& bulletins, const std::string& name, Emulation e) {
+  section.File = &BulletinOutput(bulletins, run.TextFilesPath + name);
+  ClearSpeedTally(section.Tally);
+  section.Text = CallersTop(section.State, settings, run, e);
+}
+
+void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
+                   const BbsCallRecord& record) {
+  AddCaller(section.Text, section.Tally, section.State, settings, run, record);
+  if (section.Text.size() >= CallersFlushBytes) {
+    StageBytes(*section.File, section.Text);
+    section.Text.clear();
+  }
+}
+
+void EndCallersSection(CallersSection& section, const Settings& settings) {
+  section.Text += CallersBottom(section.State, settings, section.Tally);
+  StageBytes(*section.File, section.Text);
+  section.Text.clear();
+}
+
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
                                     OutputState& state, BulletinSet& bulletins, Emulation e) {
   const std::string name =
@@ -307,23 +329,18 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   // Rows go to the bulletin's new content as the records are read, a piece
   // at a time, so that memory stays bounded whatever LASTCALL.BBS holds;
   // the bulletin changes only when the run commits its bulletins.
-  StagedFile& out = BulletinOutput(bulletins, run.TextFilesPath + name);
-  SpeedTally tally;
-  ClearSpeedTally(tally);
-  std::string text = CallersTop(state, settings, run, e);
+  CallersSection section;
+  section.State = state;
+  BeginCallersSection(section, settings, run, bulletins, name, e);
   // The file is read to its end (and must open) also when it is not today's.
   BbsCallRecord call;
   while (NextBbsCall(reader, call)) {
     if (today) {
-      AddCaller(text, tally, state, settings, run, call);
-    }
-    if (text.size() >= CallersFlushBytes) {
-      StageBytes(out, text);
-      text.clear();
+      AddCallersRow(section, settings, run, call);
     }
   }
   reader.File.Close();
-  text += CallersBottom(state, settings, tally);
-  StageBytes(out, text);
+  EndCallersSection(section, settings);
+  state = section.State;
   return CallersOutcome::Written;
 }

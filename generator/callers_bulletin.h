@@ -96,6 +96,31 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
                                 const RunContext& run, Emulation e,
                                 const std::vector<BbsCallRecord>& records, bool today);
 
+// One callers bulletin under way, built from the records of a pass over
+// LASTCALL.BBS as they come: its emulation and output state, its calls per
+// speed, the text not yet staged and the staged content of its file.
+struct CallersSection {
+  OutputState State;
+  SpeedTally Tally;
+  std::string Text;
+  StagedFile* File = nullptr;
+};
+
+// Begins the bulletin of emulation e in the staged content of
+// TextFilesPath + name in bulletins (appended to what the set holds for
+// it): its opening lines, up to the line under the column headings.
+void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
+                         BulletinSet& bulletins, const std::string& name, Emulation e);
+
+// The row of a record when CallerQualifies lists it (records without a
+// name never are), counted in the statistics; the text so far is staged
+// once it has grown past CallersFlushBytes.
+void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
+                   const BbsCallRecord& record);
+
+// The statistics and the footer; everything left is staged.
+void EndCallersSection(CallersSection& section, const Settings& settings);
+
 enum class CallersOutcome : std::uint8_t {
   Written,        // the file was appended to
   NotWanted,      // emulation off or no file name: nothing written

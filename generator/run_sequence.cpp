@@ -26,6 +26,7 @@
 #include "generator/fax_log.h"
 #include "generator/help_screen.h"
 #include "generator/last_call_import.h"
+#include "generator/last_calls_pass.h"
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
 #include "generator/ra_files.h"
@@ -126,16 +127,15 @@ void WriteCallers(Console& console, const Settings& settings, RunContext& run, O
   ReadLocalSpeed(settings, run);
   run.LastCallerCount = 0;
   run.LastCaller = BbsCallRecord{};
-  if (settings.RA_To_Mailer_Import &&
-      ScanLastCaller(settings, run) == ScanOutcome::LastCallsFail) {
+  // One reading of LASTCALL.BBS for the scan and every emulation's bulletin.
+  LastCallsPass pass;
+  if (!BeginLastCallsPass(pass, run, settings.RA_To_Mailer_Import)) {
     FatalError(console, run, LastCallBbsShareFailed);
   }
   WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
-  for (Emulation e : AllEmulations) {
-    if (WriteCallersBulletin(settings, run, output, bulletins, e) ==
-        CallersOutcome::LastCallsFail) {
-      FatalError(console, run, LastCallBbsShareFailed);
-    }
+  if (WriteCallersAndScan(pass, settings, run, output, bulletins) ==
+      CallersOutcome::LastCallsFail) {
+    FatalError(console, run, LastCallBbsShareFailed);
   }
 }
 
