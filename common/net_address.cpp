@@ -20,19 +20,19 @@ bool ReadPart(std::string_view part, std::uint16_t& field) {
 
 std::string FormatNetAddress(const NetAddress& address) {
   std::string text;
-  AppendNetAddress(text, address);
+  PlaceAtEnd(text, [&address](PlacedText& placed) { PutNetAddress(placed, address); });
   return text;
 }
 
-void AppendNetAddress(std::string& out, const NetAddress& address) {
-  out += DecimalOf(address.Zone).View();
-  out += ':';
-  out += DecimalOf(address.Net).View();
-  out += '/';
-  out += DecimalOf(address.Node).View();
+void PutNetAddress(PlacedText& text, const NetAddress& address) {
+  Put(text, DecimalOf(address.Zone).View());
+  Put(text, ':');
+  Put(text, DecimalOf(address.Net).View());
+  Put(text, '/');
+  Put(text, DecimalOf(address.Node).View());
   if (address.Point != 0) {
-    out += '.';
-    out += DecimalOf(address.Point).View();
+    Put(text, '.');
+    Put(text, DecimalOf(address.Point).View());
   }
 }
 

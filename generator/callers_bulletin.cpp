@@ -49,11 +49,13 @@ NumberText CallsText(const BbsCallRecord& record) {
   return text;
 }
 
-// A text of other people's records left-aligned in its column.
-void AppendShownField(std::string& out, const OutputState& state, std::string_view text,
-                      int width) {
-  AppendPrintable(out, text);
-  AppendGap(out, state, width - static_cast<int>(text.size()));
+// A text of other people's records as the bulletin shows it, into the
+// room of `into`.
+void ShowInto(std::string& into, std::string_view text) {
+  into.assign(text);
+  for (char& ch : into) {
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  }
 }
 
 }  // namespace
@@ -166,50 +168,56 @@ std::string CallersHeading(OutputState& state, const Settings& settings) {
 
 std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record) {
+  CallerRowTexts texts;
+  ShowCallerRow(texts, settings, localSpeed, record);
   std::string row;
-  row.reserve(160);
-  AppendCallerRow(row, state, settings, localSpeed, record);
+  PlaceAtEnd(row, [&](PlacedText& placed) { PutCallerRow(placed, state, settings, texts); });
   return row;
 }
 
-void AppendCallerRow(std::string& out, OutputState& state, const Settings& settings,
-                     std::int32_t localSpeed, const BbsCallRecord& record) {
-  const std::string& name =
-      settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name;
-  const NumberText speed = SpeedText(settings, localSpeed, record);
-  const NumberText calls = CallsText(record);
-
-  // Each piece is appended on its own, the colour code before its field.
-  int columns = 0;
-  if (settings.MultiLine) {
-    const NumberText node = DecimalOf(record.Node);
-    AppendForeground(out, state, settings.Caller.Node);
-    AppendRightField(out, state, node.View(), 2);
-    out += ' ';
-    columns += FieldColumns(node.View(), 2) + 1;
-  }
-  AppendForeground(out, state, settings.Caller.Name);
-  AppendShownField(out, state, name, 26);
-  columns += FieldColumns(name, 26);
-  AppendForeground(out, state, settings.Caller.BaudRate);
-  AppendRightField(out, state, speed.View(), 5);
-  out += "  ";
-  columns += FieldColumns(speed.View(), 5) + 2;
-  AppendForeground(out, state, settings.Caller.TimesCalled);
-  AppendRightField(out, state, calls.View(), 5);
-  out += "  ";
-  columns += FieldColumns(calls.View(), 5) + 2;
-  AppendForeground(out, state, settings.Caller.LogOn);
-  AppendShownField(out, state, record.LogOn, 8);
-  columns += FieldColumns(record.LogOn, 8);
-  AppendForeground(out, state, settings.Caller.LogOff);
-  AppendShownField(out, state, record.LogOff, 7);
-  columns += FieldColumns(record.LogOff, 7);
-
+void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
+                   const BbsCallRecord& record) {
+  texts.Node = DecimalOf(record.Node);
+  ShowInto(texts.Name, settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
+  texts.Speed = SpeedText(settings, localSpeed, record);
+  texts.Calls = CallsText(record);
+  ShowInto(texts.LogOn, record.LogOn);
+  ShowInto(texts.LogOff, record.LogOff);
+  // The row shows at most CallerRowColumns: only the location, the last
+  // column, gives way.
+  int columns = settings.MultiLine ? FieldColumns(texts.Node.View(), 2) + 1 : 0;
+  columns += FieldColumns(texts.Name, 26);
+  columns += FieldColumns(texts.Speed.View(), 5) + 2;
+  columns += FieldColumns(texts.Calls.View(), 5) + 2;
+  columns += FieldColumns(texts.LogOn, 8);
+  columns += FieldColumns(texts.LogOff, 7);
   const int room = std::max(0, CallerRowColumns - columns);
-  AppendForeground(out, state, settings.Caller.Location);
-  AppendPrintable(out, std::string_view(record.Location)
-                           .substr(0, static_cast<std::size_t>(std::min(20, room))));
+  ShowInto(texts.Location, std::string_view(record.Location)
+                               .substr(0, static_cast<std::size_t>(std::min(20, room))));
+}
+
+void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
+                  const CallerRowTexts& texts) {
+  // Each piece is put on its own, the colour code before its field.
+  if (settings.MultiLine) {
+    PutForeground(text, state, settings.Caller.Node);
+    PutRightField(text, state, texts.Node.View(), 2);
+    Put(text, ' ');
+  }
+  PutForeground(text, state, settings.Caller.Name);
+  PutLeftField(text, state, texts.Name, 26);
+  PutForeground(text, state, settings.Caller.BaudRate);
+  PutRightField(text, state, texts.Speed.View(), 5);
+  Put(text, "  ");
+  PutForeground(text, state, settings.Caller.TimesCalled);
+  PutRightField(text, state, texts.Calls.View(), 5);
+  Put(text, "  ");
+  PutForeground(text, state, settings.Caller.LogOn);
+  PutLeftField(text, state, texts.LogOn, 8);
+  PutForeground(text, state, settings.Caller.LogOff);
+  PutLeftField(text, state, texts.LogOff, 7);
+  PutForeground(text, state, settings.Caller.Location);
+  Put(text, texts.Location);
 }
 
 namespace {
@@ -236,16 +244,12 @@ std::string CallersTop(OutputState& state, const Settings& settings, const RunCo
   return text;
 }
 
-// The row of a listed record, added to text and counted; a record that is
-// not listed adds nothing.
-void AddCaller(std::string& text, SpeedTally& tally, OutputState& state,
-               const Settings& settings, const RunContext& run, const BbsCallRecord& record) {
-  if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
-    return;
-  }
+// The row of a listed record, its texts shown, added to text and counted.
+void AddListed(PlacedText& text, SpeedTally& tally, OutputState& state, const Settings& settings,
+               const RunContext& run, const BbsCallRecord& record, const CallerRowTexts& texts) {
   CountListedCall(tally, settings, run.LocalSpeed, record);
-  AppendCallerRow(text, state, settings, run.LocalSpeed, record);
-  text += LineEnd;
+  PutCallerRow(text, state, settings, texts);
+  Put(text, LineEnd);
 }
 
 // The statistics (or an empty line when nobody was listed) and the footer.
@@ -281,36 +285,50 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
                                 const std::vector<BbsCallRecord>& records, bool today) {
   SpeedTally tally;
   ClearSpeedTally(tally);
-  std::string text = CallersTop(state, settings, run, e);
+  PlacedText text;
+  Put(text, CallersTop(state, settings, run, e));
   if (today) {
+    CallerRowTexts texts;
     for (const BbsCallRecord& record : records) {
-      AddCaller(text, tally, state, settings, run, record);
+      if (ListedCaller(texts, settings, run, record)) {
+        AddListed(text, tally, state, settings, run, record, texts);
+      }
     }
   }
-  text += CallersBottom(state, settings, tally);
-  return text;
+  Put(text, CallersBottom(state, settings, tally));
+  return std::string(PlacedView(text));
 }
 
 void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
                          BulletinSet& bulletins, const std::string& name, Emulation e) {
   section.File = &BulletinOutput(bulletins, run.TextFilesPath + name);
   ClearSpeedTally(section.Tally);
-  section.Text = CallersTop(section.State, settings, run, e);
+  ClearPlaced(section.Text);
+  Put(section.Text, CallersTop(section.State, settings, run, e));
+}
+
+bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunContext& run,
+                  const BbsCallRecord& record) {
+  if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
+    return false;
+  }
+  ShowCallerRow(texts, settings, run.LocalSpeed, record);
+  return true;
 }
 
 void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
-                   const BbsCallRecord& record) {
-  AddCaller(section.Text, section.Tally, section.State, settings, run, record);
-  if (section.Text.size() >= CallersFlushBytes) {
-    StageBytes(*section.File, section.Text);
-    section.Text.clear();
+                   const BbsCallRecord& record, const CallerRowTexts& texts) {
+  AddListed(section.Text, section.Tally, section.State, settings, run, record, texts);
+  if (section.Text.Used >= CallersFlushBytes) {
+    StageBytes(*section.File, PlacedView(section.Text));
+    ClearPlaced(section.Text);
   }
 }
 
 void EndCallersSection(CallersSection& section, const Settings& settings) {
-  section.Text += CallersBottom(section.State, settings, section.Tally);
-  StageBytes(*section.File, section.Text);
-  section.Text.clear();
+  Put(section.Text, CallersBottom(section.State, settings, section.Tally));
+  StageBytes(*section.File, PlacedView(section.Text));
+  ClearPlaced(section.Text);
 }
 
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
@@ -334,9 +352,10 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   BeginCallersSection(section, settings, run, bulletins, name, e);
   // The file is read to its end (and must open) also when it is not today's.
   BbsCallRecord call;
+  CallerRowTexts texts;
   while (NextBbsCall(reader, call)) {
-    if (today) {
-      AddCallersRow(section, settings, run, call);
+    if (today && ListedCaller(texts, settings, run, call)) {
+      AddCallersRow(section, settings, run, call, texts);
     }
   }
   reader.File.Close();

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/placed_text.h"
 #include "common/settings.h"
+#include "common/text.h"
 #include "generator/bbs_call_record.h"
 #include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
@@ -81,9 +83,26 @@ std::string CallersHeading(OutputState& state, const Settings& settings);
 // columns. Control bytes in the record's texts show as blanks.
 std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record);
-// The same row appended to out, the bulletin being built.
-void AppendCallerRow(std::string& out, OutputState& state, const Settings& settings,
-                     std::int32_t localSpeed, const BbsCallRecord& record);
+// The texts of a caller row as it shows them, the same in every emulation:
+// the line, the name (or the handle), the speed, the calls, the log-on and
+// log-off times and the location cut to the room the row leaves it, control
+// bytes as blanks. Built once per record for all the bulletins of a pass;
+// the texts' room is used again from record to record.
+struct CallerRowTexts {
+  NumberText Node;
+  std::string Name;
+  NumberText Speed;
+  NumberText Calls;
+  std::string LogOn;
+  std::string LogOff;
+  std::string Location;
+};
+void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
+                   const BbsCallRecord& record);
+
+// The row of those texts in the emulation of state, put at the end of text.
+void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
+                  const CallerRowTexts& texts);
 
 // Columns a caller row may show at most.
 constexpr int CallerRowColumns = 79;
@@ -102,7 +121,7 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
 struct CallersSection {
   OutputState State;
   SpeedTally Tally;
-  std::string Text;
+  PlacedText Text;
   StagedFile* File = nullptr;
 };
 
@@ -112,11 +131,16 @@ struct CallersSection {
 void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
                          BulletinSet& bulletins, const std::string& name, Emulation e);
 
-// The row of a record when CallerQualifies lists it (records without a
-// name never are), counted in the statistics; the text so far is staged
-// once it has grown past CallersFlushBytes.
+// True when CallerQualifies lists the record (a record without a name never
+// is); its row's texts are then in texts.
+bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunContext& run,
+                  const BbsCallRecord& record);
+
+// The row of a listed record, its texts from ListedCaller, counted in the
+// statistics; the text so far is staged once it has grown past
+// CallersFlushBytes.
 void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
-                   const BbsCallRecord& record);
+                   const BbsCallRecord& record, const CallerRowTexts& texts);
 
 // The statistics and the footer; everything left is staged.
 void EndCallersSection(CallersSection& section, const Settings& settings);
@@ -127,10 +151,11 @@ enum class CallersOutcome : std::uint8_t {
   LastCallsFail,  // LASTCALL.BBS exists but cannot be opened (ErrorCode 22)
 };
 
-// The rows of a bulletin grown past this many bytes (a very busy day) are
+// The rows of a bulletin grown past this many bytes (a busy day) are
 // written out so far and the bulletin is continued, so that memory stays
-// bounded whatever LASTCALL.BBS holds.
-constexpr std::size_t CallersFlushBytes = std::size_t{1} << 20;
+// bounded whatever LASTCALL.BBS holds (and the text being built stays in
+// the processor's cache).
+constexpr std::size_t CallersFlushBytes = std::size_t{64} << 10;
 
 // Appends the callers bulletin of emulation e to the staged content of
 // TextFilesPath + its file name in bulletins, from SystemPath +

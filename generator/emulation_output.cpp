@@ -17,20 +17,23 @@ constexpr int MaxRun = 255;
 // the PC's sixteen colours all the same.
 int ClampColour(int colour) { return colour & 15; }
 
-// The ANSI colour number of fg or bg (taken modulo 8) after base 30 or 40.
-void AppendAnsiColour(std::string& out, int base, int colour) {
-  out += DecimalOf(base + AnsiColourMap[static_cast<std::size_t>(colour % 8)]).View();
+// The ANSI colour of fg or bg (taken modulo 8): "3" or "4" and its digit.
+void PutAnsiColour(PlacedText& text, char tens, int colour) {
+  char* at = PlaceFor(text, 2);
+  at[0] = tens;
+  at[1] = static_cast<char>('0' + AnsiColourMap[static_cast<std::size_t>(colour % 8)]);
 }
 
-void AppendAvatarAttribute(std::string& out, std::uint8_t attribute) {
-  out += AvatarAttributePrefix1;
-  out += AvatarAttributePrefix2;
-  out += static_cast<char>(attribute);
+void PutAvatarAttribute(PlacedText& text, std::uint8_t attribute) {
+  char* at = PlaceFor(text, 3);
+  at[0] = AvatarAttributePrefix1;
+  at[1] = AvatarAttributePrefix2;
+  at[2] = static_cast<char>(attribute);
 }
 
 std::string AvatarAttribute(std::uint8_t attribute) {
   std::string code;
-  AppendAvatarAttribute(code, attribute);
+  PlaceAtEnd(code, [attribute](PlacedText& placed) { PutAvatarAttribute(placed, attribute); });
   return code;
 }
 
@@ -46,100 +49,117 @@ std::uint8_t AttributeByte(int fg, int bg) {
   return static_cast<std::uint8_t>((fg + 16 * bg) & 0xFF);
 }
 
-void AppendForeground(std::string& out, OutputState& state, int fg) {
+void PutForeground(PlacedText& text, OutputState& state, int fg) {
   fg = ClampColour(fg);
   if (fg != state.LastForeground) {
     if (state.CurrentEmulation == Emulation::Ansi) {
-      out += EscapeByte;
-      out += '[';
-      if (state.BrightOn && fg < 8) {
-        out += "0;";
-      } else if (!state.BrightOn && fg >= 8) {
-        out += "1;";
+      // ESC "[", "0;" or "1;" when the brightness changes, "3" and the
+      // colour's digit, "m": written at once.
+      char* at = RoomAtEnd(text, 7);
+      std::size_t n = 0;
+      at[n++] = EscapeByte;
+      at[n++] = '[';
+      if (state.BrightOn != (fg >= 8)) {
+        at[n++] = fg >= 8 ? '1' : '0';
+        at[n++] = ';';
       }
-      AppendAnsiColour(out, 30, fg);
-      out += 'm';
+      at[n++] = '3';
+      at[n++] = static_cast<char>('0' + AnsiColourMap[static_cast<std::size_t>(fg % 8)]);
+      at[n++] = 'm';
+      TakeRoom(text, n);
     } else if (state.CurrentEmulation == Emulation::Avatar) {
       // Before any background was sent the terminal's own is black.
       const int bg = state.LastBackground < 0 ? 0 : state.LastBackground;
-      AppendAvatarAttribute(out, AttributeByte(fg, bg));
+      PutAvatarAttribute(text, AttributeByte(fg, bg));
     }
   }
   state.LastForeground = static_cast<std::int16_t>(fg);
   state.BrightOn = fg >= 8;
 }
 
-void AppendColours(std::string& out, OutputState& state, int fg, int bg) {
+void PutColours(PlacedText& text, OutputState& state, int fg, int bg) {
   fg = ClampColour(fg);
   bg = ((bg % 8) + 8) % 8;
   if (state.CurrentEmulation == Emulation::Ansi) {
     if (fg != state.LastForeground || bg != state.LastBackground) {
-      out += EscapeByte;
+      Put(text, EscapeByte);
       // Bright colours come with bold; normal ones need nothing besides the
       // reset (SGR 2 would make them faint).
-      out += fg >= 8 ? "[0;1;" : "[0;";
-      AppendAnsiColour(out, 30, fg);
-      out += ';';
-      AppendAnsiColour(out, 40, bg);
-      out += 'm';
+      Put(text, fg >= 8 ? "[0;1;" : "[0;");
+      PutAnsiColour(text, '3', fg);
+      Put(text, ';');
+      PutAnsiColour(text, '4', bg);
+      Put(text, 'm');
     }
   } else if (state.CurrentEmulation == Emulation::Avatar) {
-    AppendAvatarAttribute(out, AttributeByte(fg, bg));
+    PutAvatarAttribute(text, AttributeByte(fg, bg));
   }
   state.BrightOn = fg >= 8;
   state.LastForeground = static_cast<std::int16_t>(fg);
   state.LastBackground = static_cast<std::int16_t>(bg);
 }
 
-void AppendGap(std::string& out, const OutputState& state, int count) {
+void PutGap(PlacedText& text, const OutputState& state, int count) {
   if (count <= 0) {
     return;
   }
   if (state.CurrentEmulation == Emulation::Ansi && count > 5) {
-    out += EscapeByte;
-    out += '[';
-    out += DecimalOf(count).View();
-    out += 'C';
+    // ESC "[" count "C"; a count below 100 (every gap of a row) written at once.
+    if (count >= 100) {
+      Put(text, EscapeByte);
+      Put(text, '[');
+      Put(text, DecimalOf(count).View());
+      Put(text, 'C');
+      return;
+    }
+    char* at = RoomAtEnd(text, 5);
+    std::size_t n = 0;
+    at[n++] = EscapeByte;
+    at[n++] = '[';
+    if (count >= 10) at[n++] = static_cast<char>('0' + count / 10);
+    at[n++] = static_cast<char>('0' + count % 10);
+    at[n++] = 'C';
+    TakeRoom(text, n);
     return;
   }
-  out.append(static_cast<std::size_t>(std::min(count, MaxRun)), ' ');
+  PutRepeated(text, ' ', static_cast<std::size_t>(std::min(count, MaxRun)));
 }
 
-void AppendLeftField(std::string& out, const OutputState& state, std::string_view text,
-                     int width) {
-  out += text;
-  AppendGap(out, state, width - static_cast<int>(text.size()));
+void PutLeftField(PlacedText& text, const OutputState& state, std::string_view field, int width) {
+  Put(text, field);
+  PutGap(text, state, width - static_cast<int>(field.size()));
 }
 
-void AppendRightField(std::string& out, const OutputState& state, std::string_view text,
-                      int width) {
-  AppendGap(out, state, width - static_cast<int>(text.size()));
-  out += text;
+void PutRightField(PlacedText& text, const OutputState& state, std::string_view field,
+                   int width) {
+  PutGap(text, state, width - static_cast<int>(field.size()));
+  Put(text, field);
 }
 
-void AppendCharRun(std::string& out, const OutputState& state, char ch, int count) {
+void PutCharRun(PlacedText& text, const OutputState& state, char ch, int count) {
   if (count <= 0) {
     return;
   }
   count = std::min(count, MaxRun);
   if (state.CurrentEmulation == Emulation::Avatar) {
-    out += AvatarRepeatPrefix;
-    out += ch;
-    out += static_cast<char>(count);
+    char* at = PlaceFor(text, 3);
+    at[0] = AvatarRepeatPrefix;
+    at[1] = ch;
+    at[2] = static_cast<char>(count);
     return;
   }
-  out.append(static_cast<std::size_t>(count), ch);
+  PutRepeated(text, ch, static_cast<std::size_t>(count));
 }
 
 std::string SetForeground(OutputState& state, int fg) {
   std::string code;
-  AppendForeground(code, state, fg);
+  PlaceAtEnd(code, [&state, fg](PlacedText& placed) { PutForeground(placed, state, fg); });
   return code;
 }
 
 std::string SetColours(OutputState& state, int fg, int bg) {
   std::string code;
-  AppendColours(code, state, fg, bg);
+  PlaceAtEnd(code, [&state, fg, bg](PlacedText& placed) { PutColours(placed, state, fg, bg); });
   return code;
 }
 
@@ -170,19 +190,19 @@ std::string ResetAttributesCode(const OutputState& state) {
 
 std::string Gap(const OutputState& state, int count) {
   std::string gap;
-  AppendGap(gap, state, count);
+  PlaceAtEnd(gap, [&state, count](PlacedText& placed) { PutGap(placed, state, count); });
   return gap;
 }
 
 std::string LeftField(const OutputState& state, std::string_view text, int width) {
   std::string field;
-  AppendLeftField(field, state, text, width);
+  PlaceAtEnd(field, [&](PlacedText& placed) { PutLeftField(placed, state, text, width); });
   return field;
 }
 
 std::string RightField(const OutputState& state, std::string_view text, int width) {
   std::string field;
-  AppendRightField(field, state, text, width);
+  PlaceAtEnd(field, [&](PlacedText& placed) { PutRightField(placed, state, text, width); });
   return field;
 }
 
@@ -192,7 +212,7 @@ std::string Centred(const OutputState& state, std::string_view text, int width) 
 
 std::string CharRun(const OutputState& state, char ch, int count) {
   std::string run;
-  AppendCharRun(run, state, ch, count);
+  PlaceAtEnd(run, [&state, ch, count](PlacedText& placed) { PutCharRun(placed, state, ch, count); });
   return run;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/placed_text.h"
 #include "common/settings.h"
 
 // The emulation state, one per program run; the bulletin writers reset it at
@@ -75,16 +76,16 @@ std::string Centred(const OutputState& state, std::string_view text, int width);
 // otherwise the characters themselves. Nothing for a count of 0 or less.
 std::string CharRun(const OutputState& state, char ch, int count);
 
-// The same codes and fields appended to out, the line or bulletin being
-// built, instead of returned: the rows of a bulletin are built in place,
-// without a text of their own per piece.
-void AppendForeground(std::string& out, OutputState& state, int fg);
-void AppendColours(std::string& out, OutputState& state, int fg, int bg);
-void AppendGap(std::string& out, const OutputState& state, int count);
-void AppendLeftField(std::string& out, const OutputState& state, std::string_view text, int width);
-void AppendRightField(std::string& out, const OutputState& state, std::string_view text,
-                      int width);
-void AppendCharRun(std::string& out, const OutputState& state, char ch, int count);
+// The same codes and fields put at the end of text, the line or bulletin
+// being built, instead of returned: the rows of a bulletin are built in
+// place, without a text of their own per piece.
+void PutForeground(PlacedText& text, OutputState& state, int fg);
+void PutColours(PlacedText& text, OutputState& state, int fg, int bg);
+void PutGap(PlacedText& text, const OutputState& state, int count);
+void PutLeftField(PlacedText& text, const OutputState& state, std::string_view field, int width);
+void PutRightField(PlacedText& text, const OutputState& state, std::string_view field,
+                   int width);
+void PutCharRun(PlacedText& text, const OutputState& state, char ch, int count);
 
 // A double line under a title centred in width columns, two columns wider on
 // each side than the title and ended by a single line character at each end.

@@ -48,11 +48,14 @@ void ReadForBulletins(LastCallsPass& pass, const Settings& settings, RunContext&
     BeginCallersSection(sections[i], settings, run, bulletins, wanted[i].Name, wanted[i].E);
   }
   // The file is read to its end also when it is not today's.
+  // Each record is decoded once, and its row's texts shown once for all
+  // the bulletins.
   BbsCallRecord call;
+  CallerRowTexts texts;
   while (NextBbsCall(pass.Reader, call)) {
     if (pass.Scan) ScanCaller(call, settings, run);
-    if (!pass.Today) continue;
-    for (CallersSection& section : sections) AddCallersRow(section, settings, run, call);
+    if (!pass.Today || sections.empty() || !ListedCaller(texts, settings, run, call)) continue;
+    for (CallersSection& section : sections) AddCallersRow(section, settings, run, call, texts);
   }
   pass.Reader = BbsCallReader{};
   pass.Scan = false;

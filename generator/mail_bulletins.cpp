@@ -19,20 +19,39 @@ constexpr int ScreenWidth = 80;
 constexpr int LineWidth = 79;
 
 // A date as its first six stored bytes (Year, Month, Day, each 16-bit
-// little-endian), the way a record's start of call begins.
-using StoredDate = std::array<std::uint8_t, 6>;
+// little-endian), the way a record's start of call begins, held as two
+// numbers that a record's bytes are compared with at once.
+struct StoredDate {
+  std::uint32_t YearMonth = 0;  // bytes 0-3
+  std::uint16_t Day = 0;        // bytes 4-5
+};
 
 StoredDate StoredDateOf(const DateTime& day) {
   std::array<std::uint8_t, DateTimeRecordSize> stored{};
   EncodeDateTime(day, stored.data());
-  StoredDate date{};
-  std::copy_n(stored.begin(), date.size(), date.begin());
+  StoredDate date;
+  std::memcpy(&date.YearMonth, stored.data(), sizeof date.YearMonth);
+  std::memcpy(&date.Day, stored.data() + sizeof date.YearMonth, sizeof date.Day);
   return date;
 }
 
-// True when the stored record at `bytes` starts with the date `day`.
-bool StartedOn(const std::uint8_t* bytes, const StoredDate& day) {
-  return std::memcmp(bytes, day.data(), day.size()) == 0;
+// The offset of the first whole record in block, at `from` or after it,
+// that starts with the date `day` (its first six bytes are those of the
+// date: the same bytes, so the same numbers, whatever the host's byte
+// order); block.size() when there is none. Nearly every record of a long
+// history is of an earlier day: this is the loop a history is read with.
+std::size_t NextStartedOn(std::span<const std::uint8_t> block, std::size_t from,
+                          const StoredDate& day) {
+  const std::uint8_t* const bytes = block.data();
+  const std::size_t end = block.size() - block.size() % HistoryRecordSize;
+  for (std::size_t at = from; at < end; at += HistoryRecordSize) {
+    std::uint32_t yearMonth = 0;
+    std::uint16_t dayOfMonth = 0;
+    std::memcpy(&yearMonth, bytes + at, sizeof yearMonth);
+    std::memcpy(&dayOfMonth, bytes + at + sizeof yearMonth, sizeof dayOfMonth);
+    if (yearMonth == day.YearMonth && dayOfMonth == day.Day) return at;
+  }
+  return block.size();
 }
 
 // One section under construction: its emulation and output state, and the
@@ -45,11 +64,11 @@ struct SectionOutput {
 };
 
 // MailCountText and the two blanks after it.
-void AppendCount(std::string& out, std::int32_t count) {
+void PutCount(PlacedText& text, std::int32_t count) {
   const NumberText grouped = GroupedOf(count);
-  if (grouped.Size < 9) out.append(9 - grouped.Size, ' ');
-  out += grouped.View();
-  out += "  ";
+  if (grouped.Size < 9) PutRepeated(text, ' ', 9 - grouped.Size);
+  Put(text, grouped.View());
+  Put(text, "  ");
 }
 
 void FlushWhenLarge(SectionOutput& out) {
@@ -103,21 +122,19 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
         std::min<std::int32_t>(static_cast<std::int32_t>(HistoryChunkRecords), records - next);
     chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
     ReadRecord(history, chunk);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::size_t offset = static_cast<std::size_t>(i) * HistoryRecordSize;
-      // Nearly every record of a long history is of an earlier day: its
-      // date alone decides, before the rest of the record is decoded.
-      if (!StartedOn(chunk.data() + offset, storedToday)) {
-        continue;
-      }
-      DecodeHistoryRecordInto(std::span<const std::uint8_t>(chunk).subspan(offset), layout,
-                              record);
+    // A record's date alone decides, before the rest of it is decoded.
+    const std::span<const std::uint8_t> block(chunk);
+    for (std::size_t offset = NextStartedOn(block, 0, storedToday); offset < block.size();
+         offset = NextStartedOn(block, offset + HistoryRecordSize, storedToday)) {
+      DecodeHistoryRecordInto(block.subspan(offset), layout, record);
       if (!MailRowWanted(record, settings, today)) {
         continue;
       }
       for (SectionOutput& out : sections) {
-        AppendMailRow(out.Text, out.State, settings, record);
-        out.Text += LineEnd;
+        PlaceAtEnd(out.Text, [&](PlacedText& placed) {
+          PutMailRow(placed, out.State, settings, record);
+          Put(placed, LineEnd);
+        });
         ++out.Rows;
         FlushWhenLarge(out);
       }
@@ -194,32 +211,32 @@ std::string MailCountText(std::int32_t count) { return PadLeftSpaces(GroupThousa
 
 std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record) {
   std::string row;
-  AppendMailRow(row, state, settings, record);
+  PlaceAtEnd(row, [&](PlacedText& placed) { PutMailRow(placed, state, settings, record); });
   return row;
 }
 
-void AppendMailRow(std::string& out, OutputState& state, const Settings& settings,
-                   const HistoryRecord& record) {
-  AppendForeground(out, state, settings.Mail.TimeCalled);
+void PutMailRow(PlacedText& text, OutputState& state, const Settings& settings,
+                const HistoryRecord& record) {
+  PutForeground(text, state, settings.Mail.TimeCalled);
   // The time, " 9:05" or "14:30", in a field of 6.
-  const std::size_t timeAt = out.size();
+  const std::size_t timeAt = text.Used;
   const NumberText hour = DecimalOf(record.Start.Hour);
-  if (hour.Size < 2) out += ' ';
-  out += hour.View();
-  out += ':';
+  if (hour.Size < 2) Put(text, ' ');
+  Put(text, hour.View());
+  Put(text, ':');
   const NumberText minute = DecimalOf(record.Start.Min);
-  if (minute.Size < 2) out += '0';
-  out += minute.View();
-  AppendGap(out, state, 6 - static_cast<int>(out.size() - timeAt));
-  AppendForeground(out, state, settings.Mail.SystemName);
-  AppendPrintable(out, record.SystemName);
-  AppendGap(out, state, 32 - static_cast<int>(record.SystemName.size()));
-  AppendForeground(out, state, settings.Mail.ReceivedBytes);
-  AppendCount(out, record.Received);
-  AppendForeground(out, state, settings.Mail.SentBytes);
-  AppendCount(out, record.Sent);
-  AppendForeground(out, state, settings.Mail.NodeAddress);
-  AppendNetAddress(out, record.Address);
+  if (minute.Size < 2) Put(text, '0');
+  Put(text, minute.View());
+  PutGap(text, state, 6 - static_cast<int>(text.Used - timeAt));
+  PutForeground(text, state, settings.Mail.SystemName);
+  PutPrintable(text, record.SystemName);
+  PutGap(text, state, 32 - static_cast<int>(record.SystemName.size()));
+  PutForeground(text, state, settings.Mail.ReceivedBytes);
+  PutCount(text, record.Received);
+  PutForeground(text, state, settings.Mail.SentBytes);
+  PutCount(text, record.Sent);
+  PutForeground(text, state, settings.Mail.NodeAddress);
+  PutNetAddress(text, record.Address);
 }
 
 std::string MailSectionEnd(OutputState& state, const Settings& settings, std::int32_t rows) {
@@ -236,8 +253,10 @@ std::string MailSectionText(OutputState& state, const Settings& settings,
   std::int32_t rows = 0;
   for (const HistoryRecord& record : records) {
     if (MailRowWanted(record, settings, today)) {
-      AppendMailRow(text, state, settings, record);
-      text += LineEnd;
+      PlaceAtEnd(text, [&](PlacedText& placed) {
+        PutMailRow(placed, state, settings, record);
+        Put(placed, LineEnd);
+      });
       ++rows;
     }
   }

@@ -68,9 +68,9 @@ std::string MailCountText(std::int32_t count);
 // sent counts, remote address. Control bytes in the remote system's name
 // show as blanks.
 std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record);
-// The same row appended to out, the section being built.
-void AppendMailRow(std::string& out, OutputState& state, const Settings& settings,
-                   const HistoryRecord& record);
+// The same row put at the end of text, the section being built.
+void PutMailRow(PlacedText& text, OutputState& state, const Settings& settings,
+                const HistoryRecord& record);
 
 // The end of a section, each line ended by CR LF: an empty line when no row
 // was written, an empty line, the footer.

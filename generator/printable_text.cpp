@@ -2,14 +2,12 @@
 
 std::string Printable(std::string_view text) {
   std::string shown;
-  AppendPrintable(shown, text);
+  PlaceAtEnd(shown, [text](PlacedText& placed) { PutPrintable(placed, text); });
   return shown;
 }
 
-void AppendPrintable(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out += text;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (static_cast<unsigned char>(out[i]) < 32) out[i] = ' ';
-  }
+void PutPrintable(PlacedText& text, std::string_view shown) {
+  if (shown.empty()) return;
+  char* at = PlaceFor(text, shown.size());
+  for (const char ch : shown) *at++ = static_cast<unsigned char>(ch) < 32 ? ' ' : ch;
 }

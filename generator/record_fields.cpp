@@ -53,7 +53,8 @@ void GetCountedTextInto(std::span<const std::uint8_t> record, std::size_t offset
                         std::size_t max, std::string& text) {
   const std::size_t length = std::min<std::size_t>(record[offset], max);
   const std::span<const std::uint8_t> bytes = record.subspan(offset + 1, length);
-  text.assign(bytes.begin(), bytes.end());
+  // Code page 437 bytes, taken as the characters they are.
+  text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 void PutCountedText(std::span<std::uint8_t> record, std::size_t offset, std::size_t max,
