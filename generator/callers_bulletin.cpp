@@ -329,6 +329,7 @@ void EndCallersSection(CallersSection& section, const Settings& settings) {
   Put(section.Text, CallersBottom(section.State, settings, section.Tally));
   StageBytes(*section.File, PlacedView(section.Text));
   ClearPlaced(section.Text);
+  StartWritingOut(*section.File);
 }
 
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,

@@ -146,6 +146,7 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
   for (SectionOutput& out : sections) {
     out.Text += MailSectionEnd(out.State, settings, out.Rows);
     StageBytes(*out.File, out.Text);
+    StartWritingOut(*out.File);
   }
   if (!sections.empty()) {
     state = sections.back().State;

@@ -9,10 +9,12 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "common/host/directory_cache.h"
 #include "common/host/dos_path.h"
 #include "common/host/guarded_open.h"
+#include "common/host/side_by_side.h"
 #include "common/host/temporary_file.h"
 #include "common/host/host_error.h"
 #include "common/run_error.h"
@@ -160,10 +162,45 @@ void StageBytes(StagedFile& staged, std::string_view bytes, SourcePlace where) {
               where);
 }
 
+void StartWritingOut(const StagedFile& staged) {
+  if (!staged.File.IsOpen()) return;
+  // The whole file from its start: the host writes what it has not yet.
+  (void)sync_file_range(staged.File.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void FlushStagedFile(StagedFile& staged, SourcePlace where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   SyncFile(staged.File, where);
   staged.File.Close(where);
+}
+
+void FlushStagedFiles(std::span<StagedFile* const> files, SourcePlace where) {
+  std::vector<int> descriptors;
+  descriptors.reserve(files.size());
+  for (StagedFile* staged : files) {
+    if (!staged->File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
+    descriptors.push_back(staged->File.Fd());
+  }
+  const std::vector<int> errors = SyncSideBySide(descriptors);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (errors[i] != 0) RaiseHostError(errors[i], HostIo::Write, files[i]->File.HostPath(), where);
+  }
+  for (StagedFile* staged : files) staged->File.Close(where);
+}
+
+FileHandle HoldReplacedFile(const StagedFile& staged) {
+  if (staged.TargetPath.empty()) return FileHandle();
+  const HostOpen opened = OpenRegularFile(staged.TargetPath, O_RDONLY);
+  if (opened.Fd < 0) return FileHandle();
+  return FileHandle(opened.Fd, staged.File.DosPath(), opened.HostPath);
+}
+
+void ReleaseReplacedFiles(std::span<FileHandle> held) {
+  std::vector<int> descriptors;
+  for (FileHandle& file : held) {
+    if (file.IsOpen()) descriptors.push_back(file.Release());
+  }
+  CloseSideBySide(descriptors);
 }
 
 void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
