@@ -299,8 +299,9 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   if (!LockRunDirectory(lock, run.TextFilesPath, RunLockWait)) {
     FatalError(console, run, RunInProgress);
   }
-  RemoveStaleStagedFiles(run.TextFilesPath);
   {
+    // What runs killed outright left goes while the bulletins are written.
+    const Alongside stale = RemoveStaleStagedFilesAlongside(run.TextFilesPath);
     BulletinSet bulletins;
     WriteBulletins(console, settings, run, output, bulletins);
   }

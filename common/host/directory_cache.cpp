@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -28,6 +29,14 @@ std::vector<KeptListing>& Kept() {
 }
 
 std::size_t Reads = 0;
+
+// The kept listings and the count are shared by the program's threads (a
+// removal of stale temporaries runs beside the bulletins, and tells of the
+// entries it removes).
+std::mutex& KeptLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -133,6 +142,7 @@ void Keep(KeptListing listing) {
 }  // namespace
 
 EntryLookup LookUpEntry(const std::string& dir, std::string_view name) {
+  const std::lock_guard<std::mutex> held(KeptLock());
   EntryLookup lookup;
   const std::string key = DirectoryKey(dir);
   if (const KeptListing* kept = StillRight(key)) {
@@ -160,6 +170,7 @@ void ForgetDirectoryListing(const std::string& hostPath) {
   const std::string key = slash == std::string_view::npos ? std::string(".")
                           : slash == 0                   ? std::string("/")
                                                          : DirectoryKey(path.substr(0, slash));
+  const std::lock_guard<std::mutex> held(KeptLock());
   std::vector<KeptListing>& kept = Kept();
   for (auto it = kept.begin(); it != kept.end(); ++it) {
     if (it->Dir == key) {
@@ -174,4 +185,7 @@ bool ListingIsSettled(const struct timespec& changed, const struct timespec& now
   return since > ListingStampGrain || (since == ListingStampGrain && now.tv_nsec >= changed.tv_nsec);
 }
 
-std::size_t DirectoryReadsSoFar() { return Reads; }
+std::size_t DirectoryReadsSoFar() {
+  const std::lock_guard<std::mutex> held(KeptLock());
+  return Reads;
+}

@@ -15,7 +15,8 @@
 // - the programs have not made, renamed or removed an entry in it since:
 //   the host layer tells this unit of each such change
 //   (ForgetDirectoryListing).
-// Otherwise the directory is read again.
+// Otherwise the directory is read again. The program's threads may look
+// up and drop listings at the same time.
 
 #include <time.h>
 

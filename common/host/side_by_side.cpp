@@ -62,3 +62,33 @@ std::vector<int> SyncSideBySide(std::span<const int> descriptors) {
 void CloseSideBySide(std::span<const int> descriptors) {
   EachOnAThread(descriptors.size(), [descriptors](std::size_t i) { close(descriptors[i]); });
 }
+
+Alongside::Alongside(std::function<void()> call) {
+  const auto quietly = [call = std::move(call)] {
+    try {
+      call();
+    } catch (...) {
+      // Nothing depends on it: the work is left undone.
+    }
+  };
+  const SignalsBlocked blocked;
+  try {
+    Thread = std::thread(quietly);
+  } catch (const std::system_error&) {
+    quietly();
+  }
+}
+
+Alongside::~Alongside() { Wait(); }
+
+Alongside& Alongside::operator=(Alongside&& other) noexcept {
+  if (this != &other) {
+    Wait();
+    Thread = std::move(other.Thread);
+  }
+  return *this;
+}
+
+void Alongside::Wait() {
+  if (Thread.joinable()) Thread.join();
+}

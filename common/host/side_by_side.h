@@ -6,7 +6,9 @@
 // signal blocked: the ending signals (common/host/ending_actions.h) stay
 // with the program's own thread. Every call has ended when these return.
 
+#include <functional>
 #include <span>
+#include <thread>
 #include <vector>
 
 // Threads that run at once at most; more descriptors wait for a free one.
@@ -20,3 +22,25 @@ std::vector<int> SyncSideBySide(std::span<const int> descriptors);
 // whose name is gone frees its blocks, which some file systems hand back
 // to the disk there and then.
 void CloseSideBySide(std::span<const int> descriptors);
+
+// A host call made on a thread of its own while the program goes on with
+// its work, every signal blocked on it; the call has ended when the holder
+// goes (or Wait returns). Where the host will not start a thread, the call
+// is made before the holder is made. A failure of the call ends it quietly:
+// it is for work that may as well not be done (nothing depends on it).
+class Alongside {
+ public:
+  Alongside() = default;
+  explicit Alongside(std::function<void()> call);
+  ~Alongside();
+  Alongside(Alongside&& other) noexcept = default;
+  Alongside& operator=(Alongside&& other) noexcept;
+  Alongside(const Alongside&) = delete;
+  Alongside& operator=(const Alongside&) = delete;
+
+  // Waits for the call to end.
+  void Wait();
+
+ private:
+  std::thread Thread;
+};

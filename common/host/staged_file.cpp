@@ -231,3 +231,9 @@ void RemoveStaleStagedFiles(const std::string& dosDirectory) {
   if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return;
   RemoveStaleTemporaries(resolved.HostPath);
 }
+
+Alongside RemoveStaleStagedFilesAlongside(const std::string& dosDirectory) {
+  const ResolvedPath resolved = ResolveDosPath(dosDirectory);
+  if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return {};
+  return Alongside([dir = resolved.HostPath] { RemoveStaleTemporaries(dir); });
+}

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "common/host/file_handle.h"
+#include "common/host/side_by_side.h"
 #include "common/source_place.h"
 
 enum class StagedStart : std::uint8_t {
@@ -111,3 +112,9 @@ void ReleaseReplacedFiles(std::span<FileHandle> held);
 // gone (common/host/temporary_file.h). A directory that cannot be read is
 // left alone.
 void RemoveStaleStagedFiles(const std::string& dosDirectory);
+
+// The same removal on a thread of its own while the run goes on with its
+// bulletins (a directory of many thousand entries takes a while to read;
+// the run's own temporaries are never stale): it has ended when the holder
+// goes. The directory is found before this returns.
+Alongside RemoveStaleStagedFilesAlongside(const std::string& dosDirectory);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,29 @@ TEST_F(StagedFileTest, ASetWithAFileNoLongerOpenIsNotFlushed) {
   // The first was left as it was: still open for its content.
   EXPECT_TRUE(first.File.IsOpen());
   StageBytes(first, "still being written");
+}
+
+// The stale temporaries a process killed outright left go on a thread of
+// their own; the run's own, and its bulletins, stay.
+TEST_F(StagedFileTest, StaleTemporariesGoBesideTheRun) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = ".vsp-" + std::to_string(child) + "-abcdefABCDEF.tmp";
+  WriteFileBytes(Txt / stale, "left by a killed run");
+  WriteFileBytes(Txt / "VESPERA.ASC", "last run's bulletin");
+  for (int i = 0; i < 3000; ++i) WriteFileBytes(Txt / ("DSP" + std::to_string(i) + ".ASC"), "");
+  {
+    const Alongside removal = RemoveStaleStagedFilesAlongside("C:\\RA\\TXT\\");
+    StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+    StageBytes(staged, "this run's bulletin");
+    CommitStagedFile(staged);
+  }
+  EXPECT_FALSE(fs::exists(Txt / stale));
+  EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "this run's bulletin");
+  EXPECT_EQ(EntryNames(Txt).size(), 3001u);
+  // A directory that is not there is left alone.
+  const Alongside nothing = RemoveStaleStagedFilesAlongside("C:\\RA\\NONE\\");
 }
 
 }  // namespace
