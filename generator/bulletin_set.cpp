@@ -96,7 +96,9 @@ void CommitBulletins(BulletinSet& set) {
   replaced.reserve(files.size());
   for (const StagedFile* file : files) replaced.push_back(HoldReplacedFile(*file));
   for (StagedFile* file : files) PlaceStagedFile(*file);
-  // A directory's new entries are all on the disk after one flush of it.
+  // The old contents go while the directories are flushed; a directory's
+  // new entries are all on the disk after one flush of it.
+  const Alongside releasing = ReleaseReplacedFilesAlongside(replaced);
   std::vector<std::string_view> flushed;
   for (const StagedFile* file : files) {
     const std::string_view directory =
@@ -105,6 +107,5 @@ void CommitBulletins(BulletinSet& set) {
     flushed.push_back(directory);
     SyncPlacedDirectory(*file);
   }
-  ReleaseReplacedFiles(replaced);
   set.Bulletins.clear();
 }

@@ -195,12 +195,24 @@ FileHandle HoldReplacedFile(const StagedFile& staged) {
   return FileHandle(opened.Fd, staged.File.DosPath(), opened.HostPath);
 }
 
-void ReleaseReplacedFiles(std::span<FileHandle> held) {
+namespace {
+std::vector<int> ReleasedDescriptors(std::span<FileHandle> held) {
   std::vector<int> descriptors;
   for (FileHandle& file : held) {
     if (file.IsOpen()) descriptors.push_back(file.Release());
   }
-  CloseSideBySide(descriptors);
+  return descriptors;
+}
+}  // namespace
+
+void ReleaseReplacedFiles(std::span<FileHandle> held) {
+  CloseSideBySide(ReleasedDescriptors(held));
+}
+
+Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held) {
+  std::vector<int> descriptors = ReleasedDescriptors(held);
+  if (descriptors.empty()) return {};
+  return Alongside([descriptors = std::move(descriptors)] { CloseSideBySide(descriptors); });
 }
 
 void PlaceStagedFile(StagedFile& staged, SourcePlace where) {

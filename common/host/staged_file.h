@@ -106,6 +106,11 @@ FileHandle HoldReplacedFile(const StagedFile& staged);
 // not open.
 void ReleaseReplacedFiles(std::span<FileHandle> held);
 
+// The same on a thread of its own while the program goes on (with the
+// flush of the directory the files were put in): the old contents are gone
+// when the holder goes.
+Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held);
+
 // Removes the temporaries that processes killed outright (SIGKILL, a power
 // cut) left in the directory at dosDirectory: those of the temporary-file
 // pattern that belong to the program's effective user and whose process is

@@ -356,4 +356,26 @@ TEST_F(StagedFileTest, StaleTemporariesGoBesideTheRun) {
   const Alongside nothing = RemoveStaleStagedFilesAlongside("C:\\RA\\NONE\\");
 }
 
+TEST_F(StagedFileTest, OldContentsLetGoBesideTheProgram) {
+  WriteFileBytes(Txt / "VESPERA.ASC", "old callers");
+  StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+  StageBytes(staged, "new callers");
+  FlushStagedFile(staged);
+  std::vector<FileHandle> held;
+  held.push_back(HoldReplacedFile(staged));
+  held.push_back(FileHandle());  // a file that had no old content
+  ASSERT_TRUE(held[0].IsOpen());
+  const int descriptor = held[0].Fd();
+  PlaceStagedFile(staged);
+  {
+    const Alongside releasing = ReleaseReplacedFilesAlongside(held);
+    EXPECT_FALSE(held[0].IsOpen());
+  }
+  // Closed by the time the holder went.
+  EXPECT_EQ(fcntl(descriptor, F_GETFD), -1);
+  EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "new callers");
+  std::vector<FileHandle> none(2);
+  const Alongside nothing = ReleaseReplacedFilesAlongside(none);
+}
+
 }  // namespace
