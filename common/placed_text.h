@@ -38,9 +38,25 @@ inline void TakeRoom(PlacedText& text, std::size_t written) { text.Used += writt
 
 inline void Put(PlacedText& text, char ch) { *PlaceFor(text, 1) = ch; }
 
+// Copies n bytes; the short pieces of a row (a field, a number, a code)
+// with two moves of a fixed size that overlap, without a call.
+inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 inline void Put(PlacedText& text, std::string_view bytes) {
   if (bytes.empty()) return;
-  std::memcpy(PlaceFor(text, bytes.size()), bytes.data(), bytes.size());
+  CopyBytes(PlaceFor(text, bytes.size()), bytes.data(), bytes.size());
 }
 
 inline void PutRepeated(PlacedText& text, char ch, std::size_t count) {

@@ -49,6 +49,11 @@ NumberText CallsText(const BbsCallRecord& record) {
   return text;
 }
 
+bool SameColoursInForce(const OutputState& a, const OutputState& b) {
+  return a.CurrentEmulation == b.CurrentEmulation && a.LastForeground == b.LastForeground &&
+         a.LastBackground == b.LastBackground && a.BrightOn == b.BrightOn;
+}
+
 // A text of other people's records as the bulletin shows it, into the
 // room of `into`.
 void ShowInto(std::string& into, std::string_view text) {
@@ -170,8 +175,9 @@ std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t
                       const BbsCallRecord& record) {
   CallerRowTexts texts;
   ShowCallerRow(texts, settings, localSpeed, record);
+  CallerRowCodes codes;
   std::string row;
-  PlaceAtEnd(row, [&](PlacedText& placed) { PutCallerRow(placed, state, settings, texts); });
+  PlaceAtEnd(row, [&](PlacedText& placed) { PutCallerRow(placed, state, settings, texts, codes); });
   return row;
 }
 
@@ -197,26 +203,41 @@ void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t
 }
 
 void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
-                  const CallerRowTexts& texts) {
+                  const CallerRowTexts& texts, CallerRowCodes& codes) {
+  if (!codes.Known || !SameColoursInForce(codes.Start, state)) {
+    // The codes of the colours of the columns, in their order, from the
+    // colours in force now.
+    codes.Start = state;
+    const CallerColours& colours = settings.Caller;
+    const std::array<int, 7> order = {colours.Node,        colours.Name,  colours.BaudRate,
+                                      colours.TimesCalled, colours.LogOn, colours.LogOff,
+                                      colours.Location};
+    for (std::size_t i = settings.MultiLine ? 0 : 1; i < order.size(); ++i) {
+      codes.Codes[i] = SetForeground(state, order[i]);
+    }
+    codes.End = state;
+    codes.Known = true;
+  }
+  state = codes.End;
   // Each piece is put on its own, the colour code before its field.
   if (settings.MultiLine) {
-    PutForeground(text, state, settings.Caller.Node);
+    Put(text, codes.Codes[0]);
     PutRightField(text, state, texts.Node.View(), 2);
     Put(text, ' ');
   }
-  PutForeground(text, state, settings.Caller.Name);
+  Put(text, codes.Codes[1]);
   PutLeftField(text, state, texts.Name, 26);
-  PutForeground(text, state, settings.Caller.BaudRate);
+  Put(text, codes.Codes[2]);
   PutRightField(text, state, texts.Speed.View(), 5);
   Put(text, "  ");
-  PutForeground(text, state, settings.Caller.TimesCalled);
+  Put(text, codes.Codes[3]);
   PutRightField(text, state, texts.Calls.View(), 5);
   Put(text, "  ");
-  PutForeground(text, state, settings.Caller.LogOn);
+  Put(text, codes.Codes[4]);
   PutLeftField(text, state, texts.LogOn, 8);
-  PutForeground(text, state, settings.Caller.LogOff);
+  Put(text, codes.Codes[5]);
   PutLeftField(text, state, texts.LogOff, 7);
-  PutForeground(text, state, settings.Caller.Location);
+  Put(text, codes.Codes[6]);
   Put(text, texts.Location);
 }
 
@@ -245,10 +266,11 @@ std::string CallersTop(OutputState& state, const Settings& settings, const RunCo
 }
 
 // The row of a listed record, its texts shown, added to text and counted.
-void AddListed(PlacedText& text, SpeedTally& tally, OutputState& state, const Settings& settings,
-               const RunContext& run, const BbsCallRecord& record, const CallerRowTexts& texts) {
+void AddListed(PlacedText& text, SpeedTally& tally, OutputState& state, CallerRowCodes& codes,
+               const Settings& settings, const RunContext& run, const BbsCallRecord& record,
+               const CallerRowTexts& texts) {
   CountListedCall(tally, settings, run.LocalSpeed, record);
-  PutCallerRow(text, state, settings, texts);
+  PutCallerRow(text, state, settings, texts, codes);
   Put(text, LineEnd);
 }
 
@@ -289,9 +311,10 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
   Put(text, CallersTop(state, settings, run, e));
   if (today) {
     CallerRowTexts texts;
+    CallerRowCodes codes;
     for (const BbsCallRecord& record : records) {
       if (ListedCaller(texts, settings, run, record)) {
-        AddListed(text, tally, state, settings, run, record, texts);
+        AddListed(text, tally, state, codes, settings, run, record, texts);
       }
     }
   }
@@ -303,6 +326,7 @@ void BeginCallersSection(CallersSection& section, const Settings& settings, cons
                          BulletinSet& bulletins, const std::string& name, Emulation e) {
   section.File = &BulletinOutput(bulletins, run.TextFilesPath + name);
   ClearSpeedTally(section.Tally);
+  section.Codes = CallerRowCodes{};
   ClearPlaced(section.Text);
   Put(section.Text, CallersTop(section.State, settings, run, e));
 }
@@ -318,7 +342,8 @@ bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunCont
 
 void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
                    const BbsCallRecord& record, const CallerRowTexts& texts) {
-  AddListed(section.Text, section.Tally, section.State, settings, run, record, texts);
+  AddListed(section.Text, section.Tally, section.State, section.Codes, settings, run, record,
+            texts);
   if (section.Text.Used >= CallersFlushBytes) {
     StageBytes(*section.File, PlacedView(section.Text));
     ClearPlaced(section.Text);

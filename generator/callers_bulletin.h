@@ -5,6 +5,7 @@
 // earlier (two bulletins given one name follow one another in it), through
 // the run's bulletin set.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -100,9 +101,21 @@ struct CallerRowTexts {
 void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
                    const BbsCallRecord& record);
 
-// The row of those texts in the emulation of state, put at the end of text.
+// The colour codes of a caller row, which depend only on the colours in
+// force where the row starts: from the second row of a bulletin on, every
+// row starts where the one before it ended, and takes its codes from here.
+struct CallerRowCodes {
+  bool Known = false;
+  OutputState Start;  // the colours in force where the row starts
+  OutputState End;    // and where it ends
+  std::array<std::string, 7> Codes;  // line, name, speed, calls, log-on, log-off, location
+};
+
+// The row of those texts in the emulation of state, put at the end of text;
+// its colour codes are worked out again only when the row starts with
+// other colours in force than the row codes were worked out for.
 void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
-                  const CallerRowTexts& texts);
+                  const CallerRowTexts& texts, CallerRowCodes& codes);
 
 // Columns a caller row may show at most.
 constexpr int CallerRowColumns = 79;
@@ -123,6 +136,7 @@ struct CallersSection {
   SpeedTally Tally;
   PlacedText Text;
   StagedFile* File = nullptr;
+  CallerRowCodes Codes;
 };
 
 // Begins the bulletin of emulation e in the staged content of

@@ -99,41 +99,11 @@ void PutColours(PlacedText& text, OutputState& state, int fg, int bg) {
   state.LastBackground = static_cast<std::int16_t>(bg);
 }
 
-void PutGap(PlacedText& text, const OutputState& state, int count) {
-  if (count <= 0) {
-    return;
-  }
-  if (state.CurrentEmulation == Emulation::Ansi && count > 5) {
-    // ESC "[" count "C"; a count below 100 (every gap of a row) written at once.
-    if (count >= 100) {
-      Put(text, EscapeByte);
-      Put(text, '[');
-      Put(text, DecimalOf(count).View());
-      Put(text, 'C');
-      return;
-    }
-    char* at = RoomAtEnd(text, 5);
-    std::size_t n = 0;
-    at[n++] = EscapeByte;
-    at[n++] = '[';
-    if (count >= 10) at[n++] = static_cast<char>('0' + count / 10);
-    at[n++] = static_cast<char>('0' + count % 10);
-    at[n++] = 'C';
-    TakeRoom(text, n);
-    return;
-  }
-  PutRepeated(text, ' ', static_cast<std::size_t>(std::min(count, MaxRun)));
-}
-
-void PutLeftField(PlacedText& text, const OutputState& state, std::string_view field, int width) {
-  Put(text, field);
-  PutGap(text, state, width - static_cast<int>(field.size()));
-}
-
-void PutRightField(PlacedText& text, const OutputState& state, std::string_view field,
-                   int width) {
-  PutGap(text, state, width - static_cast<int>(field.size()));
-  Put(text, field);
+void PutLongCursorForward(PlacedText& text, int count) {
+  Put(text, EscapeByte);
+  Put(text, '[');
+  Put(text, DecimalOf(count).View());
+  Put(text, 'C');
 }
 
 void PutCharRun(PlacedText& text, const OutputState& state, char ch, int count) {
