@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
+#include <functional>
 
 #include "common/host/clock.h"
+#include "common/host/side_by_side.h"
 #include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/net_address.h"
@@ -54,14 +57,7 @@ std::size_t NextStartedOn(std::span<const std::uint8_t> block, std::size_t from,
   return block.size();
 }
 
-// One section under construction: its emulation and output state, and the
-// staged content of its bulletin file in the run's set.
-struct SectionOutput {
-  OutputState State;
-  StagedFile* File = nullptr;
-  std::string Text;
-  std::int32_t Rows = 0;
-};
+using SectionOutput = MailSection;
 
 // MailCountText and the two blanks after it.
 void PutCount(PlacedText& text, std::int32_t count) {
@@ -84,26 +80,33 @@ struct SectionWanted {
   Emulation E;
 };
 
-// Writes the sections of one history file, reading the history once for
-// all of them; they must go to different files. The history is opened
-// before any bulletin is touched. `state` ends as the last section left it.
-MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, OutputState& state,
-                              BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
-                              const std::string& historyPath, MailDirection direction) {
-  const DateTime today = CurrentDateTime();
-  FileHandle history = OpenFile(historyPath, ReadDenyNone);
-  if (!history.IsOpen()) {
-    return MailOutcome::HistoryFail;
+using HistoryReading = MailHistoryReading;
+
+// Opens the history, then begins its sections in their bulletins; false,
+// with nothing touched, when the history cannot be opened.
+bool BeginHistoryReading(HistoryReading& reading, const Settings& settings, const RunContext& run,
+                         BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
+                         const std::string& historyPath, MailDirection direction) {
+  reading.Today = CurrentDateTime();
+  reading.History = OpenFile(historyPath, ReadDenyNone);
+  if (!reading.History.IsOpen()) {
+    return false;
   }
-  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  std::vector<SectionOutput> sections;
-  sections.reserve(wanted.size());
+  reading.Sections.reserve(wanted.size());
   for (const SectionWanted& section : wanted) {
-    SectionOutput& out = sections.emplace_back();
+    SectionOutput& out = reading.Sections.emplace_back();
     out.File = &BulletinOutput(bulletins, run.TextFilesPath + section.Name);
     out.Text = MailSectionHeading(out.State, settings, direction, run.SystemName, section.E);
   }
+  return true;
+}
 
+// Reads the history through and ends its sections, all staged.
+void ReadHistory(HistoryReading& reading, const Settings& settings) {
+  FileHandle& history = reading.History;
+  const DateTime& today = reading.Today;
+  std::vector<SectionOutput>& sections = reading.Sections;
+  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
   // Records are counted once: what the mailer appends while the file is
   // read belongs to its next run, and a record it is still writing (a
   // partial record at the end) is not read at all.
@@ -148,10 +151,44 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
     StageBytes(*out.File, out.Text);
     StartWritingOut(*out.File);
   }
-  if (!sections.empty()) {
-    state = sections.back().State;
+}
+
+// Writes the sections of one history file, reading the history once for
+// all of them; they must go to different files. The history is opened
+// before any bulletin is touched. `state` ends as the last section left it.
+MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, OutputState& state,
+                              BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
+                              const std::string& historyPath, MailDirection direction) {
+  HistoryReading reading;
+  if (!BeginHistoryReading(reading, settings, run, bulletins, wanted, historyPath, direction)) {
+    return MailOutcome::HistoryFail;
+  }
+  ReadHistory(reading, settings);
+  if (!reading.Sections.empty()) {
+    state = reading.Sections.back().State;
   }
   return MailOutcome::Written;
+}
+
+// The sections wanted from a history of the direction: the file names of
+// the emulations that are on, ASCII, ANSI, AVATAR; `shared` tells whether
+// two of them name one file.
+std::vector<SectionWanted> WantedSections(const Settings& settings, MailDirection direction,
+                                          bool& shared) {
+  const BulletinNames& names = NamesOf(settings, MailBulletinKind(direction));
+  std::vector<SectionWanted> wanted;
+  shared = false;
+  for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
+    const std::string name = BulletinFileName(settings, names, e);
+    if (name.empty()) {
+      continue;
+    }
+    for (const SectionWanted& other : wanted) {
+      shared = shared || UpperCase(other.Name) == UpperCase(name);
+    }
+    wanted.push_back(SectionWanted{name, e});
+  }
+  return wanted;
 }
 
 }  // namespace
@@ -280,19 +317,8 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, 
                                BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction) {
   const std::string path = UpperCase(historyPath);
-  const BulletinNames& names = NamesOf(settings, MailBulletinKind(direction));
-  std::vector<SectionWanted> wanted;
   bool shared = false;
-  for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
-    const std::string name = BulletinFileName(settings, names, e);
-    if (name.empty()) {
-      continue;
-    }
-    for (const SectionWanted& other : wanted) {
-      shared = shared || UpperCase(other.Name) == UpperCase(name);
-    }
-    wanted.push_back(SectionWanted{name, e});
-  }
+  const std::vector<SectionWanted> wanted = WantedSections(settings, direction, shared);
   if (wanted.empty()) {
     return MailOutcome::NotWanted;
   }
@@ -310,4 +336,68 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, 
     }
   }
   return MailOutcome::Written;
+}
+
+void StartMailReadings(MailReadings& readings, const Settings& settings) {
+  readings = MailReadings{};
+  for (MailDirection direction : {MailDirection::Inbound, MailDirection::Outbound}) {
+    bool shared = false;
+    WantedSections(settings, direction, shared);
+    readings.OneAtATime = readings.OneAtATime || shared;
+  }
+}
+
+MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, const RunContext& run,
+                           OutputState& state, BulletinSet& bulletins,
+                           const std::string& historyPath, MailDirection direction) {
+  if (readings.OneAtATime) {
+    return WriteMailBulletins(settings, run, state, bulletins, historyPath, direction);
+  }
+  bool shared = false;
+  const std::vector<SectionWanted> wanted = WantedSections(settings, direction, shared);
+  if (wanted.empty()) {
+    return MailOutcome::NotWanted;
+  }
+  MailHistoryReading& reading = readings.Begun.emplace_back();
+  bool opened = false;
+  try {
+    opened = BeginHistoryReading(reading, settings, run, bulletins, wanted, UpperCase(historyPath),
+                                 direction);
+  } catch (...) {
+    // A failure here comes after those of the histories before it.
+    readings.Begun.pop_back();
+    ReadMailHistories(readings, settings, state);
+    throw;
+  }
+  if (!opened) {
+    readings.Begun.pop_back();
+    return MailOutcome::HistoryFail;
+  }
+  return MailOutcome::Written;
+}
+
+void ReadMailHistories(MailReadings& readings, const Settings& settings, OutputState& state) {
+  std::vector<MailHistoryReading>& begun = readings.Begun;
+  // Histories whose sections go to files of their own are read side by
+  // side; sections of several histories in one file follow one another in
+  // it, each history read at its turn.
+  std::vector<const StagedFile*> files;
+  for (const MailHistoryReading& reading : begun) {
+    for (const MailSection& out : reading.Sections) files.push_back(out.File);
+  }
+  std::sort(files.begin(), files.end());
+  const bool filesOfTheirOwn = std::adjacent_find(files.begin(), files.end()) == files.end();
+  std::vector<std::function<void()>> reads;
+  for (MailHistoryReading& reading : begun) {
+    reads.emplace_back([&reading, &settings] { ReadHistory(reading, settings); });
+  }
+  if (filesOfTheirOwn && reads.size() > 1) {
+    CallSideBySide(reads);
+  } else {
+    for (const std::function<void()>& read : reads) read();
+  }
+  if (!begun.empty() && !begun.back().Sections.empty()) {
+    state = begun.back().Sections.back().State;
+  }
+  begun.clear();
 }

@@ -192,16 +192,25 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
   WriteColoured(console, 7, "Processing ");
   WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
   WriteColouredLine(console, 7, "History");
+  // The histories of the nodes in order, each once, opened in turn and
+  // read together at the end; a stop on the way comes after the histories
+  // before it are read.
+  MailReadings readings;
+  StartMailReadings(readings, settings);
+  const auto stopAfterThoseBefore = [&](ErrorCode stop) {
+    ReadMailHistories(readings, settings, output);
+    FatalError(console, run, stop);
+  };
   std::set<std::string> done;
   const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
   for (int node = 1; node <= nodes; ++node) {
     const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
     const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
     if (!FileExists(inbound) && !CreateHistoryFile(inbound)) {
-      FatalError(console, run, InboundHisShareFailed);
+      stopAfterThoseBefore(InboundHisShareFailed);
     }
     if (!FileExists(outbound) && !CreateHistoryFile(outbound)) {
-      FatalError(console, run, OutboundHisShareFailed);
+      stopAfterThoseBefore(OutboundHisShareFailed);
     }
     const struct {
       bool Enabled;
@@ -211,12 +220,13 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
                      {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
     for (const auto& history : histories) {
       if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
-      if (WriteMailBulletins(settings, run, output, bulletins, history.Path, history.Direction) ==
-          MailOutcome::HistoryFail) {
-        FatalError(console, run, MailHistoryStop(history.Direction));
+      if (AddMailHistory(readings, settings, run, output, bulletins, history.Path,
+                         history.Direction) == MailOutcome::HistoryFail) {
+        stopAfterThoseBefore(MailHistoryStop(history.Direction));
       }
     }
   }
+  ReadMailHistories(readings, settings, output);
 }
 
 // Versions with files of their own per line have them only for the lines

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -57,6 +58,20 @@ std::vector<int> SyncSideBySide(std::span<const int> descriptors) {
     errors[i] = result == 0 ? 0 : errno;
   });
   return errors;
+}
+
+void CallSideBySide(std::span<const std::function<void()>> calls) {
+  std::vector<std::exception_ptr> failures(calls.size());
+  EachOnAThread(calls.size(), [calls, &failures](std::size_t i) {
+    try {
+      calls[i]();
+    } catch (...) {
+      failures[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
 void CloseSideBySide(std::span<const int> descriptors) {

@@ -18,6 +18,13 @@ constexpr unsigned SideBySideMost = 16;
 // error number of each (0 for one that went to the disk).
 std::vector<int> SyncSideBySide(std::span<const int> descriptors);
 
+// Makes each call on a thread of its own (work that waits for the disk or
+// the memory, for several files at once), at most SideBySideMost at once,
+// and returns when all have ended. A call that throws ends its own thread
+// only; once every call has ended, the exception of the first call (in
+// their order) that threw is thrown here.
+void CallSideBySide(std::span<const std::function<void()>> calls);
+
 // close of each descriptor, of files only read: the last close of a file
 // whose name is gone frees its blocks, which some file systems hand back
 // to the disk there and then.

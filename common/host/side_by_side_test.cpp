@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -130,6 +131,26 @@ TEST(Alongside, AFailingCallEndsQuietlyAndAMovedHolderWaitsForItsOwn) {
   first.Wait();  // waiting again waits for nothing
   Alongside none;
   none.Wait();
+}
+
+TEST(SideBySide, EveryCallRunsAndTheFirstFailureInOrderComesBack) {
+  std::vector<std::atomic<int>> ran(2 * SideBySideMost + 1);
+  std::vector<std::function<void()>> calls;
+  for (std::size_t i = 0; i < ran.size(); ++i) {
+    calls.emplace_back([&ran, i] {
+      ++ran[i];
+      if (i == 4 || i == 9) throw std::runtime_error("call " + std::to_string(i));
+    });
+  }
+  std::string caught;
+  try {
+    CallSideBySide(calls);
+  } catch (const std::runtime_error& failure) {
+    caught = failure.what();
+  }
+  EXPECT_EQ(caught, "call 4");
+  for (std::size_t i = 0; i < ran.size(); ++i) EXPECT_EQ(ran[i].load(), 1) << i;
+  CallSideBySide({});
 }
 
 }  // namespace
