@@ -266,15 +266,46 @@ void ImportCalls(Console& console, const Settings& settings, RunContext& run) {
   }
 }
 
+// The removal of the temporaries that runs killed outright left in the
+// text-files directory, on a thread of its own once it is started; when
+// the bulletins are left before that (a stop, a failure), it is made then.
+struct StaleRemoval {
+  explicit StaleRemoval(std::string dir) : Dir(std::move(dir)) {}
+  ~StaleRemoval() {
+    if (Started) return;
+    try {
+      RemoveStaleStagedFiles(Dir);
+    } catch (...) {
+      // Left to the next run.
+    }
+  }
+  StaleRemoval(const StaleRemoval&) = delete;
+  StaleRemoval& operator=(const StaleRemoval&) = delete;
+
+  std::string Dir;
+  bool Started = false;
+  Alongside Running;  // ended before the holder is gone
+};
+
+void StartStaleRemoval(StaleRemoval& stale) {
+  stale.Running = RemoveStaleStagedFilesAlongside(stale.Dir);
+  stale.Started = true;
+}
+
 // From the emptying of the bulletins to the last bulletin writer, every one staged
 // in bulletins. A planned stop on the way puts them in place as they stand
 // before it ends the run; a run-time failure leaves them all unplaced.
 void WriteBulletins(Console& console, Settings& settings, RunContext& run, OutputState& output,
                     BulletinSet& bulletins) {
+  StaleRemoval stale{run.TextFilesPath};
   try {
     PrepareFiles(settings, run, bulletins);
     WriteCallers(console, settings, run, output, bulletins);
     WriteFaxes(console, settings, run, output, bulletins);
+    // Begun once the callers bulletin is written: a long listing of the
+    // directory beside that slows both; beside the reading of the
+    // histories it costs the run nothing.
+    StartStaleRemoval(stale);
     if (settings.MailerSoftware != MailerNone) {
       ReadMailer(console, settings, run);
       WriteMailHistories(console, settings, run, output, bulletins);
@@ -310,8 +341,6 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
     FatalError(console, run, RunInProgress);
   }
   {
-    // What runs killed outright left goes while the bulletins are written.
-    const Alongside stale = RemoveStaleStagedFilesAlongside(run.TextFilesPath);
     BulletinSet bulletins;
     WriteBulletins(console, settings, run, output, bulletins);
   }
