@@ -16,15 +16,15 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::vector<std::string_view> Components(std::string_view text) {
-  std::vector<std::string_view> parts;
+  std::vector<std::string_view> components;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || IsSeparator(text[i])) {
-      if (i > start) parts.push_back(text.substr(start, i - start));
+      if (i > start) components.push_back(text.substr(start, i - start));
       start = i + 1;
     }
   }
-  return parts;
+  return components;
 }
 
 void Append(std::string& host, std::string_view component) {
@@ -32,7 +32,7 @@ void Append(std::string& host, std::string_view component) {
   host += component;
 }
 
-bool IsDots(std::string_view part) { return part == "." || part == ".."; }
+bool IsDots(std::string_view component) { return component == "." || component == ".."; }
 
 // True when the host has an entry at the path (a link not followed).
 bool EntryThere(const std::string& hostPath) {
@@ -40,11 +40,11 @@ bool EntryThere(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &info) == 0;
 }
 
-// The host path of the components parts[0, count) after host, each as given.
-std::string Spelled(const std::string& host, const std::vector<std::string_view>& parts,
+// The host path of the first count components after host, each as given.
+std::string Spelled(const std::string& host, const std::vector<std::string_view>& components,
                     std::size_t count) {
   std::string path = host;
-  for (std::size_t i = 0; i < count; ++i) Append(path, parts[i]);
+  for (std::size_t i = 0; i < count; ++i) Append(path, components[i]);
   return path;
 }
 
@@ -72,15 +72,15 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
     host = "/";
   }
 
-  const std::vector<std::string_view> parts = Components(rest);
-  if (parts.empty()) {
+  const std::vector<std::string_view> components = Components(rest);
+  if (components.empty()) {
     result.HostPath = host.empty() ? "." : host;
     return result;
   }
 
   // An entry at the text as spelled is the byte-equal entry of every
   // component, which the lookup would take: the usual case costs one look.
-  std::string spelled = Spelled(host, parts, parts.size());
+  std::string spelled = Spelled(host, components, components.size());
   if (EntryThere(spelled)) {
     result.HostPath = std::move(spelled);
     return result;
@@ -88,26 +88,26 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
   // A directory spelled as stored (a file still to be created in it): only
   // its last component is looked up.
   std::size_t next = 0;
-  if (parts.size() > 1) {
-    std::string directory = Spelled(host, parts, parts.size() - 1);
+  if (components.size() > 1) {
+    std::string directory = Spelled(host, components, components.size() - 1);
     if (EntryThere(directory)) {
       host = std::move(directory);
-      next = parts.size() - 1;
+      next = components.size() - 1;
     }
   }
   // While every component so far is as given, the last one is known not
   // to be there as spelled.
   bool asSpelled = true;
-  for (std::size_t i = next; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    const bool last = i + 1 == parts.size();
-    if (IsDots(part) || result.DirectoryMissing) {
-      Append(host, part);
+  for (std::size_t i = next; i < components.size(); ++i) {
+    const std::string_view component = components[i];
+    const bool last = i + 1 == components.size();
+    if (IsDots(component) || result.DirectoryMissing) {
+      Append(host, component);
       continue;
     }
     if (!(last && asSpelled)) {
       std::string candidate = host;
-      Append(candidate, part);
+      Append(candidate, component);
       if (EntryThere(candidate)) {
         host = std::move(candidate);
         continue;
@@ -116,9 +116,9 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
     // The directory is listed (once for the run, common/host/directory_cache.h).
     // An unreadable directory may still be searchable: the name is then
     // tried as given.
-    const EntryLookup lookup = LookUpEntry(host.empty() ? "." : host, part);
-    if (lookup.Entry && *lookup.Entry != part) asSpelled = false;
-    Append(host, lookup.Entry ? *lookup.Entry : part);
+    const EntryLookup lookup = LookUpEntry(host.empty() ? "." : host, component);
+    if (lookup.Entry && *lookup.Entry != component) asSpelled = false;
+    Append(host, lookup.Entry ? *lookup.Entry : component);
     if (lookup.Absent || (lookup.Listed && !lookup.Entry && !last)) {
       result.DirectoryMissing = true;
     }
