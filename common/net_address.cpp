@@ -19,9 +19,21 @@ bool ReadPart(std::string_view part, std::uint16_t& field) {
 }  // namespace
 
 std::string FormatNetAddress(const NetAddress& address) {
-  std::string text = WordToText(address.Zone) + ":" + WordToText(address.Net) + "/" + WordToText(address.Node);
-  if (address.Point != 0) text += "." + WordToText(address.Point);
+  std::string text;
+  PlaceAtEnd(text, [&address](PlacedText& placed) { PutNetAddress(placed, address); });
   return text;
+}
+
+void PutNetAddress(PlacedText& text, const NetAddress& address) {
+  Put(text, DecimalOf(address.Zone).View());
+  Put(text, ':');
+  Put(text, DecimalOf(address.Net).View());
+  Put(text, '/');
+  Put(text, DecimalOf(address.Node).View());
+  if (address.Point != 0) {
+    Put(text, '.');
+    Put(text, DecimalOf(address.Point).View());
+  }
 }
 
 bool ParseNetAddress(std::string_view text, const NetAddress& defaults, NetAddress& result) {

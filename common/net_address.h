@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/placed_text.h"
+
 struct NetAddress {
   std::uint16_t Zone = 0;
   std::uint16_t Net = 0;
@@ -19,6 +21,8 @@ struct NetAddress {
 // number unsigned decimal: 2:250/10, 2:250/10.3. Callers that always want
 // four parts append ".0" themselves.
 std::string FormatNetAddress(const NetAddress& address);
+// The same put at the end of text.
+void PutNetAddress(PlacedText& text, const NetAddress& address);
 
 // Fills result from text. The text is upper-cased and trimmed of spaces; an
 // "@domain" suffix is dropped. Zone is the part in front of a ":", Net the

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace {
@@ -145,7 +146,7 @@ CountedString ExtractWords(std::string_view text, int first, int count) {
   return CountedString(t.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start)));
 }
 
-CountedString LongToText(std::int32_t value) { return std::to_string(value); }
+CountedString LongToText(std::int32_t value) { return CountedString(DecimalOf(value).View()); }
 
 CountedString IntegerToText(std::int16_t value) { return std::to_string(value); }
 
@@ -161,16 +162,28 @@ CountedString ZeroPadded(std::int32_t value, int width) {
   return Result("-" + PadLeft(digits, '0', width - 1));
 }
 
-CountedString GroupThousands(std::int32_t value) {
-  const std::string text = LongToText(value);
+CountedString GroupThousands(std::int32_t value) { return CountedString(GroupedOf(value).View()); }
+
+NumberText DecimalOf(std::int32_t value) {
+  NumberText text;
+  const std::to_chars_result end =
+      std::to_chars(text.Bytes.data(), text.Bytes.data() + text.Bytes.size(), value);
+  text.Size = static_cast<std::size_t>(end.ptr - text.Bytes.data());
+  return text;
+}
+
+NumberText GroupedOf(std::int32_t value) {
+  const NumberText plain = DecimalOf(value);
+  const std::string_view all = plain.View();
   const bool negative = value < 0;
-  const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
-  std::string result = negative ? "-" : "";
+  const std::string_view digits = all.substr(negative ? 1 : 0);
+  NumberText text;
+  if (negative) text.Bytes[text.Size++] = '-';
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) result += ',';
-    result += digits[i];
+    if (i > 0 && (digits.size() - i) % 3 == 0) text.Bytes[text.Size++] = ',';
+    text.Bytes[text.Size++] = digits[i];
   }
-  return result;
+  return text;
 }
 
 CountedString VersionText(std::int16_t major, std::int16_t minor) {

@@ -21,6 +21,7 @@
 //   use all 32 bits (at most eight significant digits) and is the bit
 //   pattern of a signed 32-bit value. A "-" negates the result.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -111,6 +112,17 @@ CountedString ZeroPadded(std::int32_t value, int width);
 // LongToText with a "," between groups of three digits counted from the
 // right; a "-" stays directly in front of the first group (-1,234).
 CountedString GroupThousands(std::int32_t value);
+
+// The texts of LongToText and GroupThousands held in place, for the rows
+// of a bulletin, which are built without a text of their own per piece.
+// There is room for any 32-bit number with its separators.
+struct NumberText {
+  std::array<char, 16> Bytes{};
+  std::size_t Size = 0;
+  std::string_view View() const { return {Bytes.data(), Size}; }
+};
+NumberText DecimalOf(std::int32_t value);
+NumberText GroupedOf(std::int32_t value);
 
 // "v", major, ".", minor with at least two digits: v0.29, v2.05.
 CountedString VersionText(std::int16_t major, std::int16_t minor);

@@ -15,18 +15,32 @@ constexpr std::size_t LogOffAt = 111;
 constexpr std::size_t FlagsAt = 117;
 }  // namespace
 
-BbsCallRecord DecodeBbsCallRecord(const BbsCallBytes& bytes) {
-  BbsCallRecord call;
+namespace {
+void DecodeInto(std::span<const std::uint8_t> bytes, BbsCallRecord& call) {
   call.Node = bytes[NodeAt];
-  call.Name = GetCountedText(bytes, NameAt, BbsCallNameMax);
-  call.Handle = GetCountedText(bytes, HandleAt, BbsCallHandleMax);
-  call.Location = GetCountedText(bytes, LocationAt, BbsCallLocationMax);
+  GetCountedTextInto(bytes, NameAt, BbsCallNameMax, call.Name);
+  GetCountedTextInto(bytes, HandleAt, BbsCallHandleMax, call.Handle);
+  GetCountedTextInto(bytes, LocationAt, BbsCallLocationMax, call.Location);
   call.Baud = GetUint16(bytes, BaudAt);
   call.TimesCalled = GetInt32(bytes, TimesCalledAt);
-  call.LogOn = GetCountedText(bytes, LogOnAt, BbsCallTimeMax);
-  call.LogOff = GetCountedText(bytes, LogOffAt, BbsCallTimeMax);
+  GetCountedTextInto(bytes, LogOnAt, BbsCallTimeMax, call.LogOn);
+  GetCountedTextInto(bytes, LogOffAt, BbsCallTimeMax, call.LogOff);
   call.Flags = bytes[FlagsAt];
+}
+}  // namespace
+
+BbsCallRecord DecodeBbsCallRecord(const BbsCallBytes& bytes) {
+  BbsCallRecord call;
+  DecodeInto(bytes, call);
   return call;
+}
+
+bool DecodeNamedBbsCall(std::span<const std::uint8_t> bytes, BbsCallRecord& call) {
+  const std::span<const std::uint8_t> record = bytes.first(BbsCallRecordSize);
+  // The name's length byte alone tells an empty name.
+  if (record[NameAt] == 0) return false;
+  DecodeInto(record, call);
+  return true;
 }
 
 BbsCallBytes EncodeBbsCallRecord(const BbsCallRecord& call) {

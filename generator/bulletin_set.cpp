@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/host/dos_path.h"
 #include "common/host/file_access.h"
@@ -82,10 +83,29 @@ StagedFile& ReplaceBulletin(BulletinSet& set, const std::string& dosPath) {
 }
 
 void CommitBulletins(BulletinSet& set) {
+  std::vector<StagedFile*> files;
+  files.reserve(set.Bulletins.size());
+  for (StagedBulletin& staged : set.Bulletins) files.push_back(&staged.File);
   // Every new content is on the disk before the first of them takes its
-  // place; the renames then follow one another with nothing in between.
-  for (StagedBulletin& staged : set.Bulletins) FlushStagedFile(staged.File);
-  for (StagedBulletin& staged : set.Bulletins) PlaceStagedFile(staged.File);
-  for (const StagedBulletin& staged : set.Bulletins) SyncPlacedDirectory(staged.File);
+  // place: the contents go to the disk side by side.
+  for (const StagedFile* file : files) StartWritingOut(*file);
+  FlushStagedFiles(files);
+  // The renames then follow one another with nothing in between, not even
+  // the freeing of the old contents: those are held until all are done.
+  std::vector<FileHandle> replaced;
+  replaced.reserve(files.size());
+  for (const StagedFile* file : files) replaced.push_back(HoldReplacedFile(*file));
+  for (StagedFile* file : files) PlaceStagedFile(*file);
+  // The old contents go while the directories are flushed; a directory's
+  // new entries are all on the disk after one flush of it.
+  const Alongside releasing = ReleaseReplacedFilesAlongside(replaced);
+  std::vector<std::string_view> flushed;
+  for (const StagedFile* file : files) {
+    const std::string_view directory =
+        std::string_view(file->TargetPath).substr(0, NameStart(file->TargetPath));
+    if (std::find(flushed.begin(), flushed.end(), directory) != flushed.end()) continue;
+    flushed.push_back(directory);
+    SyncPlacedDirectory(*file);
+  }
   set.Bulletins.clear();
 }

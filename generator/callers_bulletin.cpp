@@ -22,22 +22,45 @@ int FieldColumns(std::string_view text, int width) {
   return std::max(static_cast<int>(text.size()), width);
 }
 
-std::string SpeedText(const Settings& settings, std::int32_t localSpeed,
-                      const BbsCallRecord& record) {
-  std::string text;
-  if (record.Baud != 0) {
-    text = LongToText(record.Baud);
-  } else if (settings.MaskLocal) {
-    text = LongToText(localSpeed);
-  } else {
-    text = "LOCAL";
+// The speed column's text, cut to 8: the speed, or "LOCAL".
+NumberText SpeedText(const Settings& settings, std::int32_t localSpeed,
+                     const BbsCallRecord& record) {
+  if (record.Baud == 0 && !settings.MaskLocal) {
+    constexpr std::string_view Local = "LOCAL";
+    NumberText text;
+    text.Size = Local.copy(text.Bytes.data(), Local.size());
+    return text;
   }
-  return text.substr(0, 8);
+  NumberText text = DecimalOf(record.Baud != 0 ? record.Baud : localSpeed);
+  text.Size = std::min<std::size_t>(text.Size, 8);
+  return text;
 }
 
-std::string CallsText(const BbsCallRecord& record) {
-  const std::string text = record.TimesCalled == 1 ? "NEW" : GroupThousands(record.TimesCalled);
-  return text.substr(0, 8);
+// The calls column's text, cut to 8: "NEW" for a first call.
+NumberText CallsText(const BbsCallRecord& record) {
+  if (record.TimesCalled == 1) {
+    constexpr std::string_view New = "NEW";
+    NumberText text;
+    text.Size = New.copy(text.Bytes.data(), New.size());
+    return text;
+  }
+  NumberText text = GroupedOf(record.TimesCalled);
+  text.Size = std::min<std::size_t>(text.Size, 8);
+  return text;
+}
+
+bool SameColoursInForce(const OutputState& a, const OutputState& b) {
+  return a.CurrentEmulation == b.CurrentEmulation && a.LastForeground == b.LastForeground &&
+         a.LastBackground == b.LastBackground && a.BrightOn == b.BrightOn;
+}
+
+// A text of other people's records as the bulletin shows it, into the
+// room of `into`.
+void ShowInto(std::string& into, std::string_view text) {
+  into.assign(text);
+  for (char& ch : into) {
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  }
 }
 
 }  // namespace
@@ -150,47 +173,72 @@ std::string CallersHeading(OutputState& state, const Settings& settings) {
 
 std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record) {
-  const std::string name =
-      Printable(settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
-  const std::string speed = SpeedText(settings, localSpeed, record);
-  const std::string calls = CallsText(record);
-  const std::string logOn = Printable(record.LogOn);
-  const std::string logOff = Printable(record.LogOff);
-
-  // Each piece is appended on its own, the colour code before its field.
+  CallerRowTexts texts;
+  ShowCallerRow(texts, settings, localSpeed, record);
+  CallerRowCodes codes;
   std::string row;
-  row.reserve(160);
-  int columns = 0;
-  if (settings.MultiLine) {
-    const std::string node = LongToTextRight(record.Node, 2);
-    row += SetForeground(state, settings.Caller.Node);
-    row += node;
-    row += ' ';
-    columns += static_cast<int>(node.size()) + 1;
-  }
-  row += SetForeground(state, settings.Caller.Name);
-  row += LeftField(state, name, 26);
-  columns += FieldColumns(name, 26);
-  row += SetForeground(state, settings.Caller.BaudRate);
-  row += RightField(state, speed, 5);
-  row += "  ";
-  columns += FieldColumns(speed, 5) + 2;
-  row += SetForeground(state, settings.Caller.TimesCalled);
-  row += RightField(state, calls, 5);
-  row += "  ";
-  columns += FieldColumns(calls, 5) + 2;
-  row += SetForeground(state, settings.Caller.LogOn);
-  row += LeftField(state, logOn, 8);
-  columns += FieldColumns(logOn, 8);
-  row += SetForeground(state, settings.Caller.LogOff);
-  row += LeftField(state, logOff, 7);
-  columns += FieldColumns(logOff, 7);
-
-  const int room = std::max(0, CallerRowColumns - columns);
-  row += SetForeground(state, settings.Caller.Location);
-  row += Printable(std::string_view(record.Location)
-                       .substr(0, static_cast<std::size_t>(std::min(20, room))));
+  PlaceAtEnd(row, [&](PlacedText& placed) { PutCallerRow(placed, state, settings, texts, codes); });
   return row;
+}
+
+void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
+                   const BbsCallRecord& record) {
+  texts.Node = DecimalOf(record.Node);
+  ShowInto(texts.Name, settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
+  texts.Speed = SpeedText(settings, localSpeed, record);
+  texts.Calls = CallsText(record);
+  ShowInto(texts.LogOn, record.LogOn);
+  ShowInto(texts.LogOff, record.LogOff);
+  // The row shows at most CallerRowColumns: only the location, the last
+  // column, gives way.
+  int columns = settings.MultiLine ? FieldColumns(texts.Node.View(), 2) + 1 : 0;
+  columns += FieldColumns(texts.Name, 26);
+  columns += FieldColumns(texts.Speed.View(), 5) + 2;
+  columns += FieldColumns(texts.Calls.View(), 5) + 2;
+  columns += FieldColumns(texts.LogOn, 8);
+  columns += FieldColumns(texts.LogOff, 7);
+  const int room = std::max(0, CallerRowColumns - columns);
+  ShowInto(texts.Location, std::string_view(record.Location)
+                               .substr(0, static_cast<std::size_t>(std::min(20, room))));
+}
+
+void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
+                  const CallerRowTexts& texts, CallerRowCodes& codes) {
+  if (!codes.Known || !SameColoursInForce(codes.Start, state)) {
+    // The codes of the colours of the columns, in their order, from the
+    // colours in force now.
+    codes.Start = state;
+    const CallerColours& colours = settings.Caller;
+    const std::array<int, 7> order = {colours.Node,        colours.Name,  colours.BaudRate,
+                                      colours.TimesCalled, colours.LogOn, colours.LogOff,
+                                      colours.Location};
+    for (std::size_t i = settings.MultiLine ? 0 : 1; i < order.size(); ++i) {
+      codes.Codes[i] = SetForeground(state, order[i]);
+    }
+    codes.End = state;
+    codes.Known = true;
+  }
+  state = codes.End;
+  // Each piece is put on its own, the colour code before its field.
+  if (settings.MultiLine) {
+    Put(text, codes.Codes[0]);
+    PutRightField(text, state, texts.Node.View(), 2);
+    Put(text, ' ');
+  }
+  Put(text, codes.Codes[1]);
+  PutLeftField(text, state, texts.Name, 26);
+  Put(text, codes.Codes[2]);
+  PutRightField(text, state, texts.Speed.View(), 5);
+  Put(text, "  ");
+  Put(text, codes.Codes[3]);
+  PutRightField(text, state, texts.Calls.View(), 5);
+  Put(text, "  ");
+  Put(text, codes.Codes[4]);
+  PutLeftField(text, state, texts.LogOn, 8);
+  Put(text, codes.Codes[5]);
+  PutLeftField(text, state, texts.LogOff, 7);
+  Put(text, codes.Codes[6]);
+  Put(text, texts.Location);
 }
 
 namespace {
@@ -217,16 +265,13 @@ std::string CallersTop(OutputState& state, const Settings& settings, const RunCo
   return text;
 }
 
-// The row of a listed record, added to text and counted; a record that is
-// not listed adds nothing.
-void AddCaller(std::string& text, SpeedTally& tally, OutputState& state,
-               const Settings& settings, const RunContext& run, const BbsCallRecord& record) {
-  if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
-    return;
-  }
+// The row of a listed record, its texts shown, added to text and counted.
+void AddListed(PlacedText& text, SpeedTally& tally, OutputState& state, CallerRowCodes& codes,
+               const Settings& settings, const RunContext& run, const BbsCallRecord& record,
+               const CallerRowTexts& texts) {
   CountListedCall(tally, settings, run.LocalSpeed, record);
-  text += CallerRow(state, settings, run.LocalSpeed, record);
-  text += LineEnd;
+  PutCallerRow(text, state, settings, texts, codes);
+  Put(text, LineEnd);
 }
 
 // The statistics (or an empty line when nobody was listed) and the footer.
@@ -262,14 +307,54 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
                                 const std::vector<BbsCallRecord>& records, bool today) {
   SpeedTally tally;
   ClearSpeedTally(tally);
-  std::string text = CallersTop(state, settings, run, e);
+  PlacedText text;
+  Put(text, CallersTop(state, settings, run, e));
   if (today) {
+    CallerRowTexts texts;
+    CallerRowCodes codes;
     for (const BbsCallRecord& record : records) {
-      AddCaller(text, tally, state, settings, run, record);
+      if (ListedCaller(texts, settings, run, record)) {
+        AddListed(text, tally, state, codes, settings, run, record, texts);
+      }
     }
   }
-  text += CallersBottom(state, settings, tally);
-  return text;
+  Put(text, CallersBottom(state, settings, tally));
+  return std::string(PlacedView(text));
+}
+
+void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
+                         BulletinSet& bulletins, const std::string& name, Emulation e) {
+  section.File = &BulletinOutput(bulletins, run.TextFilesPath + name);
+  ClearSpeedTally(section.Tally);
+  section.Codes = CallerRowCodes{};
+  ClearPlaced(section.Text);
+  Put(section.Text, CallersTop(section.State, settings, run, e));
+}
+
+bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunContext& run,
+                  const BbsCallRecord& record) {
+  if (record.Name.empty() || !CallerQualifies(record, settings, run)) {
+    return false;
+  }
+  ShowCallerRow(texts, settings, run.LocalSpeed, record);
+  return true;
+}
+
+void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
+                   const BbsCallRecord& record, const CallerRowTexts& texts) {
+  AddListed(section.Text, section.Tally, section.State, section.Codes, settings, run, record,
+            texts);
+  if (section.Text.Used >= CallersFlushBytes) {
+    StageBytes(*section.File, PlacedView(section.Text));
+    ClearPlaced(section.Text);
+  }
+}
+
+void EndCallersSection(CallersSection& section, const Settings& settings) {
+  Put(section.Text, CallersBottom(section.State, settings, section.Tally));
+  StageBytes(*section.File, PlacedView(section.Text));
+  ClearPlaced(section.Text);
+  StartWritingOut(*section.File);
 }
 
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
@@ -288,23 +373,19 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   // Rows go to the bulletin's new content as the records are read, a piece
   // at a time, so that memory stays bounded whatever LASTCALL.BBS holds;
   // the bulletin changes only when the run commits its bulletins.
-  StagedFile& out = BulletinOutput(bulletins, run.TextFilesPath + name);
-  SpeedTally tally;
-  ClearSpeedTally(tally);
-  std::string text = CallersTop(state, settings, run, e);
+  CallersSection section;
+  section.State = state;
+  BeginCallersSection(section, settings, run, bulletins, name, e);
   // The file is read to its end (and must open) also when it is not today's.
   BbsCallRecord call;
+  CallerRowTexts texts;
   while (NextBbsCall(reader, call)) {
-    if (today) {
-      AddCaller(text, tally, state, settings, run, call);
-    }
-    if (text.size() >= CallersFlushBytes) {
-      StageBytes(out, text);
-      text.clear();
+    if (today && ListedCaller(texts, settings, run, call)) {
+      AddCallersRow(section, settings, run, call, texts);
     }
   }
   reader.File.Close();
-  text += CallersBottom(state, settings, tally);
-  StageBytes(out, text);
+  EndCallersSection(section, settings);
+  state = section.State;
   return CallersOutcome::Written;
 }

@@ -5,13 +5,16 @@
 // earlier (two bulletins given one name follow one another in it), through
 // the run's bulletin set.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/placed_text.h"
 #include "common/settings.h"
+#include "common/text.h"
 #include "generator/bbs_call_record.h"
 #include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
@@ -81,6 +84,38 @@ std::string CallersHeading(OutputState& state, const Settings& settings);
 // columns. Control bytes in the record's texts show as blanks.
 std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record);
+// The texts of a caller row as it shows them, the same in every emulation:
+// the line, the name (or the handle), the speed, the calls, the log-on and
+// log-off times and the location cut to the room the row leaves it, control
+// bytes as blanks. Built once per record for all the bulletins of a pass;
+// the texts' room is used again from record to record.
+struct CallerRowTexts {
+  NumberText Node;
+  std::string Name;
+  NumberText Speed;
+  NumberText Calls;
+  std::string LogOn;
+  std::string LogOff;
+  std::string Location;
+};
+void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
+                   const BbsCallRecord& record);
+
+// The colour codes of a caller row, which depend only on the colours in
+// force where the row starts: from the second row of a bulletin on, every
+// row starts where the one before it ended, and takes its codes from here.
+struct CallerRowCodes {
+  bool Known = false;
+  OutputState Start;  // the colours in force where the row starts
+  OutputState End;    // and where it ends
+  std::array<std::string, 7> Codes;  // line, name, speed, calls, log-on, log-off, location
+};
+
+// The row of those texts in the emulation of state, put at the end of text;
+// its colour codes are worked out again only when the row starts with
+// other colours in force than the row codes were worked out for.
+void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
+                  const CallerRowTexts& texts, CallerRowCodes& codes);
 
 // Columns a caller row may show at most.
 constexpr int CallerRowColumns = 79;
@@ -93,16 +128,48 @@ std::string CallersBulletinText(OutputState& state, const Settings& settings,
                                 const RunContext& run, Emulation e,
                                 const std::vector<BbsCallRecord>& records, bool today);
 
+// One callers bulletin under way, built from the records of a pass over
+// LASTCALL.BBS as they come: its emulation and output state, its calls per
+// speed, the text not yet staged and the staged content of its file.
+struct CallersSection {
+  OutputState State;
+  SpeedTally Tally;
+  PlacedText Text;
+  StagedFile* File = nullptr;
+  CallerRowCodes Codes;
+};
+
+// Begins the bulletin of emulation e in the staged content of
+// TextFilesPath + name in bulletins (appended to what the set holds for
+// it): its opening lines, up to the line under the column headings.
+void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
+                         BulletinSet& bulletins, const std::string& name, Emulation e);
+
+// True when CallerQualifies lists the record (a record without a name never
+// is); its row's texts are then in texts.
+bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunContext& run,
+                  const BbsCallRecord& record);
+
+// The row of a listed record, its texts from ListedCaller, counted in the
+// statistics; the text so far is staged once it has grown past
+// CallersFlushBytes.
+void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
+                   const BbsCallRecord& record, const CallerRowTexts& texts);
+
+// The statistics and the footer; everything left is staged.
+void EndCallersSection(CallersSection& section, const Settings& settings);
+
 enum class CallersOutcome : std::uint8_t {
   Written,        // the file was appended to
   NotWanted,      // emulation off or no file name: nothing written
   LastCallsFail,  // LASTCALL.BBS exists but cannot be opened (ErrorCode 22)
 };
 
-// The rows of a bulletin grown past this many bytes (a very busy day) are
+// The rows of a bulletin grown past this many bytes (a busy day) are
 // written out so far and the bulletin is continued, so that memory stays
-// bounded whatever LASTCALL.BBS holds.
-constexpr std::size_t CallersFlushBytes = std::size_t{1} << 20;
+// bounded whatever LASTCALL.BBS holds (and the text being built stays in
+// the processor's cache).
+constexpr std::size_t CallersFlushBytes = std::size_t{64} << 10;
 
 // Appends the callers bulletin of emulation e to the staged content of
 // TextFilesPath + its file name in bulletins, from SystemPath +

@@ -334,6 +334,41 @@ TEST(CallerRows, ControlBytesInRecordTextsShowAsBlanks) {
   EXPECT_NE(row.find("Here    "), std::string::npos);
 }
 
+// Rows put one after another with their colour codes kept are the rows
+// worked out each on its own, whatever colours were in force before each:
+// the kept codes serve only a row that starts as the one they were made for.
+TEST(CallerRows, KeptColourCodesGiveTheRowsOfTheirOwn) {
+  for (Emulation e : AllEmulations) {
+    for (bool multiLine : {false, true}) {
+      Fixture f;
+      f.settings.MultiLine = multiLine;
+      f.settings.Caller.LogOff = 7;  // a row that changes brightness on the way
+      OutputState kept;
+      kept.CurrentEmulation = e;
+      OutputState alone = kept;
+      CallerRowCodes codes;
+      PlacedText rows;
+      std::string expected;
+      for (int i = 0; i < 6; ++i) {
+        if (i == 3) {
+          // Something else set another colour between two rows.
+          Put(rows, SetForeground(kept, 4));
+          expected += SetForeground(alone, 4);
+        }
+        BbsCallRecord call = Call("Caller " + std::to_string(i), i % 2 == 0 ? 2400 : 0, i);
+        call.Node = static_cast<std::uint8_t>(i);
+        CallerRowTexts texts;
+        ShowCallerRow(texts, f.settings, f.run.LocalSpeed, call);
+        PutCallerRow(rows, kept, f.settings, texts, codes);
+        expected += CallerRow(alone, f.settings, f.run.LocalSpeed, call);
+      }
+      EXPECT_TRUE(PlacedView(rows) == expected) << static_cast<int>(e) << " " << multiLine;
+      EXPECT_EQ(kept.LastForeground, alone.LastForeground);
+      EXPECT_EQ(kept.BrightOn, alone.BrightOn);
+    }
+  }
+}
+
 TEST(CallersHeadingLine, NodeColumnOnlyWithMultiLine) {
   Fixture f;
   f.state.CurrentEmulation = Emulation::Ansi;

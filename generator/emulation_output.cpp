@@ -13,25 +13,29 @@ constexpr std::array<std::int16_t, 8> AnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int MaxRun = 255;
 
-std::string AnsiForegroundNumber(int fg) {
-  return LongToText(30 + AnsiColourMap[static_cast<std::size_t>(fg % 8)]);
+// Colours outside 0..15 never come from the settings; keep every code inside
+// the PC's sixteen colours all the same.
+int ClampColour(int colour) { return colour & 15; }
+
+// The ANSI colour of fg or bg (taken modulo 8): "3" or "4" and its digit.
+void PutAnsiColour(PlacedText& text, char tens, int colour) {
+  char* at = PlaceFor(text, 2);
+  at[0] = tens;
+  at[1] = static_cast<char>('0' + AnsiColourMap[static_cast<std::size_t>(colour % 8)]);
 }
 
-std::string AnsiBackgroundNumber(int bg) {
-  return LongToText(40 + AnsiColourMap[static_cast<std::size_t>(bg % 8)]);
+void PutAvatarAttribute(PlacedText& text, std::uint8_t attribute) {
+  char* at = PlaceFor(text, 3);
+  at[0] = AvatarAttributePrefix1;
+  at[1] = AvatarAttributePrefix2;
+  at[2] = static_cast<char>(attribute);
 }
 
 std::string AvatarAttribute(std::uint8_t attribute) {
   std::string code;
-  code += AvatarAttributePrefix1;
-  code += AvatarAttributePrefix2;
-  code += static_cast<char>(attribute);
+  PlaceAtEnd(code, [attribute](PlacedText& placed) { PutAvatarAttribute(placed, attribute); });
   return code;
 }
-
-// Colours outside 0..15 never come from the settings; keep every code inside
-// the PC's sixteen colours all the same.
-int ClampColour(int colour) { return colour & 15; }
 
 }  // namespace
 
@@ -45,52 +49,87 @@ std::uint8_t AttributeByte(int fg, int bg) {
   return static_cast<std::uint8_t>((fg + 16 * bg) & 0xFF);
 }
 
-std::string SetForeground(OutputState& state, int fg) {
+void PutForeground(PlacedText& text, OutputState& state, int fg) {
   fg = ClampColour(fg);
-  std::string code;
   if (fg != state.LastForeground) {
     if (state.CurrentEmulation == Emulation::Ansi) {
-      code += EscapeByte;
-      code += '[';
-      if (state.BrightOn && fg < 8) {
-        code += "0;";
-      } else if (!state.BrightOn && fg >= 8) {
-        code += "1;";
+      // ESC "[", "0;" or "1;" when the brightness changes, "3" and the
+      // colour's digit, "m": written at once.
+      char* at = RoomAtEnd(text, 7);
+      std::size_t n = 0;
+      at[n++] = EscapeByte;
+      at[n++] = '[';
+      if (state.BrightOn != (fg >= 8)) {
+        at[n++] = fg >= 8 ? '1' : '0';
+        at[n++] = ';';
       }
-      code += AnsiForegroundNumber(fg);
-      code += 'm';
+      at[n++] = '3';
+      at[n++] = static_cast<char>('0' + AnsiColourMap[static_cast<std::size_t>(fg % 8)]);
+      at[n++] = 'm';
+      TakeRoom(text, n);
     } else if (state.CurrentEmulation == Emulation::Avatar) {
       // Before any background was sent the terminal's own is black.
       const int bg = state.LastBackground < 0 ? 0 : state.LastBackground;
-      code = AvatarAttribute(AttributeByte(fg, bg));
+      PutAvatarAttribute(text, AttributeByte(fg, bg));
     }
   }
   state.LastForeground = static_cast<std::int16_t>(fg);
   state.BrightOn = fg >= 8;
-  return code;
 }
 
-std::string SetColours(OutputState& state, int fg, int bg) {
+void PutColours(PlacedText& text, OutputState& state, int fg, int bg) {
   fg = ClampColour(fg);
   bg = ((bg % 8) + 8) % 8;
-  std::string code;
   if (state.CurrentEmulation == Emulation::Ansi) {
     if (fg != state.LastForeground || bg != state.LastBackground) {
-      code += EscapeByte;
+      Put(text, EscapeByte);
       // Bright colours come with bold; normal ones need nothing besides the
       // reset (SGR 2 would make them faint).
-      code += fg >= 8 ? "[0;1;" : "[0;";
-      code += AnsiForegroundNumber(fg);
-      code += ';';
-      code += AnsiBackgroundNumber(bg);
-      code += 'm';
+      Put(text, fg >= 8 ? "[0;1;" : "[0;");
+      PutAnsiColour(text, '3', fg);
+      Put(text, ';');
+      PutAnsiColour(text, '4', bg);
+      Put(text, 'm');
     }
   } else if (state.CurrentEmulation == Emulation::Avatar) {
-    code = AvatarAttribute(AttributeByte(fg, bg));
+    PutAvatarAttribute(text, AttributeByte(fg, bg));
   }
   state.BrightOn = fg >= 8;
   state.LastForeground = static_cast<std::int16_t>(fg);
   state.LastBackground = static_cast<std::int16_t>(bg);
+}
+
+void PutLongCursorForward(PlacedText& text, int count) {
+  Put(text, EscapeByte);
+  Put(text, '[');
+  Put(text, DecimalOf(count).View());
+  Put(text, 'C');
+}
+
+void PutCharRun(PlacedText& text, const OutputState& state, char ch, int count) {
+  if (count <= 0) {
+    return;
+  }
+  count = std::min(count, MaxRun);
+  if (state.CurrentEmulation == Emulation::Avatar) {
+    char* at = PlaceFor(text, 3);
+    at[0] = AvatarRepeatPrefix;
+    at[1] = ch;
+    at[2] = static_cast<char>(count);
+    return;
+  }
+  PutRepeated(text, ch, static_cast<std::size_t>(count));
+}
+
+std::string SetForeground(OutputState& state, int fg) {
+  std::string code;
+  PlaceAtEnd(code, [&state, fg](PlacedText& placed) { PutForeground(placed, state, fg); });
+  return code;
+}
+
+std::string SetColours(OutputState& state, int fg, int bg) {
+  std::string code;
+  PlaceAtEnd(code, [&state, fg, bg](PlacedText& placed) { PutColours(placed, state, fg, bg); });
   return code;
 }
 
@@ -120,24 +159,20 @@ std::string ResetAttributesCode(const OutputState& state) {
 }
 
 std::string Gap(const OutputState& state, int count) {
-  if (count <= 0) {
-    return {};
-  }
-  if (state.CurrentEmulation == Emulation::Ansi && count > 5) {
-    return std::string{EscapeByte} + "[" + LongToText(count) + "C";
-  }
-  return PadLeftSpaces("", std::min(count, MaxRun));
+  std::string gap;
+  PlaceAtEnd(gap, [&state, count](PlacedText& placed) { PutGap(placed, state, count); });
+  return gap;
 }
 
 std::string LeftField(const OutputState& state, std::string_view text, int width) {
-  std::string field(text);
-  field += Gap(state, width - static_cast<int>(text.size()));
+  std::string field;
+  PlaceAtEnd(field, [&](PlacedText& placed) { PutLeftField(placed, state, text, width); });
   return field;
 }
 
 std::string RightField(const OutputState& state, std::string_view text, int width) {
-  std::string field = Gap(state, width - static_cast<int>(text.size()));
-  field += text;
+  std::string field;
+  PlaceAtEnd(field, [&](PlacedText& placed) { PutRightField(placed, state, text, width); });
   return field;
 }
 
@@ -146,18 +181,9 @@ std::string Centred(const OutputState& state, std::string_view text, int width) 
 }
 
 std::string CharRun(const OutputState& state, char ch, int count) {
-  if (count <= 0) {
-    return {};
-  }
-  count = std::min(count, MaxRun);
-  if (state.CurrentEmulation == Emulation::Avatar) {
-    std::string code;
-    code += AvatarRepeatPrefix;
-    code += ch;
-    code += static_cast<char>(count);
-    return code;
-  }
-  return RepeatChar(ch, count);
+  std::string run;
+  PlaceAtEnd(run, [&state, ch, count](PlacedText& placed) { PutCharRun(placed, state, ch, count); });
+  return run;
 }
 
 std::string TitleUnderline(const OutputState& state, std::string_view title, int width) {

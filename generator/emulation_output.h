@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/placed_text.h"
 #include "common/settings.h"
 
 // The emulation state, one per program run; the bulletin writers reset it at
@@ -74,6 +75,52 @@ std::string Centred(const OutputState& state, std::string_view text, int width);
 // count (up to 255) copies of ch: in AVATAR the repeat code 25, ch, count;
 // otherwise the characters themselves. Nothing for a count of 0 or less.
 std::string CharRun(const OutputState& state, char ch, int count);
+
+// The same codes and fields put at the end of text, the line or bulletin
+// being built, instead of returned: the rows of a bulletin are built in
+// place, without a text of their own per piece.
+void PutForeground(PlacedText& text, OutputState& state, int fg);
+void PutColours(PlacedText& text, OutputState& state, int fg, int bg);
+void PutCharRun(PlacedText& text, const OutputState& state, char ch, int count);
+
+// The gap and the fields, which every row puts many of, are written here
+// in full for the row writers to take in.
+// The ANSI cursor-forward code of a gap of 100 columns or more.
+void PutLongCursorForward(PlacedText& text, int count);
+
+inline void PutGap(PlacedText& text, const OutputState& state, int count) {
+  if (count <= 0) return;
+  if (state.CurrentEmulation == Emulation::Ansi && count > 5) {
+    // ESC "[" count "C"; a count below 100 (every gap of a row) written at once.
+    if (count >= 100) {
+      PutLongCursorForward(text, count);
+      return;
+    }
+    char* at = RoomAtEnd(text, 5);
+    std::size_t n = 0;
+    at[n++] = EscapeByte;
+    at[n++] = '[';
+    if (count >= 10) at[n++] = static_cast<char>('0' + count / 10);
+    at[n++] = static_cast<char>('0' + count % 10);
+    at[n++] = 'C';
+    TakeRoom(text, n);
+    return;
+  }
+  // At most 255 spaces.
+  PutRepeated(text, ' ', static_cast<std::size_t>(count < 255 ? count : 255));
+}
+
+inline void PutLeftField(PlacedText& text, const OutputState& state, std::string_view field,
+                         int width) {
+  Put(text, field);
+  PutGap(text, state, width - static_cast<int>(field.size()));
+}
+
+inline void PutRightField(PlacedText& text, const OutputState& state, std::string_view field,
+                          int width) {
+  PutGap(text, state, width - static_cast<int>(field.size()));
+  Put(text, field);
+}
 
 // A double line under a title centred in width columns, two columns wider on
 // each side than the title and ended by a single line character at each end.

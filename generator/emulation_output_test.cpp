@@ -137,6 +137,34 @@ TEST(Gaps, SpacesOrCursorForward) {
   }
 }
 
+// Pieces put after a long text, through every growth of its room, are the
+// pieces each state gives on its own.
+TEST(Pieces, PutAfterTextAreTheSameBytes) {
+  for (Emulation e : AllEmulations) {
+    OutputState placedState = StateFor(e);
+    OutputState aloneState = StateFor(e);
+    PlacedText text;
+    Put(text, "heading");
+    std::string expected = "heading";
+    for (int i = 0; i < 2000; ++i) {
+      const int fg = (i * 7) % 16;
+      PutForeground(text, placedState, fg);
+      expected += SetForeground(aloneState, fg);
+      PutGap(text, placedState, i % 130);
+      expected += Gap(aloneState, i % 130);
+      PutLeftField(text, placedState, "Name", i % 30);
+      expected += LeftField(aloneState, "Name", i % 30);
+      PutRightField(text, placedState, "42", i % 12);
+      expected += RightField(aloneState, "42", i % 12);
+      PutCharRun(text, placedState, SingleLineChar, i % 300);
+      expected += CharRun(aloneState, SingleLineChar, i % 300);
+      PutColours(text, placedState, fg, i % 8);
+      expected += SetColours(aloneState, fg, i % 8);
+    }
+    EXPECT_TRUE(PlacedView(text) == expected) << static_cast<int>(e);
+  }
+}
+
 TEST(Fields, AlignWithoutCutting) {
   const OutputState ascii = StateFor(Emulation::Ascii);
   const OutputState ansi = StateFor(Emulation::Ansi);

@@ -104,13 +104,16 @@ ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run) {
   BbsCallReader reader = OpenBbsCalls(path);
   if (!reader.File.IsOpen()) return ScanOutcome::LastCallsFail;
   BbsCallRecord call;
-  while (NextBbsCall(reader, call)) {
-    if (!CallerQualifies(call, settings, run)) continue;
-    if (run.LastCallerCount < std::numeric_limits<std::int16_t>::max()) ++run.LastCallerCount;
-    run.LastCaller = call;
-  }
+  while (NextBbsCall(reader, call)) ScanCaller(call, settings, run);
   reader.File.Close();
   return ScanOutcome::Scanned;
+}
+
+void ScanCaller(const BbsCallRecord& call, const Settings& settings, RunContext& run) {
+  if (!CallerQualifies(call, settings, run)) return;
+  if (run.LastCallerCount < std::numeric_limits<std::int16_t>::max()) ++run.LastCallerCount;
+  // Copied into the kept record, whose texts keep their room.
+  run.LastCaller = call;
 }
 
 ImportTimes ImportCallTimes(std::string_view startText, std::string_view endText,

@@ -58,6 +58,12 @@ enum class ScanOutcome : std::uint8_t {
 // empty Name.
 ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run);
 
+// One record of today's LASTCALL.BBS taken into the scan, in file order:
+// counted and kept as LastCaller when CallerQualifies lists it. A pass
+// that begins with LastCallerCount 0 and an empty LastCaller and takes
+// every record ends as ScanLastCaller does.
+void ScanCaller(const BbsCallRecord& call, const Settings& settings, RunContext& run);
+
 // Start and end of the new call: both the date and time `now` with Sec 0,
 // then the hour from characters 1-2 and the minute from characters 4-5 of
 // the start and the end texts ("HH:MM"). A number that cannot be read, or

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
+#include <functional>
 
 #include "common/host/clock.h"
+#include "common/host/side_by_side.h"
 #include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/net_address.h"
@@ -19,30 +22,50 @@ constexpr int ScreenWidth = 80;
 constexpr int LineWidth = 79;
 
 // A date as its first six stored bytes (Year, Month, Day, each 16-bit
-// little-endian), the way a record's start of call begins.
-using StoredDate = std::array<std::uint8_t, 6>;
+// little-endian), the way a record's start of call begins, held as two
+// numbers that a record's bytes are compared with at once.
+struct StoredDate {
+  std::uint32_t YearMonth = 0;  // bytes 0-3
+  std::uint16_t Day = 0;        // bytes 4-5
+};
 
 StoredDate StoredDateOf(const DateTime& day) {
   std::array<std::uint8_t, DateTimeRecordSize> stored{};
   EncodeDateTime(day, stored.data());
-  StoredDate date{};
-  std::copy_n(stored.begin(), date.size(), date.begin());
+  StoredDate date;
+  std::memcpy(&date.YearMonth, stored.data(), sizeof date.YearMonth);
+  std::memcpy(&date.Day, stored.data() + sizeof date.YearMonth, sizeof date.Day);
   return date;
 }
 
-// True when the stored record at `bytes` starts with the date `day`.
-bool StartedOn(const std::uint8_t* bytes, const StoredDate& day) {
-  return std::memcmp(bytes, day.data(), day.size()) == 0;
+// The offset of the first whole record in block, at `from` or after it,
+// that starts with the date `day` (its first six bytes are those of the
+// date: the same bytes, so the same numbers, whatever the host's byte
+// order); block.size() when there is none. Nearly every record of a long
+// history is of an earlier day: this is the loop a history is read with.
+std::size_t NextStartedOn(std::span<const std::uint8_t> block, std::size_t from,
+                          const StoredDate& day) {
+  const std::uint8_t* const bytes = block.data();
+  const std::size_t end = block.size() - block.size() % HistoryRecordSize;
+  for (std::size_t at = from; at < end; at += HistoryRecordSize) {
+    std::uint32_t yearMonth = 0;
+    std::uint16_t dayOfMonth = 0;
+    std::memcpy(&yearMonth, bytes + at, sizeof yearMonth);
+    std::memcpy(&dayOfMonth, bytes + at + sizeof yearMonth, sizeof dayOfMonth);
+    if (yearMonth == day.YearMonth && dayOfMonth == day.Day) return at;
+  }
+  return block.size();
 }
 
-// One section under construction: its emulation and output state, and the
-// staged content of its bulletin file in the run's set.
-struct SectionOutput {
-  OutputState State;
-  StagedFile* File = nullptr;
-  std::string Text;
-  std::int32_t Rows = 0;
-};
+using SectionOutput = MailSection;
+
+// MailCountText and the two blanks after it.
+void PutCount(PlacedText& text, std::int32_t count) {
+  const NumberText grouped = GroupedOf(count);
+  if (grouped.Size < 9) PutRepeated(text, ' ', 9 - grouped.Size);
+  Put(text, grouped.View());
+  Put(text, "  ");
+}
 
 void FlushWhenLarge(SectionOutput& out) {
   if (out.Text.size() >= MailSectionFlushBytes) {
@@ -57,33 +80,43 @@ struct SectionWanted {
   Emulation E;
 };
 
-// Writes the sections of one history file, reading the history once for
-// all of them; they must go to different files. The history is opened
-// before any bulletin is touched. `state` ends as the last section left it.
-MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, OutputState& state,
-                              BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
-                              const std::string& historyPath, MailDirection direction) {
-  const DateTime today = CurrentDateTime();
-  FileHandle history = OpenFile(historyPath, ReadDenyNone);
-  if (!history.IsOpen()) {
-    return MailOutcome::HistoryFail;
+using HistoryReading = MailHistoryReading;
+
+// Opens the history, then begins its sections in their bulletins; false,
+// with nothing touched, when the history cannot be opened.
+bool BeginHistoryReading(HistoryReading& reading, const Settings& settings, const RunContext& run,
+                         BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
+                         const std::string& historyPath, MailDirection direction) {
+  reading.Today = CurrentDateTime();
+  reading.History = OpenFile(historyPath, ReadDenyNone);
+  if (!reading.History.IsOpen()) {
+    return false;
   }
-  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  std::vector<SectionOutput> sections;
-  sections.reserve(wanted.size());
+  reading.Sections.reserve(wanted.size());
   for (const SectionWanted& section : wanted) {
-    SectionOutput& out = sections.emplace_back();
+    SectionOutput& out = reading.Sections.emplace_back();
     out.File = &BulletinOutput(bulletins, run.TextFilesPath + section.Name);
     out.Text = MailSectionHeading(out.State, settings, direction, run.SystemName, section.E);
   }
+  return true;
+}
 
+// Reads the history through and ends its sections, all staged.
+void ReadHistory(HistoryReading& reading, const Settings& settings) {
+  FileHandle& history = reading.History;
+  const DateTime& today = reading.Today;
+  std::vector<SectionOutput>& sections = reading.Sections;
+  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
   // Records are counted once: what the mailer appends while the file is
   // read belongs to its next run, and a record it is still writing (a
   // partial record at the end) is not read at all.
   const std::int32_t records = RecordCount(history, HistoryRecordSize);
   const StoredDate storedToday = StoredDateOf(today);
   std::int32_t next = 1;  // record 0 is the header
+  // Each block is read into the same buffer and its records decoded where
+  // they lie, into the one record below.
   std::vector<std::uint8_t> chunk;
+  HistoryRecord record;
   if (next < records) {
     SeekRecord(history, next, HistoryRecordSize);
   }
@@ -92,21 +125,19 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
         std::min<std::int32_t>(static_cast<std::int32_t>(HistoryChunkRecords), records - next);
     chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
     ReadRecord(history, chunk);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::uint8_t* at = chunk.data() + static_cast<std::size_t>(i) * HistoryRecordSize;
-      // Nearly every record of a long history is of an earlier day: its
-      // date alone decides, before the rest of the record is decoded.
-      if (!StartedOn(at, storedToday)) {
-        continue;
-      }
-      HistoryBytes bytes{};
-      std::memcpy(bytes.data(), at, HistoryRecordSize);
-      const HistoryRecord record = DecodeHistoryRecord(bytes, layout);
+    // A record's date alone decides, before the rest of it is decoded.
+    const std::span<const std::uint8_t> block(chunk);
+    for (std::size_t offset = NextStartedOn(block, 0, storedToday); offset < block.size();
+         offset = NextStartedOn(block, offset + HistoryRecordSize, storedToday)) {
+      DecodeHistoryRecordInto(block.subspan(offset), layout, record);
       if (!MailRowWanted(record, settings, today)) {
         continue;
       }
       for (SectionOutput& out : sections) {
-        out.Text += MailRow(out.State, settings, record) + LineEnd;
+        PlaceAtEnd(out.Text, [&](PlacedText& placed) {
+          PutMailRow(placed, out.State, settings, record);
+          Put(placed, LineEnd);
+        });
         ++out.Rows;
         FlushWhenLarge(out);
       }
@@ -118,11 +149,46 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
   for (SectionOutput& out : sections) {
     out.Text += MailSectionEnd(out.State, settings, out.Rows);
     StageBytes(*out.File, out.Text);
+    StartWritingOut(*out.File);
   }
-  if (!sections.empty()) {
-    state = sections.back().State;
+}
+
+// Writes the sections of one history file, reading the history once for
+// all of them; they must go to different files. The history is opened
+// before any bulletin is touched. `state` ends as the last section left it.
+MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, OutputState& state,
+                              BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
+                              const std::string& historyPath, MailDirection direction) {
+  HistoryReading reading;
+  if (!BeginHistoryReading(reading, settings, run, bulletins, wanted, historyPath, direction)) {
+    return MailOutcome::HistoryFail;
+  }
+  ReadHistory(reading, settings);
+  if (!reading.Sections.empty()) {
+    state = reading.Sections.back().State;
   }
   return MailOutcome::Written;
+}
+
+// The sections wanted from a history of the direction: the file names of
+// the emulations that are on, ASCII, ANSI, AVATAR; `shared` tells whether
+// two of them name one file.
+std::vector<SectionWanted> WantedSections(const Settings& settings, MailDirection direction,
+                                          bool& shared) {
+  const BulletinNames& names = NamesOf(settings, MailBulletinKind(direction));
+  std::vector<SectionWanted> wanted;
+  shared = false;
+  for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
+    const std::string name = BulletinFileName(settings, names, e);
+    if (name.empty()) {
+      continue;
+    }
+    for (const SectionWanted& other : wanted) {
+      shared = shared || UpperCase(other.Name) == UpperCase(name);
+    }
+    wanted.push_back(SectionWanted{name, e});
+  }
+  return wanted;
 }
 
 }  // namespace
@@ -182,17 +248,33 @@ std::string MailTimeText(const DateTime& start) {
 std::string MailCountText(std::int32_t count) { return PadLeftSpaces(GroupThousands(count), 9); }
 
 std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record) {
-  std::string row = SetForeground(state, settings.Mail.TimeCalled);
-  row += LeftField(state, MailTimeText(record.Start), 6);
-  row += SetForeground(state, settings.Mail.SystemName);
-  row += LeftField(state, Printable(record.SystemName), 32);
-  row += SetForeground(state, settings.Mail.ReceivedBytes);
-  row += MailCountText(record.Received) + "  ";
-  row += SetForeground(state, settings.Mail.SentBytes);
-  row += MailCountText(record.Sent) + "  ";
-  row += SetForeground(state, settings.Mail.NodeAddress);
-  row += FormatNetAddress(record.Address);
+  std::string row;
+  PlaceAtEnd(row, [&](PlacedText& placed) { PutMailRow(placed, state, settings, record); });
   return row;
+}
+
+void PutMailRow(PlacedText& text, OutputState& state, const Settings& settings,
+                const HistoryRecord& record) {
+  PutForeground(text, state, settings.Mail.TimeCalled);
+  // The time, " 9:05" or "14:30", in a field of 6.
+  const std::size_t timeAt = text.Used;
+  const NumberText hour = DecimalOf(record.Start.Hour);
+  if (hour.Size < 2) Put(text, ' ');
+  Put(text, hour.View());
+  Put(text, ':');
+  const NumberText minute = DecimalOf(record.Start.Min);
+  if (minute.Size < 2) Put(text, '0');
+  Put(text, minute.View());
+  PutGap(text, state, 6 - static_cast<int>(text.Used - timeAt));
+  PutForeground(text, state, settings.Mail.SystemName);
+  PutPrintable(text, record.SystemName);
+  PutGap(text, state, 32 - static_cast<int>(record.SystemName.size()));
+  PutForeground(text, state, settings.Mail.ReceivedBytes);
+  PutCount(text, record.Received);
+  PutForeground(text, state, settings.Mail.SentBytes);
+  PutCount(text, record.Sent);
+  PutForeground(text, state, settings.Mail.NodeAddress);
+  PutNetAddress(text, record.Address);
 }
 
 std::string MailSectionEnd(OutputState& state, const Settings& settings, std::int32_t rows) {
@@ -209,7 +291,10 @@ std::string MailSectionText(OutputState& state, const Settings& settings,
   std::int32_t rows = 0;
   for (const HistoryRecord& record : records) {
     if (MailRowWanted(record, settings, today)) {
-      text += MailRow(state, settings, record) + LineEnd;
+      PlaceAtEnd(text, [&](PlacedText& placed) {
+        PutMailRow(placed, state, settings, record);
+        Put(placed, LineEnd);
+      });
       ++rows;
     }
   }
@@ -232,19 +317,8 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, 
                                BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction) {
   const std::string path = UpperCase(historyPath);
-  const BulletinNames& names = NamesOf(settings, MailBulletinKind(direction));
-  std::vector<SectionWanted> wanted;
   bool shared = false;
-  for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
-    const std::string name = BulletinFileName(settings, names, e);
-    if (name.empty()) {
-      continue;
-    }
-    for (const SectionWanted& other : wanted) {
-      shared = shared || UpperCase(other.Name) == UpperCase(name);
-    }
-    wanted.push_back(SectionWanted{name, e});
-  }
+  const std::vector<SectionWanted> wanted = WantedSections(settings, direction, shared);
   if (wanted.empty()) {
     return MailOutcome::NotWanted;
   }
@@ -262,4 +336,68 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, 
     }
   }
   return MailOutcome::Written;
+}
+
+void StartMailReadings(MailReadings& readings, const Settings& settings) {
+  readings = MailReadings{};
+  for (MailDirection direction : {MailDirection::Inbound, MailDirection::Outbound}) {
+    bool shared = false;
+    WantedSections(settings, direction, shared);
+    readings.OneAtATime = readings.OneAtATime || shared;
+  }
+}
+
+MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, const RunContext& run,
+                           OutputState& state, BulletinSet& bulletins,
+                           const std::string& historyPath, MailDirection direction) {
+  if (readings.OneAtATime) {
+    return WriteMailBulletins(settings, run, state, bulletins, historyPath, direction);
+  }
+  bool shared = false;
+  const std::vector<SectionWanted> wanted = WantedSections(settings, direction, shared);
+  if (wanted.empty()) {
+    return MailOutcome::NotWanted;
+  }
+  MailHistoryReading& reading = readings.Begun.emplace_back();
+  bool opened = false;
+  try {
+    opened = BeginHistoryReading(reading, settings, run, bulletins, wanted, UpperCase(historyPath),
+                                 direction);
+  } catch (...) {
+    // A failure here comes after those of the histories before it.
+    readings.Begun.pop_back();
+    ReadMailHistories(readings, settings, state);
+    throw;
+  }
+  if (!opened) {
+    readings.Begun.pop_back();
+    return MailOutcome::HistoryFail;
+  }
+  return MailOutcome::Written;
+}
+
+void ReadMailHistories(MailReadings& readings, const Settings& settings, OutputState& state) {
+  std::vector<MailHistoryReading>& begun = readings.Begun;
+  // Histories whose sections go to files of their own are read side by
+  // side; sections of several histories in one file follow one another in
+  // it, each history read at its turn.
+  std::vector<const StagedFile*> files;
+  for (const MailHistoryReading& reading : begun) {
+    for (const MailSection& out : reading.Sections) files.push_back(out.File);
+  }
+  std::sort(files.begin(), files.end());
+  const bool filesOfTheirOwn = std::adjacent_find(files.begin(), files.end()) == files.end();
+  std::vector<std::function<void()>> reads;
+  for (MailHistoryReading& reading : begun) {
+    reads.emplace_back([&reading, &settings] { ReadHistory(reading, settings); });
+  }
+  if (filesOfTheirOwn && reads.size() > 1) {
+    CallSideBySide(reads);
+  } else {
+    for (const std::function<void()>& read : reads) read();
+  }
+  if (!begun.empty() && !begun.back().Sections.empty()) {
+    state = begun.back().Sections.back().State;
+  }
+  begun.clear();
 }

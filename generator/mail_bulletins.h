@@ -11,12 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/date_time.h"
 #include "common/settings.h"
+#include "common/host/file_handle.h"
 #include "generator/bulletin_set.h"
 #include "generator/emulation_output.h"
 #include "generator/fatal_error.h"
@@ -68,6 +70,9 @@ std::string MailCountText(std::int32_t count);
 // sent counts, remote address. Control bytes in the remote system's name
 // show as blanks.
 std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record);
+// The same row put at the end of text, the section being built.
+void PutMailRow(PlacedText& text, OutputState& state, const Settings& settings,
+                const HistoryRecord& record);
 
 // The end of a section, each line ended by CR LF: an empty line when no row
 // was written, an empty line, the footer.
@@ -116,3 +121,56 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run, O
 MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, OutputState& state,
                                BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction);
+
+// The mail bulletins of every history of a run, the histories read side by
+// side: the run adds its histories in order (AddMailHistory), each opened
+// and its sections begun at once, so that a history that cannot be opened
+// stops the run where it would when each was read at its turn; then all
+// are read (ReadMailHistories), those whose sections go to files of their
+// own side by side, each on a thread of its own (common/host/side_by_side.h):
+// reading a long history is copying its bytes, which one processor does no
+// faster. Where sections of two histories share a file, they follow one
+// another in it, each history read at its turn; where two emulations of a
+// direction share a file, every history is read as WriteMailBulletins
+// reads it, when it is added. The bulletins are those WriteMailBulletins
+// leaves for each history in turn.
+
+// One section under construction: its output state, the text not yet
+// staged, its rows, and the staged content of its bulletin file.
+struct MailSection {
+  OutputState State;
+  StagedFile* File = nullptr;
+  std::string Text;
+  std::int32_t Rows = 0;
+};
+
+// A history begun: open, its sections begun (they go to different files),
+// with all its reading needs.
+struct MailHistoryReading {
+  FileHandle History;
+  DateTime Today{};
+  std::vector<MailSection> Sections;
+};
+
+struct MailReadings {
+  bool OneAtATime = false;  // two emulations of a direction share a file
+  std::vector<MailHistoryReading> Begun;
+};
+
+// Begins the readings of a run.
+void StartMailReadings(MailReadings& readings, const Settings& settings);
+
+// Adds the history at historyPath (a DOS-form path, upper-cased): opened
+// and its sections begun, or with OneAtATime written at once. HistoryFail
+// when it cannot be opened (nothing of it begun; the caller reads the
+// histories before it and stops with MailHistoryStop(direction)),
+// NotWanted when no emulation is on with a file name. A failure to begin
+// its sections raises RunError after the histories before it were read.
+MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, const RunContext& run,
+                           OutputState& state, BulletinSet& bulletins,
+                           const std::string& historyPath, MailDirection direction);
+
+// Reads every history begun and ends its sections; `state` ends as the
+// last section left it. A failure raises the RunError of the first history
+// in order that failed, once all have ended.
+void ReadMailHistories(MailReadings& readings, const Settings& settings, OutputState& state);

@@ -591,4 +591,105 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
 #endif
 }
 
+// --- The histories of a run read side by side -------------------------------
+
+// Histories of two nodes, long enough for several blocks, with calls of
+// today among calls of yesterday and of this system's own address.
+void WriteNodeHistories(Fixture& f) {
+  int n = 0;
+  for (const char* name : {"INB1.HIS", "OUTB1.HIS", "INB2.HIS", "OUTB2.HIS"}) {
+    std::vector<HistoryRecord> records;
+    for (int i = 0; i < static_cast<int>(HistoryChunkRecords) + 700; ++i) {
+      const bool today = (i + n) % 97 == 0;
+      const NetAddress address =
+          i % 5 == 0 ? OwnAddress
+                     : NetAddress{2, static_cast<std::uint16_t>(250 + n), static_cast<std::uint16_t>(i % 400), 0};
+      records.push_back(Call(At(today ? Today : Yesterday, static_cast<std::uint16_t>(i % 24),
+                                static_cast<std::uint16_t>(i % 60)),
+                             address, std::string(name) + " " + std::to_string(i), i * 11, i));
+    }
+    f.History(name, records);
+    ++n;
+  }
+}
+
+// The bulletins in the text-files directory, names and bytes.
+std::vector<std::pair<std::string, std::string>> Bulletins(Fixture& f) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& name : f.Written()) {
+    files.emplace_back(name, ReadFileBytes(f.root / "txt" / name));
+  }
+  return files;
+}
+
+const std::vector<std::pair<std::string, MailDirection>> NodeHistories = {
+    {"INB1.HIS", MailDirection::Inbound},
+    {"OUTB1.HIS", MailDirection::Outbound},
+    {"INB2.HIS", MailDirection::Inbound},
+    {"MISSING.HIS", MailDirection::Outbound},  // stops the run here
+    {"OUTB2.HIS", MailDirection::Outbound},
+};
+
+TEST(MailReadings, SideBySideTheyLeaveWhatEachHistoryReadAtItsTurnLeaves) {
+  const struct {
+    const char* Label;
+    void (*Adjust)(Settings&);
+  } cases[] = {
+      {"every section in a file of its own", [](Settings&) {}},
+      {"inbound and outbound in one file",
+       [](Settings& s) {
+         NameOf(NamesOf(s, BulletinKind::Outbound), Emulation::Ansi) =
+             NameOf(NamesOf(s, BulletinKind::Inbound), Emulation::Ansi);
+       }},
+      {"two emulations of a direction in one file",
+       [](Settings& s) {
+         NameOf(NamesOf(s, BulletinKind::Inbound), Emulation::Avatar) = "inbound.asc";
+       }},
+      {"ASCII alone", [](Settings& s) {
+         s.ANSi = false;
+         s.AVATAR = false;
+       }},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t stopAt : {std::size_t{3}, std::size_t{99}}) {
+      Fixture together;
+      Fixture atItsTurn;
+      for (Fixture* f : {&together, &atItsTurn}) {
+        c.Adjust(f->settings);
+        WriteNodeHistories(*f);
+      }
+      const std::size_t count = std::min(stopAt + 1, NodeHistories.size());
+      // Read together, up to the stop.
+      MailReadings readings;
+      StartMailReadings(readings, together.settings);
+      std::vector<MailOutcome> outcomes;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (k == 3 && stopAt != 3) continue;
+        outcomes.push_back(AddMailHistory(readings, together.settings, together.run,
+                                          together.state, together.bulletins,
+                                          together.run.MailerLogDir + NodeHistories[k].first,
+                                          NodeHistories[k].second));
+        if (outcomes.back() == MailOutcome::HistoryFail) break;
+      }
+      ReadMailHistories(readings, together.settings, together.state);
+      // Each at its turn.
+      std::vector<MailOutcome> expected;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (k == 3 && stopAt != 3) continue;
+        expected.push_back(WriteMailBulletins(atItsTurn.settings, atItsTurn.run, atItsTurn.state,
+                                              atItsTurn.bulletins,
+                                              atItsTurn.run.MailerLogDir + NodeHistories[k].first,
+                                              NodeHistories[k].second));
+        if (expected.back() == MailOutcome::HistoryFail) break;
+      }
+      EXPECT_EQ(outcomes, expected) << c.Label << " " << stopAt;
+      const auto written = Bulletins(together);
+      EXPECT_TRUE(written == Bulletins(atItsTurn)) << c.Label << " " << stopAt;
+      EXPECT_GE(written.size(), 2u) << c.Label;
+      EXPECT_EQ(together.state.LastForeground, atItsTurn.state.LastForeground) << c.Label;
+      EXPECT_EQ(together.state.CurrentEmulation, atItsTurn.state.CurrentEmulation) << c.Label;
+    }
+  }
+}
+
 }  // namespace

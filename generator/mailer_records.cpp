@@ -41,15 +41,21 @@ std::size_t HistoryLocationMax(HistoryLayout layout) {
 
 HistoryRecord DecodeHistoryRecord(const HistoryBytes& bytes, HistoryLayout layout) {
   HistoryRecord record;
-  record.Carried = bytes;
-  record.Start = DecodeDateTime(bytes.data() + StartAt);
-  record.Address = GetNetAddress(bytes, AddressAt);
-  record.SystemName = GetCountedText(bytes, SystemNameAt, HistorySystemNameMax);
-  record.Location = GetCountedText(bytes, LocationAt, HistoryLocationMax(layout));
-  if (layout != HistoryLayout::InterMail) record.Seconds = GetUint16(bytes, SecondsAt);
-  record.Received = GetInt32(bytes, ReceivedAt);
-  record.Sent = GetInt32(bytes, SentAt);
+  DecodeHistoryRecordInto(bytes, layout, record);
   return record;
+}
+
+void DecodeHistoryRecordInto(std::span<const std::uint8_t> bytes, HistoryLayout layout,
+                             HistoryRecord& record) {
+  const std::span<const std::uint8_t> stored = bytes.first(HistoryRecordSize);
+  std::copy(stored.begin(), stored.end(), record.Carried.begin());
+  record.Start = DecodeDateTime(stored.data() + StartAt);
+  record.Address = GetNetAddress(stored, AddressAt);
+  GetCountedTextInto(stored, SystemNameAt, HistorySystemNameMax, record.SystemName);
+  GetCountedTextInto(stored, LocationAt, HistoryLocationMax(layout), record.Location);
+  record.Seconds = layout != HistoryLayout::InterMail ? GetUint16(stored, SecondsAt) : 0;
+  record.Received = GetInt32(stored, ReceivedAt);
+  record.Sent = GetInt32(stored, SentAt);
 }
 
 HistoryBytes EncodeHistoryRecord(const HistoryRecord& record, HistoryLayout layout) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,11 @@ struct LastCallRecord {
 };
 
 HistoryRecord DecodeHistoryRecord(const HistoryBytes& bytes, HistoryLayout layout);
+// The record at the start of `bytes` (at least HistoryRecordSize of them,
+// a history read a block at a time) decoded into `record`, whose texts'
+// room is used again.
+void DecodeHistoryRecordInto(std::span<const std::uint8_t> bytes, HistoryLayout layout,
+                             HistoryRecord& record);
 HistoryBytes EncodeHistoryRecord(const HistoryRecord& record, HistoryLayout layout);
 
 CallerBlock DecodeCallerBlock(const CallerBlockBytes& bytes);

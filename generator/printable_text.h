@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/placed_text.h"
+
 // The text with every control byte (codes 0 to 31) shown as a blank; every
 // other byte, code page 437 letters and graphics included, as it is.
 std::string Printable(std::string_view text);
+
+// The same put at the end of text, the row being built.
+void PutPrintable(PlacedText& text, std::string_view shown);

@@ -22,6 +22,18 @@ constexpr std::size_t LineSpeedAt = 6;
 
 constexpr std::uint8_t HiddenFlag = 0x01;
 
+// The two texts equal with the letters A to Z folded, as their LowerCase
+// forms (each cut to TextMax) compare.
+bool SameNameFolded(std::string_view a, std::string_view b) {
+  a = a.substr(0, TextMax);
+  b = b.substr(0, TextMax);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+  }
+  return true;
+}
+
 // A directory of CONFIG.RA as the run uses it. The field is read at its
 // width; the path built from it is not cut again, so a 60-character
 // directory keeps its added backslash.
@@ -124,14 +136,11 @@ bool NextBbsCall(BbsCallReader& reader, BbsCallRecord& call) {
   if (!reader.File.IsOpen()) return false;
   for (;;) {
     if (reader.BlockAt >= reader.Block.size() && !ReadBbsCallBlock(reader)) return false;
-    BbsCallBytes bytes{};
-    std::copy_n(reader.Block.begin() + static_cast<std::ptrdiff_t>(reader.BlockAt),
-                BbsCallRecordSize, bytes.begin());
+    // Decoded where it was read, into the caller's record.
+    const std::span<const std::uint8_t> bytes =
+        std::span<const std::uint8_t>(reader.Block).subspan(reader.BlockAt, BbsCallRecordSize);
     reader.BlockAt += BbsCallRecordSize;
-    BbsCallRecord record = DecodeBbsCallRecord(bytes);
-    if (record.Name.empty()) continue;
-    call = std::move(record);
-    return true;
+    if (DecodeNamedBbsCall(bytes, call)) return true;
   }
 }
 
@@ -140,6 +149,6 @@ bool CallerQualifies(const BbsCallRecord& call, const Settings& settings,
   if (call.Name.empty()) return false;
   bool listed = true;
   if ((call.Flags & HiddenFlag) != 0 && !settings.IncludeHidden) listed = false;
-  if (LowerCase(call.Name) == LowerCase(run.SysopName)) listed = settings.IncludeSysop;
+  if (SameNameFolded(call.Name, run.SysopName)) listed = settings.IncludeSysop;
   return listed;
 }

@@ -44,9 +44,17 @@ void PutNetAddress(std::span<std::uint8_t> record, std::size_t offset, const Net
 
 std::string GetCountedText(std::span<const std::uint8_t> record, std::size_t offset,
                            std::size_t max) {
+  std::string text;
+  GetCountedTextInto(record, offset, max, text);
+  return text;
+}
+
+void GetCountedTextInto(std::span<const std::uint8_t> record, std::size_t offset,
+                        std::size_t max, std::string& text) {
   const std::size_t length = std::min<std::size_t>(record[offset], max);
-  const auto first = record.begin() + static_cast<std::ptrdiff_t>(offset + 1);
-  return std::string(first, first + static_cast<std::ptrdiff_t>(length));
+  const std::span<const std::uint8_t> bytes = record.subspan(offset + 1, length);
+  // Code page 437 bytes, taken as the characters they are.
+  text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 void PutCountedText(std::span<std::uint8_t> record, std::size_t offset, std::size_t max,

@@ -27,6 +27,9 @@ void PutNetAddress(std::span<std::uint8_t> record, std::size_t offset, const Net
 // bytes as the length byte says, never more than `max`.
 std::string GetCountedText(std::span<const std::uint8_t> record, std::size_t offset,
                            std::size_t max);
+// The same into `text`, whose room is used again: no new text per record.
+void GetCountedTextInto(std::span<const std::uint8_t> record, std::size_t offset,
+                        std::size_t max, std::string& text);
 
 // Stores `text`, cut to `max`, in the field. When the field already holds
 // that text its bytes are left exactly as they are; otherwise the length

@@ -26,6 +26,7 @@
 #include "generator/fax_log.h"
 #include "generator/help_screen.h"
 #include "generator/last_call_import.h"
+#include "generator/last_calls_pass.h"
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
 #include "generator/ra_files.h"
@@ -126,16 +127,15 @@ void WriteCallers(Console& console, const Settings& settings, RunContext& run, O
   ReadLocalSpeed(settings, run);
   run.LastCallerCount = 0;
   run.LastCaller = BbsCallRecord{};
-  if (settings.RA_To_Mailer_Import &&
-      ScanLastCaller(settings, run) == ScanOutcome::LastCallsFail) {
+  // One reading of LASTCALL.BBS for the scan and every emulation's bulletin.
+  LastCallsPass pass;
+  if (!BeginLastCallsPass(pass, run, settings.RA_To_Mailer_Import)) {
     FatalError(console, run, LastCallBbsShareFailed);
   }
   WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
-  for (Emulation e : AllEmulations) {
-    if (WriteCallersBulletin(settings, run, output, bulletins, e) ==
-        CallersOutcome::LastCallsFail) {
-      FatalError(console, run, LastCallBbsShareFailed);
-    }
+  if (WriteCallersAndScan(pass, settings, run, output, bulletins) ==
+      CallersOutcome::LastCallsFail) {
+    FatalError(console, run, LastCallBbsShareFailed);
   }
 }
 
@@ -192,16 +192,25 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
   WriteColoured(console, 7, "Processing ");
   WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
   WriteColouredLine(console, 7, "History");
+  // The histories of the nodes in order, each once, opened in turn and
+  // read together at the end; a stop on the way comes after the histories
+  // before it are read.
+  MailReadings readings;
+  StartMailReadings(readings, settings);
+  const auto stopAfterThoseBefore = [&](ErrorCode stop) {
+    ReadMailHistories(readings, settings, output);
+    FatalError(console, run, stop);
+  };
   std::set<std::string> done;
   const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
   for (int node = 1; node <= nodes; ++node) {
     const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
     const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
     if (!FileExists(inbound) && !CreateHistoryFile(inbound)) {
-      FatalError(console, run, InboundHisShareFailed);
+      stopAfterThoseBefore(InboundHisShareFailed);
     }
     if (!FileExists(outbound) && !CreateHistoryFile(outbound)) {
-      FatalError(console, run, OutboundHisShareFailed);
+      stopAfterThoseBefore(OutboundHisShareFailed);
     }
     const struct {
       bool Enabled;
@@ -211,12 +220,13 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
                      {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
     for (const auto& history : histories) {
       if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
-      if (WriteMailBulletins(settings, run, output, bulletins, history.Path, history.Direction) ==
-          MailOutcome::HistoryFail) {
-        FatalError(console, run, MailHistoryStop(history.Direction));
+      if (AddMailHistory(readings, settings, run, output, bulletins, history.Path,
+                         history.Direction) == MailOutcome::HistoryFail) {
+        stopAfterThoseBefore(MailHistoryStop(history.Direction));
       }
     }
   }
+  ReadMailHistories(readings, settings, output);
 }
 
 // Versions with files of their own per line have them only for the lines
@@ -256,15 +266,46 @@ void ImportCalls(Console& console, const Settings& settings, RunContext& run) {
   }
 }
 
+// The removal of the temporaries that runs killed outright left in the
+// text-files directory, on a thread of its own once it is started; when
+// the bulletins are left before that (a stop, a failure), it is made then.
+struct StaleRemoval {
+  explicit StaleRemoval(std::string dir) : Dir(std::move(dir)) {}
+  ~StaleRemoval() {
+    if (Started) return;
+    try {
+      RemoveStaleStagedFiles(Dir);
+    } catch (...) {
+      // Left to the next run.
+    }
+  }
+  StaleRemoval(const StaleRemoval&) = delete;
+  StaleRemoval& operator=(const StaleRemoval&) = delete;
+
+  std::string Dir;
+  bool Started = false;
+  Alongside Running;  // ended before the holder is gone
+};
+
+void StartStaleRemoval(StaleRemoval& stale) {
+  stale.Running = RemoveStaleStagedFilesAlongside(stale.Dir);
+  stale.Started = true;
+}
+
 // From the emptying of the bulletins to the last bulletin writer, every one staged
 // in bulletins. A planned stop on the way puts them in place as they stand
 // before it ends the run; a run-time failure leaves them all unplaced.
 void WriteBulletins(Console& console, Settings& settings, RunContext& run, OutputState& output,
                     BulletinSet& bulletins) {
+  StaleRemoval stale{run.TextFilesPath};
   try {
     PrepareFiles(settings, run, bulletins);
     WriteCallers(console, settings, run, output, bulletins);
     WriteFaxes(console, settings, run, output, bulletins);
+    // Begun once the callers bulletin is written: a long listing of the
+    // directory beside that slows both; beside the reading of the
+    // histories it costs the run nothing.
+    StartStaleRemoval(stale);
     if (settings.MailerSoftware != MailerNone) {
       ReadMailer(console, settings, run);
       WriteMailHistories(console, settings, run, output, bulletins);
@@ -299,7 +340,6 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   if (!LockRunDirectory(lock, run.TextFilesPath, RunLockWait)) {
     FatalError(console, run, RunInProgress);
   }
-  RemoveStaleStagedFiles(run.TextFilesPath);
   {
     BulletinSet bulletins;
     WriteBulletins(console, settings, run, output, bulletins);

@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,17 +110,22 @@ struct SystemCall {
 };
 
 // The calls of a trace written with -f -o: "<pid> <name>(...) = ...", the
-// process id padded with blanks to a width of its own. A run is one
-// process, so a call's number among the calls of its name is the N of
-// when=N.
+// process (or thread) id padded with blanks to a width of its own.
+// strace counts the calls of a name for each traced thread on its own, so
+// a call's number is its number among the calls of its name on its thread:
+// the N of when=N. Calls that have the same name and number on several
+// threads are one kill point, listed where the first of them comes; an
+// injection by that number stops whichever thread gets there first.
 std::vector<SystemCall> ParseTrace(const std::string& trace) {
   std::vector<SystemCall> calls;
-  std::map<std::string, int> seen;
+  std::map<std::string, std::map<std::string, int>> seen;  // thread, name: count
+  std::set<std::pair<std::string, int>> listed;
   std::istringstream lines(trace);
   std::string line;
   while (std::getline(lines, line)) {
     std::size_t at = line.find(' ');
     if (at == std::string::npos) continue;
+    const std::string thread = line.substr(0, at);
     at = line.find_first_not_of(' ', at);
     if (at == std::string::npos) continue;
     std::size_t end = at;
@@ -130,10 +136,11 @@ std::vector<SystemCall> ParseTrace(const std::string& trace) {
     if (end == at || end >= line.size() || line[end] != '(') continue;
     SystemCall call;
     call.Name = line.substr(at, end - at);
-    int& count = seen[call.Name];
+    int& count = seen[thread][call.Name];
     ++count;
     call.Occurrence = count;
     call.Line = line;
+    if (!listed.insert({call.Name, call.Occurrence}).second) continue;
     calls.push_back(std::move(call));
   }
   return calls;
@@ -327,8 +334,15 @@ TEST(Crashes, TheChecksTellWholeFilesFromDamagedOnes) {
       "123   openat(AT_FDCWD, \"x\", O_RDONLY) = 3\n"
       "4567890 close(3) = 0\n"
       "123   +++ exited with 0 +++\n"
-      "123   openat(AT_FDCWD, \"y\", O_RDWR|O_CREAT, 0666) = 3\n");
-  ASSERT_EQ(parsed.size(), 3u);
+      "123   openat(AT_FDCWD, \"y\", O_RDWR|O_CREAT, 0666) = 3\n"
+      // Another thread's first openat and first close are the points met
+      // already; its second close is one of its own.
+      "124   openat(AT_FDCWD, \"z\", O_RDONLY) = 4\n"
+      "124   close(4) = 0\n"
+      "124   close(5) = 0\n");
+  ASSERT_EQ(parsed.size(), 4u);
+  EXPECT_EQ(parsed[3].Name, "close");
+  EXPECT_EQ(parsed[3].Occurrence, 2);
   EXPECT_EQ(parsed[0].Name, "openat");
   EXPECT_EQ(parsed[1].Name, "close");
   EXPECT_EQ(parsed[2].Occurrence, 2);
@@ -415,9 +429,14 @@ TEST(Crashes, AKillBeforeAnySystemCallLeavesWholeFilesAndTheNextRunImportsOnce) 
   // The first call, the exec of the program, is where the tracing begins:
   // nothing can be sent before it, and a kill there leaves the files as a
   // kill before the next call does.
+  //
+  // How often the threads of a run wait for one another (futex) depends on
+  // the timing of the moment: such a call may not come again in the run
+  // that is to be stopped before it, and it changes no file.
   std::vector<SystemCall> points;
   std::size_t others = 0;
   for (const SystemCall& call : std::vector<SystemCall>(calls.begin() + 1, calls.end())) {
+    if (call.Name == "futex") continue;
     if (!SanitizedBuild || MayChangeFiles(call) || others++ % SampleStride == 0) {
       points.push_back(call);
     }

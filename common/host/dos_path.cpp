@@ -1,12 +1,12 @@
 #include "common/host/dos_path.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "common/host/directory_listing.h"
+#include "common/host/directory_cache.h"
 #include "common/host/environment.h"
 
 namespace {
@@ -15,61 +15,37 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool FoldedEqual(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> Components(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char c : text) {
-    if (IsSeparator(c)) {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
+std::vector<std::string_view> Components(std::string_view text) {
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || IsSeparator(text[i])) {
+      if (i > start) components.push_back(text.substr(start, i - start));
+      start = i + 1;
     }
   }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
+  return components;
 }
 
-struct Lookup {
-  bool Listed = false;               // the directory could be read
-  bool Absent = false;               // the directory does not exist
-  std::optional<std::string> Entry;  // the entry found in it
-};
-
-// The entry of directory dir that the component names: the byte-equal one,
-// else the first in byte order that is equal with A-Z folded.
-Lookup FindEntry(const std::string& dir, const std::string& name) {
-  DirectoryListing listing(dir);
-  Lookup lookup;
-  if (listing.Dir == nullptr) {
-    lookup.Absent = errno == ENOENT || errno == ENOTDIR;
-    return lookup;
-  }
-  lookup.Listed = true;
-  while (const dirent* entry = readdir(listing.Dir)) {
-    const std::string candidate(entry->d_name);
-    if (candidate == name) {
-      lookup.Entry = candidate;
-      return lookup;
-    }
-    if (FoldedEqual(candidate, name) && (!lookup.Entry || candidate < *lookup.Entry)) {
-      lookup.Entry = candidate;
-    }
-  }
-  return lookup;
-}
-
-void Append(std::string& host, const std::string& component) {
+void Append(std::string& host, std::string_view component) {
   if (!host.empty() && host.back() != '/') host += '/';
   host += component;
+}
+
+bool IsDots(std::string_view component) { return component == "." || component == ".."; }
+
+// True when the host has an entry at the path (a link not followed).
+bool EntryThere(const std::string& hostPath) {
+  struct stat info {};
+  return lstat(hostPath.c_str(), &info) == 0;
+}
+
+// The host path of the first count components after host, each as given.
+std::string Spelled(const std::string& host, const std::vector<std::string_view>& components,
+                    std::size_t count) {
+  std::string path = host;
+  for (std::size_t i = 0; i < count; ++i) Append(path, components[i]);
+  return path;
 }
 
 }  // namespace
@@ -83,7 +59,7 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
   if (dosPath.empty()) return result;
 
   std::string host;
-  std::string rest = dosPath;
+  std::string_view rest = dosPath;
   const char first = FoldLetter(dosPath[0]);
   if (dosPath.size() >= 2 && dosPath[1] == ':' && first >= 'A' && first <= 'Z') {
     host = GetEnv(std::string("VESPERA_DRIVE_") + first);
@@ -91,27 +67,62 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
       result.DriveAbsent = true;
       return result;
     }
-    rest = dosPath.substr(2);
+    rest.remove_prefix(2);
   } else if (IsSeparator(dosPath[0])) {
     host = "/";
   }
 
-  const std::vector<std::string> parts = Components(rest);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part == "." || part == ".." || result.DirectoryMissing) {
-      Append(host, part);
+  const std::vector<std::string_view> components = Components(rest);
+  if (components.empty()) {
+    result.HostPath = host.empty() ? "." : host;
+    return result;
+  }
+
+  // An entry at the text as spelled is the byte-equal entry of every
+  // component, which the lookup would take: the usual case costs one look.
+  std::string spelled = Spelled(host, components, components.size());
+  if (EntryThere(spelled)) {
+    result.HostPath = std::move(spelled);
+    return result;
+  }
+  // A directory spelled as stored (a file still to be created in it): only
+  // its last component is looked up.
+  std::size_t next = 0;
+  if (components.size() > 1) {
+    std::string directory = Spelled(host, components, components.size() - 1);
+    if (EntryThere(directory)) {
+      host = std::move(directory);
+      next = components.size() - 1;
+    }
+  }
+  // While every component so far is as given, the last one is known not
+  // to be there as spelled.
+  bool asSpelled = true;
+  for (std::size_t i = next; i < components.size(); ++i) {
+    const std::string_view component = components[i];
+    const bool last = i + 1 == components.size();
+    if (IsDots(component) || result.DirectoryMissing) {
+      Append(host, component);
       continue;
     }
+    if (!(last && asSpelled)) {
+      std::string candidate = host;
+      Append(candidate, component);
+      if (EntryThere(candidate)) {
+        host = std::move(candidate);
+        continue;
+      }
+    }
+    // The directory is listed (once for the run, common/host/directory_cache.h).
     // An unreadable directory may still be searchable: the name is then
     // tried as given.
-    const Lookup lookup = FindEntry(host.empty() ? "." : host, part);
-    Append(host, lookup.Entry ? *lookup.Entry : part);
-    if (lookup.Absent || (lookup.Listed && !lookup.Entry && i + 1 < parts.size())) {
+    const EntryLookup lookup = LookUpEntry(host.empty() ? "." : host, component);
+    if (lookup.Entry && *lookup.Entry != component) asSpelled = false;
+    Append(host, lookup.Entry ? *lookup.Entry : component);
+    if (lookup.Absent || (lookup.Listed && !lookup.Entry && !last)) {
       result.DirectoryMissing = true;
     }
   }
-  if (host.empty()) host = ".";
-  result.HostPath = host;
+  result.HostPath = std::move(host);
   return result;
 }

@@ -17,6 +17,15 @@
 //   while a file that exists under another letter case is the one reused.
 //
 // Texts are never cut: host paths may be much longer than DOS paths.
+//
+// The rules are followed at the cost of a look at the host or two when
+// the path is spelled as it is stored (DOS writes upper-case names, and the
+// set-up files hold upper-case paths): an entry at the text as spelled is
+// the byte-equal entry of every component, and a directory spelled as
+// stored leaves only a last component still to be created to look up. A
+// directory is listed only for a component that is not there as spelled,
+// and the listing is kept for the next names looked up in it while it is
+// sure to be right (common/host/directory_cache.h).
 
 #include <string>
 

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include "common/host/directory_cache.h"
+#include "common/host/file_handle.h"
 
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_directory.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +136,141 @@ TEST_F(DosPathTest, LongPathsAreNeverCut) {
   dos += "\\BULLETIN.FILE.WITH.A.LONG.NAME";
   ASSERT_GT(dos.size(), 300u);
   EXPECT_EQ(ResolveDosPath(dos).HostPath, Host(relative + "/Bulletin.File.With.A.Long.Name"));
+}
+
+// Reads of a directory while `body` runs.
+template <typename Body>
+std::size_t DirectoryReadsOf(Body body) {
+  const std::size_t before = DirectoryReadsSoFar();
+  body();
+  return DirectoryReadsSoFar() - before;
+}
+
+TEST_F(DosPathTest, TextSpelledAsStoredIsFoundWithoutReadingADirectory) {
+  Touch("RA/SYS/LASTCALL.BBS");
+  // A name that folds to the same text and comes first in byte order does
+  // not stand in the way of the byte-equal one.
+  fs::create_directories(Host("Ra/SYS"));
+  fs::create_directories(Host("RA/Sys"));
+  ResolvedPath resolved;
+  EXPECT_EQ(DirectoryReadsOf([&] { resolved = ResolveDosPath("C:\\RA\\SYS\\LASTCALL.BBS"); }), 0u);
+  EXPECT_EQ(resolved.HostPath, Host("RA/SYS/LASTCALL.BBS"));
+  EXPECT_FALSE(resolved.DirectoryMissing);
+  EXPECT_EQ(DirectoryReadsOf([&] { resolved = ResolveDosPath("C:\\RA\\SYS\\"); }), 0u);
+  EXPECT_EQ(resolved.HostPath, Host("RA/SYS"));
+  // A file still to be created in a directory spelled as stored: its own
+  // directory alone is read, for a name of another letter case.
+  EXPECT_EQ(DirectoryReadsOf([&] { resolved = ResolveDosPath("C:\\RA\\SYS\\NEW.TXT"); }), 1u);
+  EXPECT_EQ(resolved.HostPath, Host("RA/SYS/NEW.TXT"));
+  EXPECT_FALSE(resolved.DirectoryMissing);
+}
+
+TEST_F(DosPathTest, FoldedNameIsTheFirstOfSeveralInByteOrderAtEveryLevel) {
+  for (const char* dir : {"log", "Log", "LOG"}) {
+    for (const char* file : {"inb1.his", "Inb1.His", "INB1.his"}) Touch(std::string(dir) + "/" + file);
+  }
+  const struct {
+    const char* Dos;
+    const char* Host;
+  } cases[] = {
+      {"C:\\lOG\\iNB1.HIS", "LOG/INB1.his"},  // "INB1.his" < "Inb1.His" < "inb1.his"
+      {"C:\\LOG\\INB1.HIS", "LOG/INB1.his"},
+      {"C:\\Log\\inb1.HIS", "Log/INB1.his"},
+      {"C:\\log\\Inb1.His", "log/Inb1.His"},  // byte-equal at both levels
+      {"C:\\lOg\\inb1.his", "LOG/inb1.his"},
+      {"C:\\LoG\\INB2.HIS", "LOG/INB2.HIS"},  // not there: kept as given
+  };
+  for (const auto& c : cases) {
+    const ResolvedPath resolved = ResolveDosPath(c.Dos);
+    EXPECT_EQ(resolved.HostPath, Host(c.Host)) << c.Dos;
+    EXPECT_FALSE(resolved.DirectoryMissing) << c.Dos;
+  }
+  // The first in byte order goes: the next one takes its place.
+  fs::remove_all(Host("LOG"));
+  EXPECT_EQ(ResolveDosPath("C:\\lOG\\iNB1.HIS").HostPath, Host("Log/INB1.his"));
+}
+
+// Listings are kept only for directories that had not changed for a while
+// before they were read: the tree is left alone that long first.
+TEST_F(DosPathTest, ADirectoryThatGainsAMatchingEntryDuringTheRunIsReadAgain) {
+  fs::create_directories(Host("Txt"));
+  fs::create_directories(Host("Sys"));
+  std::this_thread::sleep_for(std::chrono::seconds(ListingStampGrain) +
+                              std::chrono::milliseconds(300));
+  ResolvedPath resolved;
+  EXPECT_EQ(DirectoryReadsOf([&] { resolved = ResolveDosPath("C:\\TXT\\VESPERA.ASC"); }), 2u);
+  EXPECT_EQ(resolved.HostPath, Host("Txt/VESPERA.ASC"));
+  // Kept: neither the drive's directory nor TXT is read again.
+  EXPECT_EQ(DirectoryReadsOf([&] { resolved = ResolveDosPath("C:\\TXT\\VESPERA.ASC"); }), 0u);
+  EXPECT_EQ(resolved.HostPath, Host("Txt/VESPERA.ASC"));
+  EXPECT_EQ(DirectoryReadsOf([&] { resolved = ResolveDosPath("C:\\SYS\\LASTCALL.BBS"); }), 1u);
+  EXPECT_EQ(resolved.HostPath, Host("Sys/LASTCALL.BBS"));
+
+  // Another program (the BBS) makes a matching entry.
+  Touch("Txt/vespera.asc");
+  EXPECT_EQ(ResolveDosPath("C:\\TXT\\VESPERA.ASC").HostPath, Host("Txt/vespera.asc"));
+  // The programs make one themselves.
+  FileHandle made = CreateNewFile("C:\\SYS\\lastcall.bbs");
+  ASSERT_TRUE(made.IsOpen());
+  made.Close();
+  EXPECT_EQ(ResolveDosPath("C:\\SYS\\LASTCALL.BBS").HostPath, Host("Sys/lastcall.bbs"));
+  // And one is removed behind the programs' back.
+  fs::remove(Host("Txt/vespera.asc"));
+  EXPECT_EQ(ResolveDosPath("C:\\TXT\\VESPERA.ASC").HostPath, Host("Txt/VESPERA.ASC"));
+}
+
+TEST_F(DosPathTest, UnreadableButSearchableDirectoryTakesNamesAsGiven) {
+  Touch("Locked/Exact.txt");
+  Touch("Locked/lower.txt");
+  Touch("Locked/sub/File.txt");
+  fs::permissions(Host("Locked"), fs::perms(0311));
+  const std::string root = Root;
+  // Root reads any directory: the lookups are made as a user who cannot.
+  const int failed = ExitCodeAsNobody([&root] {
+    const struct {
+      const char* Dos;
+      std::string Host;
+      bool Missing;
+    } cases[] = {
+        {"C:\\LOCKED\\Exact.txt", root + "/Locked/Exact.txt", false},
+        {"C:\\LOCKED\\LOWER.TXT", root + "/Locked/LOWER.TXT", false},
+        {"C:\\LOCKED\\sub\\FILE.TXT", root + "/Locked/sub/File.txt", false},
+        {"C:\\LOCKED\\SUB\\FILE.TXT", root + "/Locked/SUB/FILE.TXT", true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+      ++number;
+      const ResolvedPath resolved = ResolveDosPath(c.Dos);
+      if (resolved.HostPath != c.Host || resolved.DirectoryMissing != c.Missing) return number;
+    }
+    return 0;
+  });
+  fs::permissions(Host("Locked"), fs::perms(0755));
+  EXPECT_EQ(failed, 0) << "the case of that number came out otherwise (-1: no child)";
+}
+
+TEST_F(DosPathTest, MissingDirectoryOnTheWayWhateverTheSpelling) {
+  Touch("RA/CONFIG.RA");
+  Touch("Fd/Setup.fd");
+  const struct {
+    const char* Dos;
+    const char* Host;
+    bool Missing;
+  } cases[] = {
+      {"C:\\RA\\NOPE\\FILE.TXT", "RA/NOPE/FILE.TXT", true},
+      {"C:\\ra\\NOPE\\FILE.TXT", "RA/NOPE/FILE.TXT", true},
+      {"C:\\FD\\NOPE\\DEEPER\\FILE.TXT", "Fd/NOPE/DEEPER/FILE.TXT", true},
+      {"C:\\NOPE\\SETUP.FD", "NOPE/SETUP.FD", true},
+      {"C:\\RA\\CONFIG.RA\\FILE.TXT", "RA/CONFIG.RA/FILE.TXT", true},
+      {"C:\\FD\\SETUP.FD\\FILE.TXT", "Fd/Setup.fd/FILE.TXT", true},
+      {"C:\\FD\\NOPE.FD", "Fd/NOPE.FD", false},
+      {"C:\\RA\\NOPE\\..\\CONFIG.RA", "RA/NOPE/../CONFIG.RA", true},
+  };
+  for (const auto& c : cases) {
+    const ResolvedPath resolved = ResolveDosPath(c.Dos);
+    EXPECT_EQ(resolved.HostPath, Host(c.Host)) << c.Dos;
+    EXPECT_EQ(resolved.DirectoryMissing, c.Missing) << c.Dos;
+  }
 }
 
 TEST(EndsInSeparatorTest, BothSeparatorsCount) {

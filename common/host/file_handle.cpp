@@ -154,6 +154,8 @@ void FileHandle::Close(SourcePlace where) {
   if (result != 0 && errno != EINTR) RaiseHostError(errno, HostIo::Write, Host, where);
 }
 
+int FileHandle::Release() { return std::exchange(Descriptor, -1); }
+
 FileHandle OpenFile(const std::string& dosPath) {
   return OpenExisting(dosPath, AccessOf(CurrentOpenMode()));
 }

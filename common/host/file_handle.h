@@ -45,6 +45,9 @@ class FileHandle {
   const std::string& OpenErrorText() const { return Text; }
   // Closes now; a failure to close a written file raises error 101.
   void Close(SourcePlace where = SourcePlace::Current());
+  // Hands the open descriptor over to the caller, who closes it; the handle
+  // is then not open. -1 when it was not open.
+  int Release();
 
  private:
   int Descriptor = -1;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/host/directory_cache.h"
 #include "common/run_error.h"
 
 const char* const NotARegularFile = "not a regular file";
@@ -72,11 +73,9 @@ HostOpen Failure(const std::string& hostPath, int error) {
 }
 
 // Takes back the no-wait mode the file was opened in, for the reads and
-// writes that follow.
-bool MakeBlocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
+// writes that follow. Of the flags an open sets, O_NONBLOCK is the only
+// one F_SETFL changes that the open set: setting none clears it alone.
+bool MakeBlocking(int fd) { return fcntl(fd, F_SETFL, 0) == 0; }
 
 }  // namespace
 
@@ -90,7 +89,11 @@ HostTarget FollowTrustedLinks(const std::string& hostPath) {
       if (errno != ENOENT) target.Errno = errno;
       return target;
     }
-    if (!S_ISLNK(info.st_mode)) return target;
+    if (!S_ISLNK(info.st_mode)) {
+      target.Exists = true;
+      target.Status = info;
+      return target;
+    }
     if (followed == MaxLinksFollowed) {
       target.Errno = ELOOP;
       return target;
@@ -116,10 +119,9 @@ HostOpen OpenRegularFile(const std::string& hostPath, int access) {
     const HostTarget target = FollowTrustedLinks(hostPath);
     if (target.Refused) return Refusal(target.Path, target.Reason.c_str());
     if (target.Errno != 0) return Failure(target.Path, target.Errno);
-    struct stat info {};
-    if (lstat(target.Path.c_str(), &info) != 0) return Failure(target.Path, errno);
-    if (S_ISDIR(info.st_mode)) return Failure(target.Path, EISDIR);
-    if (!S_ISREG(info.st_mode)) return Refusal(target.Path, NotARegularFile);
+    if (!target.Exists) return Failure(target.Path, ENOENT);
+    if (S_ISDIR(target.Status.st_mode)) return Failure(target.Path, EISDIR);
+    if (!S_ISREG(target.Status.st_mode)) return Refusal(target.Path, NotARegularFile);
 
     const int fd = open(target.Path.c_str(),
                         access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -148,6 +150,7 @@ HostOpen CreateRegularFile(const std::string& hostPath, int access, unsigned mod
   const int fd = open(target.Path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                       static_cast<mode_t>(mode));
   if (fd < 0) return Failure(target.Path, errno);
+  ForgetDirectoryListing(target.Path);
   HostOpen result;
   result.Fd = fd;
   result.HostPath = target.Path;

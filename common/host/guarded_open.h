@@ -18,6 +18,8 @@
 // A refusal is a run-time failure of its own: the caller raises it as
 // error 5 with the host path and the reason (RaiseRefusal).
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "common/source_place.h"
@@ -31,6 +33,8 @@ struct HostTarget {
   bool Refused = false;  // an untrusted link stands on the way (Path is that link)
   std::string Reason;  // why it was refused
   int Errno = 0;       // a failure to examine the way (0 when none)
+  bool Exists = false;   // Path names an entry, described by Status
+  struct stat Status {};  // the entry at Path (a link not followed)
 };
 
 // Follows the trusted links at the end of hostPath.

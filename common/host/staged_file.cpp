@@ -9,9 +9,12 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
+#include "common/host/directory_cache.h"
 #include "common/host/dos_path.h"
 #include "common/host/guarded_open.h"
+#include "common/host/side_by_side.h"
 #include "common/host/temporary_file.h"
 #include "common/host/host_error.h"
 #include "common/run_error.h"
@@ -87,6 +90,7 @@ void FlushDirectory(const std::string& dir) {
 void RemoveTemporary(StagedFile& staged) {
   staged.File = FileHandle();
   unlink(staged.TemporaryPath.c_str());
+  ForgetDirectoryListing(staged.TemporaryPath);
   ForgetTemporary(staged.TemporaryPath);
   staged.TemporaryPath.clear();
 }
@@ -130,8 +134,8 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace 
   const HostTarget target = FollowTrustedLinks(resolved.HostPath);
   if (target.Refused) RaiseRefusal(target.Path, target.Reason, where);
   if (target.Errno != 0) RaiseHostError(target.Errno, HostIo::Write, target.Path, where);
-  struct stat old {};
-  const bool existed = lstat(target.Path.c_str(), &old) == 0;
+  const struct stat& old = target.Status;
+  const bool existed = target.Exists;
   if (existed && S_ISDIR(old.st_mode)) {
     throw RunError(DosError::AccessDenied, target.Path, SystemErrorText(EISDIR), where);
   }
@@ -158,10 +162,57 @@ void StageBytes(StagedFile& staged, std::string_view bytes, SourcePlace where) {
               where);
 }
 
+void StartWritingOut(const StagedFile& staged) {
+  if (!staged.File.IsOpen()) return;
+  // The whole file from its start: the host writes what it has not yet.
+  (void)sync_file_range(staged.File.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void FlushStagedFile(StagedFile& staged, SourcePlace where) {
   if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
   SyncFile(staged.File, where);
   staged.File.Close(where);
+}
+
+void FlushStagedFiles(std::span<StagedFile* const> files, SourcePlace where) {
+  std::vector<int> descriptors;
+  descriptors.reserve(files.size());
+  for (StagedFile* staged : files) {
+    if (!staged->File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
+    descriptors.push_back(staged->File.Fd());
+  }
+  const std::vector<int> errors = SyncSideBySide(descriptors);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (errors[i] != 0) RaiseHostError(errors[i], HostIo::Write, files[i]->File.HostPath(), where);
+  }
+  for (StagedFile* staged : files) staged->File.Close(where);
+}
+
+FileHandle HoldReplacedFile(const StagedFile& staged) {
+  if (staged.TargetPath.empty()) return FileHandle();
+  const HostOpen opened = OpenRegularFile(staged.TargetPath, O_RDONLY);
+  if (opened.Fd < 0) return FileHandle();
+  return FileHandle(opened.Fd, staged.File.DosPath(), opened.HostPath);
+}
+
+namespace {
+std::vector<int> ReleasedDescriptors(std::span<FileHandle> held) {
+  std::vector<int> descriptors;
+  for (FileHandle& file : held) {
+    if (file.IsOpen()) descriptors.push_back(file.Release());
+  }
+  return descriptors;
+}
+}  // namespace
+
+void ReleaseReplacedFiles(std::span<FileHandle> held) {
+  CloseSideBySide(ReleasedDescriptors(held));
+}
+
+Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held) {
+  std::vector<int> descriptors = ReleasedDescriptors(held);
+  if (descriptors.empty()) return {};
+  return Alongside([descriptors = std::move(descriptors)] { CloseSideBySide(descriptors); });
 }
 
 void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
@@ -171,6 +222,8 @@ void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
   if (std::rename(staged.TemporaryPath.c_str(), staged.TargetPath.c_str()) != 0) {
     RaiseHostError(errno, HostIo::Write, staged.TargetPath, where);
   }
+  ForgetDirectoryListing(staged.TemporaryPath);
+  ForgetDirectoryListing(staged.TargetPath);
   ForgetTemporary(staged.TemporaryPath);
   staged.TemporaryPath.clear();
 }
@@ -189,4 +242,10 @@ void RemoveStaleStagedFiles(const std::string& dosDirectory) {
   const ResolvedPath resolved = ResolveDosPath(dosDirectory);
   if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return;
   RemoveStaleTemporaries(resolved.HostPath);
+}
+
+Alongside RemoveStaleStagedFilesAlongside(const std::string& dosDirectory) {
+  const ResolvedPath resolved = ResolveDosPath(dosDirectory);
+  if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return {};
+  return Alongside([dir = resolved.HostPath] { RemoveStaleTemporaries(dir); });
 }

@@ -22,10 +22,12 @@
 // place through common/host/file_handle.h.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/host/file_handle.h"
+#include "common/host/side_by_side.h"
 #include "common/source_place.h"
 
 enum class StagedStart : std::uint8_t {
@@ -61,6 +63,12 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start,
 void StageBytes(StagedFile& staged, std::string_view bytes,
                 SourcePlace where = SourcePlace::Current());
 
+// Starts the content so far on its way to the disk without waiting for it
+// (a bulletin that is complete, while the run goes on with the next): the
+// flush before the file is put in place then has that much less to wait
+// for. Where the host cannot start it early, the flush writes it all.
+void StartWritingOut(const StagedFile& staged);
+
 // Flushes the new content to the disk and puts it in the file's place. A
 // failure raises RunError and leaves the file as it was. Nothing may be
 // added afterwards (error 103).
@@ -77,9 +85,41 @@ void PlaceStagedFile(StagedFile& staged,
                      SourcePlace where = SourcePlace::Current());
 void SyncPlacedDirectory(const StagedFile& staged);
 
+// The same steps for a set of files whose contents go to the disk side by
+// side (common/host/side_by_side.h), the bulletins of a run:
+//
+// Flushes every file's new content to the disk at once, then closes the
+// temporaries in their order. A failure raises RunError for the first file
+// in that order that could not be flushed or closed.
+void FlushStagedFiles(std::span<StagedFile* const> files,
+                      SourcePlace where = SourcePlace::Current());
+
+// The file the staged file is to replace, when there is one, open for
+// reading (a handle that is not open when there is none, or nothing but a
+// regular file). Held across the rename, the old content goes when the
+// holder lets it go instead of in the rename: the renames of a set then
+// follow one another without waiting for the disk, and the old contents
+// are let go side by side (ReleaseReplacedFiles).
+FileHandle HoldReplacedFile(const StagedFile& staged);
+
+// Lets go of the held old contents, side by side; the handles are then
+// not open.
+void ReleaseReplacedFiles(std::span<FileHandle> held);
+
+// The same on a thread of its own while the program goes on (with the
+// flush of the directory the files were put in): the old contents are gone
+// when the holder goes.
+Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held);
+
 // Removes the temporaries that processes killed outright (SIGKILL, a power
 // cut) left in the directory at dosDirectory: those of the temporary-file
 // pattern that belong to the program's effective user and whose process is
 // gone (common/host/temporary_file.h). A directory that cannot be read is
 // left alone.
 void RemoveStaleStagedFiles(const std::string& dosDirectory);
+
+// The same removal on a thread of its own while the run goes on with its
+// bulletins (a directory of many thousand entries takes a while to read;
+// the run's own temporaries are never stale): it has ended when the holder
+// goes. The directory is found before this returns.
+Alongside RemoveStaleStagedFilesAlongside(const std::string& dosDirectory);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,104 @@ TEST_F(StagedFileTest, AFullDiskLeavesTheOldFile) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(ReadFileBytes(Txt / "FAXOUT.ASC") == old);
   EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"FAXOUT.ASC"});
+}
+
+// A set committed the way a run commits its bulletins: flushed side by
+// side, the old contents held across the renames and let go after them.
+TEST_F(StagedFileTest, ASetFlushedSideBySideWithItsOldContentsHeldAcrossTheRenames) {
+  const std::vector<std::string> names = {"VESPERA.ASC", "VESPERA.ANS", "VESPERA.AVT",
+                                          "INBOUND.ASC", "FAXIN.ASC"};
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    WriteFileBytes(Txt / names[i], "old " + names[i]);
+  }
+  std::vector<StagedFile> set;
+  for (const std::string& name : names) {
+    set.push_back(StageFile("C:\\RA\\TXT\\" + name, StagedStart::Empty));
+    StageBytes(set.back(), "new " + name + " " + Noise(70000));
+  }
+  std::vector<StagedFile*> files;
+  for (StagedFile& staged : set) files.push_back(&staged);
+  for (const StagedFile* staged : files) StartWritingOut(*staged);
+  FlushStagedFiles(files);
+  for (const StagedFile* staged : files) EXPECT_FALSE(staged->File.IsOpen());
+  // Nothing of the new contents is seen before the renames.
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    EXPECT_EQ(ReadFileBytes(Txt / names[i]), "old " + names[i]);
+  }
+  EXPECT_FALSE(fs::exists(Txt / "FAXIN.ASC"));
+
+  std::vector<FileHandle> held;
+  for (const StagedFile* staged : files) held.push_back(HoldReplacedFile(*staged));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // A file that was not there has no old content to hold.
+    EXPECT_EQ(held[i].IsOpen(), i + 1 < names.size()) << names[i];
+  }
+  for (StagedFile* staged : files) PlaceStagedFile(*staged);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(ReadFileBytes(Txt / names[i]).starts_with("new " + names[i] + " ")) << names[i];
+    if (!held[i].IsOpen()) continue;
+    // The held handle still reads the old content, now under no name.
+    EXPECT_EQ(ReadRemaining(held[i]), "old " + names[i]);
+  }
+  ReleaseReplacedFiles(held);
+  for (const FileHandle& file : held) EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(EntryNames(Txt).size(), names.size());
+}
+
+TEST_F(StagedFileTest, ASetWithAFileNoLongerOpenIsNotFlushed) {
+  StagedFile first = StageFile("C:\\RA\\TXT\\ONE.ASC", StagedStart::Empty);
+  StagedFile second = StageFile("C:\\RA\\TXT\\TWO.ASC", StagedStart::Empty);
+  FlushStagedFile(second);
+  std::vector<StagedFile*> files = {&first, &second};
+  EXPECT_EQ(RaisedBy([&] { FlushStagedFiles(files); }), 103);
+  // The first was left as it was: still open for its content.
+  EXPECT_TRUE(first.File.IsOpen());
+  StageBytes(first, "still being written");
+}
+
+// The stale temporaries a process killed outright left go on a thread of
+// their own; the run's own, and its bulletins, stay.
+TEST_F(StagedFileTest, StaleTemporariesGoBesideTheRun) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = ".vsp-" + std::to_string(child) + "-abcdefABCDEF.tmp";
+  WriteFileBytes(Txt / stale, "left by a killed run");
+  WriteFileBytes(Txt / "VESPERA.ASC", "last run's bulletin");
+  for (int i = 0; i < 3000; ++i) WriteFileBytes(Txt / ("DSP" + std::to_string(i) + ".ASC"), "");
+  {
+    const Alongside removal = RemoveStaleStagedFilesAlongside("C:\\RA\\TXT\\");
+    StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+    StageBytes(staged, "this run's bulletin");
+    CommitStagedFile(staged);
+  }
+  EXPECT_FALSE(fs::exists(Txt / stale));
+  EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "this run's bulletin");
+  EXPECT_EQ(EntryNames(Txt).size(), 3001u);
+  // A directory that is not there is left alone.
+  const Alongside nothing = RemoveStaleStagedFilesAlongside("C:\\RA\\NONE\\");
+}
+
+TEST_F(StagedFileTest, OldContentsLetGoBesideTheProgram) {
+  WriteFileBytes(Txt / "VESPERA.ASC", "old callers");
+  StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+  StageBytes(staged, "new callers");
+  FlushStagedFile(staged);
+  std::vector<FileHandle> held;
+  held.push_back(HoldReplacedFile(staged));
+  held.push_back(FileHandle());  // a file that had no old content
+  ASSERT_TRUE(held[0].IsOpen());
+  const int descriptor = held[0].Fd();
+  PlaceStagedFile(staged);
+  {
+    const Alongside releasing = ReleaseReplacedFilesAlongside(held);
+    EXPECT_FALSE(held[0].IsOpen());
+  }
+  // Closed by the time the holder went.
+  EXPECT_EQ(fcntl(descriptor, F_GETFD), -1);
+  EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "new callers");
+  std::vector<FileHandle> none(2);
+  const Alongside nothing = ReleaseReplacedFilesAlongside(none);
 }
 
 }  // namespace

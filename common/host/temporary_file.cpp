@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/host/directory_cache.h"
 #include "common/host/directory_listing.h"
 #include "common/host/ending_actions.h"
 
@@ -93,6 +94,7 @@ TemporaryFile CreateTemporaryFile(const std::string& dir) {
     const std::string path = Joined(dir, stem + RandomLetters() + std::string(Suffix));
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
+      ForgetDirectoryListing(path);
       Hold(path);
       temporary.Fd = fd;
       temporary.Path = path;
@@ -154,7 +156,10 @@ std::size_t RemoveStaleTemporaries(const std::string& dir) {
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
       continue;
     }
-    if (unlink(path.c_str()) == 0) ++removed;
+    if (unlink(path.c_str()) == 0) {
+      ForgetDirectoryListing(path);
+      ++removed;
+    }
   }
   return removed;
 }

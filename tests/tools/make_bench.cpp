@@ -13,6 +13,11 @@
 //   <dir>/BENCH.TREE      written last: what the tree holds and the day its
 //                         calls of today were written
 //
+// With --extra-files N the text-files and system directories each hold N
+// more files besides (empty display files TXT/DSP<n>.ASC, empty SYS/MSG<n>.DAT),
+// as the directories of a BBS that has run for years do: the run must not
+// slow down with the size of the directories it works in.
+//
 // Each history holds a header, then calls of the last years in time order
 // (about a thousand a day), then a few calls of today, the latest at the
 // end, as a mailer appends them. The history records are streamed to the
@@ -63,6 +68,7 @@ const NetAddress OwnAddress{2, 250, 1, 0};
 struct BenchSize {
   std::int64_t HistoryRecords = 1000000;  // each history, its header not counted
   std::int64_t LastCallRecords = 10000;
+  std::int64_t ExtraFiles = 0;            // more files in each of TXT and SYS
 };
 
 struct BenchPaths {
@@ -305,7 +311,24 @@ void WriteControlFile(const BenchPaths& p) {
 // BENCH.TREE: the sizes, then "today " and the day of today's calls.
 std::string StampSizes(const BenchSize& size) {
   return "history-records " + std::to_string(size.HistoryRecords) + "\nlastcall-records " +
-         std::to_string(size.LastCallRecords) + "\ntoday ";
+         std::to_string(size.LastCallRecords) + "\nextra-files " +
+         std::to_string(size.ExtraFiles) + "\ntoday ";
+}
+
+// The names of the n-th of the extra files (0 first) in TXT and in SYS.
+std::string Numbered(const char* stem, std::int64_t n, const char* extension) {
+  return stem + ZeroPadded(static_cast<std::int32_t>(n), 5) + extension;
+}
+fs::path ExtraText(const BenchPaths& p, std::int64_t n) { return p.Txt / Numbered("DSP", n, ".ASC"); }
+fs::path ExtraSystem(const BenchPaths& p, std::int64_t n) { return p.Sys / Numbered("MSG", n, ".DAT"); }
+
+void WriteExtraFiles(const BenchPaths& p, const BenchSize& size) {
+  for (std::int64_t n = 0; n < size.ExtraFiles; ++n) {
+    for (const fs::path& file : {ExtraText(p, n), ExtraSystem(p, n)}) {
+      std::ofstream made(file, std::ios::binary | std::ios::trunc);
+      if (!made) throw std::runtime_error("cannot write " + file.string());
+    }
+  }
 }
 
 std::string ReadText(const fs::path& file) {
@@ -341,6 +364,10 @@ std::string CompleteTreeDay(const BenchPaths& p, const BenchSize& size) {
       !fs::exists(p.Home / "VESPERA.CTL") || !fs::is_directory(p.Txt)) {
     return "";
   }
+  if (size.ExtraFiles > 0 && (!fs::exists(ExtraText(p, size.ExtraFiles - 1)) ||
+                              !fs::exists(ExtraSystem(p, size.ExtraFiles - 1)))) {
+    return "";
+  }
   return stamp.substr(sizes.size(), 10);
 }
 
@@ -355,6 +382,7 @@ void BuildTree(const BenchPaths& p, const BenchSize& size, const DateTime& now) 
   WriteHistory(p.Inbound, InboundSeed, now, size);
   WriteHistory(p.Outbound, OutboundSeed, now, size);
   WriteControlFile(p);
+  WriteExtraFiles(p, size);
   WriteStamp(p, size, now);
 }
 
@@ -378,7 +406,8 @@ bool ReadCount(std::string_view text, std::int64_t least, std::int64_t& into) {
 }
 
 int Usage() {
-  std::cerr << "usage: make_bench <directory> [--history-records N] [--lastcall-records N]\n";
+  std::cerr << "usage: make_bench <directory> [--history-records N] [--lastcall-records N]"
+               " [--extra-files N]\n";
   return 2;
 }
 
@@ -393,6 +422,8 @@ int main(int argc, char** argv) {
     const std::string_view value = argv[++i];
     const bool read = option == "--history-records"  ? ReadCount(value, TodayCalls, size.HistoryRecords)
                       : option == "--lastcall-records" ? ReadCount(value, 1, size.LastCallRecords)
+                      : option == "--extra-files"      ? ReadCount(value, 0, size.ExtraFiles) &&
+                                                             size.ExtraFiles <= 99999
                                                        : false;
     if (!read) return Usage();
   }
