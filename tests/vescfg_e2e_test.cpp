@@ -359,11 +359,13 @@ TEST_F(VescfgE2e, LeavingWithoutSavingLeavesTheFileUntouched) {
          ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit"));
          pane.Keys({"Down", "Down", "Enter"});
        }},
-      {"Esc in the bar after a change",
+      {"Esc in the bar after a change, and N to the question",
        [](const Pane& pane) {
          pane.Keys({"Left", "Enter"});
          ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
          pane.Escape();
+         ASSERT_TRUE(pane.WaitFor("Save changes? (Y/N)")) << pane.Screen();
+         pane.Keys({"n"});
        }},
   };
   for (const Way& way : ways) {
@@ -477,22 +479,61 @@ TEST_F(VescfgE2e, AfterTheTerminalIsResizedTheScreenIsPaintedAgainWhole) {
   ExpectTerminalGivenBack(pane);
 }
 
-TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {
-  Env["VESPERA"] = (Work.Root / "missing").string();
+TEST_F(VescfgE2e, AFailedSaveIsReportedAndTheSysopCanSaveAgain) {
+  const fs::path missing = Work.Root / "missing";
+  Env["VESPERA"] = missing.string();
   Pane pane(Work, Env);
   ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  // An edit, then Save & Exit into a directory that is not there.
+  pane.Keys({"Left", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
+  pane.Keys({"Right"});
+  ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit")) << pane.Screen();
   pane.Keys({"Enter"});
   ASSERT_TRUE(pane.WaitFor("Press A Key")) << pane.Screen();
-  EXPECT_NE(pane.Screen().find("Runtime Error     :"), std::string::npos) << pane.Screen();
-  EXPECT_NE(pane.Screen().find("Error Description : Path Not Found"), std::string::npos)
-      << pane.Screen();
+  const std::string box = pane.Screen();
+  EXPECT_NE(box.find("Runtime Error     :"), std::string::npos) << box;
+  EXPECT_NE(box.find("Error Description : Path Not Found"), std::string::npos) << box;
+  // The host path as the save looked for it: the directories that are
+  // there in their own letters, the missing one in the program's capitals.
+  EXPECT_NE(box.find("File : " + (Work.Root / "MISSING" / "VESPERA.CTL").string()),
+            std::string::npos)
+      << box;
   pane.Keys({"Enter"});
-  EXPECT_EQ(pane.ExitCode(), 255) << pane.Screen();
-  // The report's two lines stay on the terminal's own screen; no farewell.
-  EXPECT_TRUE(pane.WaitFor("Error Description : DOS Error - Path Not Found")) << pane.Screen();
-  EXPECT_NE(pane.Screen().find("Runtime Error : 003 at "), std::string::npos) << pane.Screen();
-  EXPECT_EQ(pane.Screen().find(Farewell), std::string::npos);
-  EXPECT_FALSE(fs::exists(Work.Root / "missing"));
+  // Back in the menus with the edit kept; the sysop makes the directory in
+  // another terminal and saves again.
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    const std::string screen = pane.Screen();
+    return screen.find("Press A Key") == std::string::npos &&
+           screen.find("Save current configuration settings and exit") != std::string::npos;
+  })) << pane.Screen();
+  EXPECT_EQ(pane.ExitCode(std::chrono::milliseconds(200)), -1) << "the run goes on";
+  fs::create_directories(missing);
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_TRUE(pane.WaitFor(Farewell)) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(missing / "VESPERA.CTL"), "RA_To_Mailer_Import"),
+            "RA_To_Mailer_Import         Yes");
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, EscWithAnUnsavedEditAsksAndYSaves) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  // What the new user did: System > Local Baud Mask, 33600, Enter, Esc.
+  pane.Keys({"Right", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Local Baud Mask")) << pane.Screen();
+  pane.Type("33600");
+  ASSERT_TRUE(pane.WaitFor("33600")) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("The baud rate to 'hide' local logons as")) << pane.Screen();
+  pane.Escape();
+  ASSERT_TRUE(pane.WaitFor("Save changes? (Y/N)")) << pane.Screen();
+  EXPECT_EQ(pane.ExitCode(std::chrono::milliseconds(200)), -1) << "it asks before it leaves";
+  pane.Keys({"y"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(Work.ControlFile()), "LocalBaud"),
+            "LocalBaud                   33600");
   ExpectTerminalGivenBack(pane);
 }
 
