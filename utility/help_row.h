@@ -2,7 +2,8 @@
 // The help row of the utility's screens, row 24: the open menu list shows
 // its current item's help line there, and a message for the sysop (a value
 // refused, a save done) stands there centred and highlighted until the next
-// key.
+// key. Row 25 is never drawn on, so that the utility fits a terminal of 24
+// rows.
 
 #include <string_view>
 

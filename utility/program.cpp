@@ -127,8 +127,8 @@ std::string TerminalProblem(int inFd, int outFd) {
   if (!out || !TerminalSizeOf(inFd)) {
     return "vescfg: needs a terminal: its standard input and output must both be one";
   }
-  if (out->Columns < ScreenColumns || out->Rows < ScreenRows) {
-    return "vescfg: needs a terminal of at least 80 columns and 25 rows; this one has " +
+  if (out->Columns < LeastTerminalColumns || out->Rows < LeastTerminalRows) {
+    return "vescfg: needs a terminal of at least 80 columns and 24 rows; this one has " +
            std::to_string(out->Columns) + " columns and " + std::to_string(out->Rows) + " rows";
   }
   return std::string();

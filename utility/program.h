@@ -20,7 +20,7 @@
 // run-time failure other than a failed save (reported in a box, see
 // utility/error_box.h), 128 + the signal's number after SIGINT, SIGTERM or
 // SIGHUP (nothing is saved), and NoTerminalExitCode when there is no
-// terminal of at least 80 x 25 to run on.
+// terminal of at least 80 x 24 to run on (no screen draws on row 25).
 
 #include <cstdint>
 #include <optional>
@@ -175,7 +175,7 @@ std::string PlainScreenBytes(const TerminalCaps& caps, const ScreenGrid& screen)
 void EndProgramOnSignals();
 
 // The program on the terminal: keys from inFd, the screen on outFd. Without
-// a terminal of at least 80 x 25 on both, a message on errors and
+// a terminal of at least 80 x 24 on both, a message on errors and
 // NoTerminalExitCode. Otherwise the run in the terminal's alternate screen
 // with the keyboard in raw mode, both given back on every way out; after a
 // normal end the farewell on the terminal's own screen; after a run-time
