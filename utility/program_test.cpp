@@ -644,7 +644,9 @@ TEST_F(ProgramTest, NoScreenDrawsOnRow25) {
     return all;
   };
   const auto times = [](int n, KeyStroke key) {
-    return std::vector<KeyStroke>(static_cast<std::size_t>(n), key);
+    std::vector<KeyStroke> repeated;
+    for (int i = 0; i < n; ++i) repeated.push_back(key);
+    return repeated;
   };
   const std::string missing = (Home / "missing").string() + "/";
   std::vector<Case> cases = {
