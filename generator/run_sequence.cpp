@@ -14,6 +14,7 @@
 #include "common/host/file_handle.h"
 #include "common/host/program_dir.h"
 #include "common/host/run_lock.h"
+#include "common/host/screen_watch.h"
 #include "common/host/staged_file.h"
 #include "common/host/terminal.h"
 #include "common/text.h"
@@ -439,6 +440,9 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
   // Held until the run has ended: the screen then stays as drawn, with the
   // cursor where the run left it.
   TerminalScreen terminal(StandardOutput, std::move(caps), ScreenMode::InPlace);
+  // Painted again at once when the terminal is resized or the run
+  // continued after a stop, also while the run is busy between two lines.
+  const ScreenWatch watch(terminal);
   Console console = ScreenConsole(screen, &terminal);
   return RunOnConsole(console, parameters);
 }

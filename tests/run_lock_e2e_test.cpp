@@ -22,6 +22,7 @@
 #include "generator/mailer_records.h"
 #include "tests/fault_tree.h"
 #include "tests/held_child.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
@@ -42,25 +43,6 @@ FaultSystem LockSystem(int callers = 3) {
 }
 
 const std::string CallerImported = "Adding last RA Caller to Caller Log\n";
-
-// The test holds the run lock itself, as another run would.
-struct HeldLock {
-  explicit HeldLock(const fs::path& dir) {
-    Fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Held = Fd >= 0 && flock(Fd, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~HeldLock() { Release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
-  void Release() {
-    if (Fd >= 0) close(Fd);
-    Fd = -1;
-  }
-
-  int Fd = -1;
-  bool Held = false;
-};
 
 // A hundred rounds of two runs let go at the same moment, each round after
 // a new caller who logged on a minute after the one before: every run ends

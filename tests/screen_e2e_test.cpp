@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "common/host/terminal.h"
 #include "generator/banner.h"
 #include "tests/bbs_tree.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/test_name.h"
 #include "tests/vespera_child.h"
 
@@ -195,6 +198,22 @@ class TerminalPane {
 
   ShownScreen Screen() { return ParseCapture(Capture(true)); }
 
+  // The window (and so the terminal in it) made columns x rows.
+  void Resize(int columns, int rows) {
+    Tmux("resize-window -t screen -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows));
+  }
+
+  // Waits until done holds of the screen's text; false after 20 seconds.
+  bool WaitUntil(const std::function<bool(const std::string&)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done(Capture(false))) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done(Capture(false));
+  }
+
   // The cursor's column and row (1-based).
   std::pair<int, int> Cursor() {
     const fs::path out = Dir / "cursor";
@@ -324,6 +343,68 @@ TEST_F(ScreenRun, BannerWithTheRunInItsMessageBoxAndThePromptBelow) {
   EXPECT_EQ(screen.Row(24), Repeat(' ', 80));
   EXPECT_EQ(Pane->Cursor(), std::make_pair(1 + static_cast<int>(Prompt.size()), 23));
   EXPECT_EQ(fs::file_size(Tree.TxtDir / "VESPERA.ASC") > 0, true);
+}
+
+// The lines of a capture without the trailing blanks of each.
+std::vector<std::string> CapturedRows(const std::string& capture) {
+  std::vector<std::string> rows;
+  std::istringstream in(capture);
+  std::string row;
+  while (std::getline(in, row)) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Whether the capture of a terminal of that size shows the line that it is
+// too small, alone, centred on the middle row.
+bool ShowsTooSmallAlone(const std::string& capture, int columns, int rows) {
+  const std::string line = std::string(TerminalTooSmallText);
+  const std::vector<std::string> shown = CapturedRows(capture);
+  const int middle = (rows + 1) / 2;
+  for (int row = 1; row <= static_cast<int>(shown.size()); ++row) {
+    const std::string& text = shown[static_cast<std::size_t>(row - 1)];
+    const std::string expected =
+        row == middle ? Repeat(' ', (columns - static_cast<int>(line.size())) / 2) + line : "";
+    if (text != expected) return false;
+  }
+  return static_cast<int>(shown.size()) >= middle;
+}
+
+// The run goes on waiting for the lock of another run meanwhile, printing
+// nothing: the terminal made smaller shows the line that it is too small at
+// once, grown back the whole banner, and the run then ends on the very
+// screen of a run whose terminal was never resized.
+TEST_F(ScreenRun, AResizeWhileTheRunGoesOnPaintsTheWholeScreenAgainAtOnce) {
+  ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 0) << Pane->Capture(false);
+  const std::string unresized = Pane->Capture(true);
+  ASSERT_NE(unresized.find("All Done"), std::string::npos) << unresized;
+
+  Pane = std::make_unique<TerminalPane>(Tree.Root);
+  fs::remove(Tree.Root / "rc");
+  HeldLock lock(Tree.TxtDir);
+  ASSERT_TRUE(lock.Held);
+  ASSERT_TRUE(Pane->Start(GeneratorCommand(BbsRun(Tree))));
+  const auto bannerWithPaths = [](const std::string& text) {
+    return text.find("TextFiles   : C:\\RA\\TXT\\") != std::string::npos &&
+           text.find(TerminalTooSmallText) == std::string::npos;
+  };
+  ASSERT_TRUE(Pane->WaitUntil(bannerWithPaths)) << Pane->Capture(false);
+  const std::string waiting = Pane->Capture(true);
+
+  Pane->Resize(60, 20);
+  EXPECT_TRUE(Pane->WaitUntil([](const std::string& text) {
+    return ShowsTooSmallAlone(text, 60, 20);
+  })) << Pane->Capture(false);
+  Pane->Resize(80, 25);
+  ASSERT_TRUE(Pane->WaitUntil(bannerWithPaths)) << Pane->Capture(false);
+  EXPECT_EQ(Pane->Capture(true), waiting) << "the whole banner as it was";
+  EXPECT_FALSE(fs::exists(Tree.Root / "rc")) << "the run still waits for the lock";
+
+  lock.Release();
+  ASSERT_EQ(Pane->WaitForEnd(), 0) << Pane->Capture(false);
+  EXPECT_EQ(Pane->Capture(true), unresized);
 }
 
 TEST_F(ScreenRun, RedirectedOutputIsPlainLinesWithoutEscapeBytes) {

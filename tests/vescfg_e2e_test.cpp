@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/control_writer.h"
+#include "common/host/terminal.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/temp_tree.h"
@@ -130,6 +131,15 @@ class Pane {
   }
 
   std::string Screen() const { return Tmux("capture-pane -p -t vescfg"); }
+  // The screen with the colours' sequences: equal captures are the same
+  // characters in the same colours, cell by cell.
+  std::string ColouredScreen() const { return Tmux("capture-pane -p -e -t vescfg"); }
+  void Resize(int columns, int rows) const {
+    Tmux("resize-window -t vescfg -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows));
+    WaitUntil([&] { return Format("#{window_width}x#{window_height}") ==
+                           std::to_string(columns) + "x" + std::to_string(rows); });
+  }
   std::vector<std::string> Rows() const { return Lines(Screen()); }
   std::string Format(const std::string& format) const {
     std::string value = Tmux("display-message -p -t vescfg " + Quoted(format));
@@ -359,11 +369,13 @@ TEST_F(VescfgE2e, LeavingWithoutSavingLeavesTheFileUntouched) {
          ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit"));
          pane.Keys({"Down", "Down", "Enter"});
        }},
-      {"Esc in the bar after a change",
+      {"Esc in the bar after a change, and N to the question",
        [](const Pane& pane) {
          pane.Keys({"Left", "Enter"});
          ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
          pane.Escape();
+         ASSERT_TRUE(pane.WaitFor("Save changes? (Y/N)")) << pane.Screen();
+         pane.Keys({"n"});
        }},
   };
   for (const Way& way : ways) {
@@ -477,22 +489,157 @@ TEST_F(VescfgE2e, AfterTheTerminalIsResizedTheScreenIsPaintedAgainWhole) {
   ExpectTerminalGivenBack(pane);
 }
 
-TEST_F(VescfgE2e, AFailedSaveIsReportedAndEndsWith255) {
-  Env["VESPERA"] = (Work.Root / "missing").string();
+// Whether the screen of a terminal of that size shows only the line that it
+// is too small, centred on its middle row.
+bool ShowsTooSmallAlone(const Pane& pane, int columns, int rows) {
+  const std::string line(TerminalTooSmallText);
+  const std::vector<std::string> shown = pane.Rows();
+  const int middle = (rows + 1) / 2;
+  if (static_cast<int>(shown.size()) < middle) return false;
+  for (int row = 1; row <= static_cast<int>(shown.size()); ++row) {
+    std::string text = shown[static_cast<std::size_t>(row - 1)];
+    text.erase(text.find_last_not_of(' ') + 1);
+    const std::string expected =
+        row == middle ? std::string(static_cast<std::size_t>(columns - 34) / 2, ' ') + line : "";
+    if (text != expected) return false;
+  }
+  return true;
+}
+
+// A run whose terminal goes down to 60 x 20 and back ends up on the very
+// screen, cell by cell, of a run whose terminal was never resized; keys
+// typed meanwhile are not taken.
+TEST_F(VescfgE2e, WhileTheTerminalIsTooSmallItSaysSoAndTakesNoKey) {
+  Scratch other;
+  fs::create_directories(other.Home());
+  std::map<std::string, std::string> otherEnv = Env;
+  otherEnv["VESPERA"] = other.Home().string();
+  Pane resized(Work, Env);
+  Pane unresized(other, otherEnv);
+  for (const Pane* pane : {&resized, &unresized}) {
+    ASSERT_TRUE(pane->WaitFor(TitleLine)) << pane->Screen();
+    // Somewhere in the menus: the Toggles list on its third item.
+    pane->Keys({"Left", "Down", "Down"});
+    ASSERT_TRUE(pane->WaitFor("Is your system a multi-node RemoteAccess system?"))
+        << pane->Screen();
+  }
+  resized.Resize(60, 20);
+  ASSERT_TRUE(resized.WaitUntil([&] { return ShowsTooSmallAlone(resized, 60, 20); }))
+      << resized.Screen();
+  // Enter would flip the toggle, Esc end the run, y save: none is taken.
+  resized.Keys({"Enter", "Down", "Right"});
+  resized.Tmux("send-keys -t vescfg Escape");
+  resized.Keys({"y", "Enter"});
+  resized.Resize(70, 30);
+  ASSERT_TRUE(resized.WaitUntil([&] { return ShowsTooSmallAlone(resized, 70, 30); }))
+      << resized.Screen();
+  resized.Keys({"Enter"});
+  resized.Resize(80, 25);
+  EXPECT_TRUE(resized.WaitUntil(
+      [&] { return resized.ColouredScreen() == unresized.ColouredScreen(); }, 5s))
+      << "resized:\n" << resized.Screen() << "unresized:\n" << unresized.Screen();
+  EXPECT_EQ(resized.ExitCode(std::chrono::milliseconds(100)), -1) << "still running";
+  // Nothing was changed: Esc leaves at once.
+  resized.Escape();
+  EXPECT_EQ(resized.ExitCode(), 0) << resized.Screen();
+  EXPECT_FALSE(fs::exists(Work.ControlFile()));
+  ExpectTerminalGivenBack(resized);
+}
+
+TEST_F(VescfgE2e, WhileTooSmallCtrlCStillEndsTheRun) {
   Pane pane(Work, Env);
   ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  pane.Resize(60, 20);
+  ASSERT_TRUE(pane.WaitUntil([&] { return ShowsTooSmallAlone(pane, 60, 20); })) << pane.Screen();
+  pane.Keys({"C-c"});
+  EXPECT_EQ(pane.ExitCode(), 128 + 2) << pane.Screen();
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, CtrlLPaintsTheScreenAgainAfterGarbageOnTheTerminal) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  // An open box, so that the key after Ctrl+L shows it was no key itself.
+  pane.Keys({"Right", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Local Baud Mask  28800")) << pane.Screen();
+  const std::string before = pane.ColouredScreen();
+  const std::string tty = pane.Format("#{pane_tty}");
+  const auto run = [](const std::string& command) { return std::system(command.c_str()); };
+  ASSERT_EQ(run("printf '\\033[2J\\033[5;5H\\033[41mgarbage written by another program\\r\\n' > " +
+                tty),
+            0);
+  ASSERT_TRUE(pane.WaitFor("garbage written by another program")) << pane.Screen();
+  pane.Keys({"C-l"});
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.ColouredScreen() == before; }, 5s))
+      << "before:\n" << before << "after:\n" << pane.Screen();
+  // The field is still being edited, as it was.
+  pane.Type("9600");
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("The baud rate to 'hide' local logons as")) << pane.Screen();
+  pane.Escape();
+  ASSERT_TRUE(pane.WaitFor("Save changes? (Y/N)")) << pane.Screen();
+  pane.Keys({"y"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(Work.ControlFile()), "LocalBaud"),
+            "LocalBaud                   9600");
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, AFailedSaveIsReportedAndTheSysopCanSaveAgain) {
+  const fs::path missing = Work.Root / "missing";
+  Env["VESPERA"] = missing.string();
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  // An edit, then Save & Exit into a directory that is not there.
+  pane.Keys({"Left", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("RA to Mailer Import    YES")) << pane.Screen();
+  pane.Keys({"Right"});
+  ASSERT_TRUE(pane.WaitFor("Save current configuration settings and exit")) << pane.Screen();
   pane.Keys({"Enter"});
   ASSERT_TRUE(pane.WaitFor("Press A Key")) << pane.Screen();
-  EXPECT_NE(pane.Screen().find("Runtime Error     :"), std::string::npos) << pane.Screen();
-  EXPECT_NE(pane.Screen().find("Error Description : Path Not Found"), std::string::npos)
-      << pane.Screen();
+  const std::string box = pane.Screen();
+  EXPECT_NE(box.find("Runtime Error     :"), std::string::npos) << box;
+  EXPECT_NE(box.find("Error Description : Path Not Found"), std::string::npos) << box;
+  // The host path as the save looked for it: the directories that are
+  // there in their own letters, the missing one in the program's capitals.
+  EXPECT_NE(box.find("File : " + (Work.Root / "MISSING" / "VESPERA.CTL").string()),
+            std::string::npos)
+      << box;
   pane.Keys({"Enter"});
-  EXPECT_EQ(pane.ExitCode(), 255) << pane.Screen();
-  // The report's two lines stay on the terminal's own screen; no farewell.
-  EXPECT_TRUE(pane.WaitFor("Error Description : DOS Error - Path Not Found")) << pane.Screen();
-  EXPECT_NE(pane.Screen().find("Runtime Error : 003 at "), std::string::npos) << pane.Screen();
-  EXPECT_EQ(pane.Screen().find(Farewell), std::string::npos);
-  EXPECT_FALSE(fs::exists(Work.Root / "missing"));
+  // Back in the menus with the edit kept; the sysop makes the directory in
+  // another terminal and saves again.
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    const std::string screen = pane.Screen();
+    return screen.find("Press A Key") == std::string::npos &&
+           screen.find("Save current configuration settings and exit") != std::string::npos;
+  })) << pane.Screen();
+  EXPECT_EQ(pane.ExitCode(std::chrono::milliseconds(200)), -1) << "the run goes on";
+  fs::create_directories(missing);
+  pane.Keys({"Enter"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_TRUE(pane.WaitFor(Farewell)) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(missing / "VESPERA.CTL"), "RA_To_Mailer_Import"),
+            "RA_To_Mailer_Import         Yes");
+  ExpectTerminalGivenBack(pane);
+}
+
+TEST_F(VescfgE2e, EscWithAnUnsavedEditAsksAndYSaves) {
+  Pane pane(Work, Env);
+  ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+  // What the new user did: System > Local Baud Mask, 33600, Enter, Esc.
+  pane.Keys({"Right", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(pane.WaitFor("Local Baud Mask")) << pane.Screen();
+  pane.Type("33600");
+  ASSERT_TRUE(pane.WaitFor("33600")) << pane.Screen();
+  pane.Keys({"Enter"});
+  ASSERT_TRUE(pane.WaitFor("The baud rate to 'hide' local logons as")) << pane.Screen();
+  pane.Escape();
+  ASSERT_TRUE(pane.WaitFor("Save changes? (Y/N)")) << pane.Screen();
+  EXPECT_EQ(pane.ExitCode(std::chrono::milliseconds(200)), -1) << "it asks before it leaves";
+  pane.Keys({"y"});
+  ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+  EXPECT_EQ(LineOf(ReadFileBytes(Work.ControlFile()), "LocalBaud"),
+            "LocalBaud                   33600");
   ExpectTerminalGivenBack(pane);
 }
 
@@ -531,12 +678,100 @@ TEST_F(VescfgE2e, AControlFileOfAHundredMegabytesIsReadInBoundedMemory) {
 #endif
 }
 
-TEST_F(VescfgE2e, ATerminalSmallerThan80By25IsRefused) {
-  Pane pane(Work, Env, 70, 20);
-  EXPECT_EQ(pane.ExitCode(), 2) << pane.Screen();
-  EXPECT_TRUE(pane.WaitFor("needs a terminal of at least 80 columns and 25 rows"))
-      << pane.Screen();
-  EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+TEST_F(VescfgE2e, ATerminalNarrowerThan80OrLowerThan24IsRefused) {
+  for (const auto& [columns, rows] : {std::pair{70, 20}, std::pair{79, 24}, std::pair{80, 23}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    Pane pane(Work, Env, columns, rows);
+    EXPECT_EQ(pane.ExitCode(), 2) << pane.Screen();
+    EXPECT_TRUE(pane.WaitFor("needs a terminal of at least 80 columns and 24 rows"))
+        << pane.Screen();
+    EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+  }
+}
+
+// The lines of a capture.
+std::vector<std::string> CaptureRows(const std::string& capture) { return Lines(capture); }
+
+// Row 25 of an 80 x 25 capture: empty, or only the colours' sequences of
+// blanks.
+bool BlankRow(const std::string& row) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '\x1b') {
+      i = row.find('m', i);
+      if (i == std::string::npos) return false;
+      continue;
+    }
+    if (row[i] != ' ') return false;
+  }
+  return true;
+}
+
+// The same keys typed on a terminal of 80 x 24 and on one of 80 x 25: at
+// every step rows 1 to 24 are the same characters in the same colours, row
+// 25 of the larger one stays blank, and the saved files are the same.
+TEST_F(VescfgE2e, ATerminalOf80By24ShowsEveryScreenAs80By25ShowsItsFirst24Rows) {
+  // Both edit the same control file, so that Program Info shows the same
+  // path; each saves in turn at the end.
+  Scratch other;
+  Pane small(Work, Env, 80, 24);
+  Pane full(other, Env, 80, 25);
+  for (const Pane* pane : {&small, &full}) ASSERT_TRUE(pane->WaitFor(TitleLine)) << pane->Screen();
+  struct Step {
+    const char* Name;
+    std::vector<std::string> Keys;
+    std::string Shows;
+  };
+  const std::vector<Step> steps = {
+      {"the File list", {}, "Save current configuration settings and exit"},
+      {"Program Info", {"Down", "Down", "Down", "Enter"}, "Press Any Key to Continue"},
+      {"back", {"x"}, "Display version information"},
+      {"the address box", {"Right", "Down", "Down", "Enter"}, "Address"},
+      {"its refusal", {"x", "Enter"}, "Not an address: kept 2:280/100"},
+      {"the mailer list", {"Up", "Enter"}, "No Front End Mailer"},
+      {"a colour picker", {"Escape", "Right", "Enter"}, "LightMagenta"},
+      {"a colour list", {"Escape", "Up", "Enter"}, "Fax.SystemName"},
+      {"a names box", {"Escape", "Right", "Enter"}, "ASCII bulletin filename"},
+      {"the Toggles", {"Escape", "Right", "Enter"}, "RA to Mailer Import    YES"},
+      {"the question", {"Escape"}, "Save changes? (Y/N)"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    for (const Pane* pane : {&small, &full}) {
+      for (const std::string& key : step.Keys) {
+        if (key == "Escape") {
+          pane->Escape();
+        } else {
+          pane->Keys({key});
+        }
+      }
+      ASSERT_TRUE(pane->WaitFor(step.Shows)) << pane->Screen();
+    }
+    // The screens settle: the same twice running.
+    std::string shown24;
+    std::string shown25;
+    ASSERT_TRUE(small.WaitUntil([&] {
+      shown24 = small.ColouredScreen();
+      shown25 = full.ColouredScreen();
+      std::vector<std::string> rows = CaptureRows(shown25);
+      if (rows.size() > 24) rows.resize(24);
+      return CaptureRows(shown24) == rows;
+    }, 5s)) << "80 x 24:\n" << small.Screen() << "80 x 25:\n" << full.Screen();
+    const std::vector<std::string> rows25 = CaptureRows(shown25);
+    ASSERT_EQ(CaptureRows(shown24).size(), 24u);
+    // Row 25 blank, or left out of the capture as a trailing blank row.
+    ASSERT_GE(rows25.size(), 24u);
+    EXPECT_TRUE(rows25.size() == 24 || (rows25.size() == 25 && BlankRow(rows25[24])))
+        << rows25.back();
+  }
+  std::vector<std::string> saved;
+  for (const Pane* pane : {&small, &full}) {
+    pane->Keys({"y"});
+    EXPECT_EQ(pane->ExitCode(), 0) << pane->Screen();
+    ExpectTerminalGivenBack(*pane);
+    saved.push_back(ReadFileBytes(Work.ControlFile()));
+  }
+  EXPECT_EQ(saved[0], saved[1]);
+  EXPECT_EQ(LineOf(saved[0], "RA_To_Mailer_Import"), "RA_To_Mailer_Import         Yes");
 }
 
 TEST_F(VescfgE2e, WithoutATerminalItSaysSoOnStandardError) {

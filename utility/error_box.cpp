@@ -17,8 +17,9 @@ std::string ErrorFileLine(const RunError& failure, std::size_t width) {
   return "..." + line.substr(line.size() - (width - 3));
 }
 
-void RunTimeErrorReport(TextUi& ui, const RunError& failure) {
-  ScreenGrid& screen = ui.Screen;
+namespace {
+
+void DrawRunTimeErrorBox(ScreenGrid& screen, const RunError& failure) {
   const CountedString description = ErrorDescriptionLine(failure.Code);
   const std::size_t fileLength = RunErrorFileLine(failure).size();
   // Every description is short enough for the box to stay on the screen;
@@ -37,6 +38,18 @@ void RunTimeErrorReport(TextUi& ui, const RunError& failure) {
                        ScreenCut(ErrorFileLine(failure, static_cast<std::size_t>(2 * h + 1))));
   }
   WriteHighlightedAt(screen, 35, bottom, "Press A Key");
+}
+
+}  // namespace
+
+void ShowRunTimeErrorBox(TextUi& ui, const RunError& failure) {
+  DrawRunTimeErrorBox(ui.Screen, failure);
+  GetKey(ui.Keys);
+}
+
+void RunTimeErrorReport(TextUi& ui, const RunError& failure) {
+  ScreenGrid& screen = ui.Screen;
+  DrawRunTimeErrorBox(screen, failure);
   try {
     GetKey(ui.Keys);
   } catch (...) {

@@ -9,10 +9,13 @@
 //   File : /srv/bbs/vespera/VESPERA.CTL (No space left on device)
 //
 // (the last line only for a failure of a known host file) with "Press A
-// Key" on its lower edge. After a key the cursor is shown
-// again and the screen is cleared; the program then gives the terminal
-// back and ends with RunErrorExitCode (255), never 0. Unsaved settings are
-// lost.
+// Key" on its lower edge.
+//
+// A save of the control file that fails is shown in the box and the run
+// goes on in the menus with every edit kept (ShowRunTimeErrorBox). Any
+// other failure ends the run: after a key the cursor is shown again and the
+// screen is cleared; the program then gives the terminal back and ends with
+// RunErrorExitCode (255), never 0 (RunTimeErrorReport).
 
 #include <exception>
 
@@ -33,6 +36,7 @@ std::string ErrorFileLine(const RunError& failure, std::size_t width);
 // counts as that key), then shows the cursor and clears the screen in 7
 // on 0.
 //
+// The box (both functions):
 // With h the larger of half the description line's length and 18, the box
 // spans columns 38 - h to 42 + h and rows 5 to 8 in blue on black; on row 6
 // "Runtime Error     :" stands at column 40 - h, the number (three digits)
@@ -43,6 +47,11 @@ std::string ErrorFileLine(const RunError& failure, std::size_t width);
 // characters at most) on row 8 and takes the box down to row 9, with
 // "Press A Key" there.
 void RunTimeErrorReport(TextUi& ui, const RunError& failure);
+
+// Draws the same box over the screen and waits for one key; the box stays
+// for the caller to remove, the cursor as it was. A keyboard that has ended
+// raises its RunError, which then ends the run.
+void ShowRunTimeErrorBox(TextUi& ui, const RunError& failure);
 
 // For the catch (...) around the whole run: reports the failure that the
 // exception stands for (RunErrorOf) and gives the exit code, 255.

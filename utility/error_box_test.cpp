@@ -129,6 +129,34 @@ TEST(ErrorBox, AnEndedKeyboardStillEndsTheReport) {
   EXPECT_EQ(ReadCell(box.Ui.Screen, 22, 7).Char, ' ');
 }
 
+TEST(ErrorBox, TheBoxOfAFailedSaveStaysForTheRunToGoOn) {
+  Box box({Typed('x')});
+  RunError failure(101, "/srv/bbs/vespera/VESPERA.CTL", "No space left on device");
+  failure.Location = ErrorLocation{0x1A2B, 0x0042};
+  ShowRunTimeErrorBox(box.Ui, failure);
+  ASSERT_EQ(box.Seen.size(), 1u) << "it waits for exactly one key";
+  // After the key: the same box as the report's, the screen not cleared
+  // and the cursor still hidden.
+  for (const ScreenGrid& shown : {box.Seen[0], box.Ui.Screen}) {
+    EXPECT_EQ(CharsAt(shown, 10, 7, 36), "Error Description : Disk Write Error");
+    EXPECT_EQ(CharsAt(shown, 10, 8, 61),
+              "File : /srv/bbs/vespera/VESPERA.CTL (No space left on device)");
+    EXPECT_EQ(CharsAt(shown, 35, 9, 11), "Press A Key");
+  }
+  EXPECT_EQ(ReadCell(box.Ui.Screen, 1, 1), (ScreenCell{'.', 0x2C}));
+  EXPECT_FALSE(CursorVisible(box.Ui.Screen));
+}
+
+TEST(ErrorBox, AKeyboardThatEndsUnderTheBoxOfAFailedSaveEndsTheRun) {
+  Box box({});
+  try {
+    ShowRunTimeErrorBox(box.Ui, ErrorAt(101, 1, 2));
+    FAIL() << "went on without a key";
+  } catch (const RunError& ended) {
+    EXPECT_EQ(ended.Code, DosError::ReadPastEnd);
+  }
+}
+
 TEST(ErrorBox, AnyFailureEndsWith255) {
   struct Case {
     std::exception_ptr Failure;

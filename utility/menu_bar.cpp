@@ -62,7 +62,7 @@ int MenuCount(const MenuTable& table) {
 }
 
 void RunMenuBar(TextUi& ui, const MenuTable& table, std::uint8_t& menuNumber,
-                std::uint8_t& itemNumber) {
+                std::uint8_t& itemNumber, MenuBarPlace* escapedAt) {
   ScreenGrid& screen = ui.Screen;
   RestoreScreen(ui.Slots, screen, 1);
   const int count = MenuCount(table);
@@ -81,7 +81,7 @@ void RunMenuBar(TextUi& ui, const MenuTable& table, std::uint8_t& menuNumber,
     } else if (choice.Key == KeyRight) {
       current = current == count ? 1 : current + 1;
     } else if (choice.Key == KeyEsc) {
-      choice = {KeyEsc, 0};
+      if (escapedAt != nullptr) *escapedAt = {static_cast<std::uint8_t>(current), choice.At};
       break;
     }
     if (choice.Key == KeyEnter) break;

@@ -72,5 +72,12 @@ constexpr std::uint8_t MenuBarEscaped = 27;
 // itemNumber are the chosen menu and item, and its title and list stay on
 // the screen; after Esc menuNumber is 27 and itemNumber 0. With no menus
 // nothing is drawn and both values stay as they are.
+//
+// With escapedAt, Esc also leaves there the menu that was open and the item
+// its cursor stood on, so that the bar can be opened again where it was.
+struct MenuBarPlace {
+  std::uint8_t Menu = 0;
+  std::uint8_t Item = 0;
+};
 void RunMenuBar(TextUi& ui, const MenuTable& table, std::uint8_t& menuNumber,
-                std::uint8_t& itemNumber);
+                std::uint8_t& itemNumber, MenuBarPlace* escapedAt = nullptr);

@@ -136,6 +136,41 @@ TEST(RunMenuBarTest, EscEndsTheBarWith27And0) {
   EXPECT_EQ(item, 0);
 }
 
+TEST(RunMenuBarTest, EscLeavesWhereTheBarWasWhenAsked) {
+  struct Case {
+    const char* Name;
+    std::vector<KeyStroke> Keys;
+    std::uint8_t Menu;
+    std::uint8_t Item;
+  };
+  const std::vector<Case> cases = {
+      {"on the start item", {Typed(KeyEsc)}, 1, 2},
+      {"in the next menu, moved down", {Extended(KeyRight), Extended(KeyDown), Typed(KeyEsc)}, 2, 2},
+      {"in the last menu, round from the first", {Extended(KeyLeft), Typed(KeyEsc)}, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bar bar(c.Keys);
+    std::uint8_t menu = 1;
+    std::uint8_t item = 2;
+    MenuBarPlace escapedAt;
+    RunMenuBar(bar.Ui, bar.Table, menu, item, &escapedAt);
+    EXPECT_EQ(menu, MenuBarEscaped);
+    EXPECT_EQ(item, 0);
+    EXPECT_EQ(escapedAt.Menu, c.Menu);
+    EXPECT_EQ(escapedAt.Item, c.Item);
+  }
+  // After Enter the place is left as it was.
+  Bar bar({Typed(KeyEnter)});
+  std::uint8_t menu = 2;
+  std::uint8_t item = 3;
+  MenuBarPlace escapedAt{9, 9};
+  RunMenuBar(bar.Ui, bar.Table, menu, item, &escapedAt);
+  EXPECT_EQ(menu, 2);
+  EXPECT_EQ(escapedAt.Menu, 9);
+  EXPECT_EQ(escapedAt.Item, 9);
+}
+
 TEST(RunMenuBarTest, LeftAndRightMoveBetweenMenusAndWrap) {
   struct Case {
     const char* Name;

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "common/screen_text.h"
+#include "utility/help_row.h"
 #include "utility/shadow_box.h"
 
 namespace {
 
-constexpr int HelpRow = 24;
 constexpr std::uint8_t HorizontalLine = 196;
 
 std::string_view ItemText(const MenuList& list, int i) {
@@ -94,14 +94,15 @@ void RunMenuList(TextUi& ui, MenuList list, ListChoice& choice) {
     current = (choice.Index >= 1 && choice.Index <= open.Count) ? choice.Index : 1;
   }
   for (;;) {
-    if (current > 0) {
+    if (!ui.Notice.empty()) {
+      ShowOnHelpRow(screen, ui.Notice);
+    } else if (current > 0) {
       const std::string_view help = list.Help[static_cast<std::size_t>(current - 1)];
-      WriteHighlightedAt(screen, 1, HelpRow,
-                         CentreText(help.substr(0, std::min(help.size(), MenuHelpTextMax)),
-                                    ScreenColumns));
-      DrawPadded(screen, open, current, list.HighlightFg, list.HighlightBg);
+      ShowOnHelpRow(screen, help.substr(0, std::min(help.size(), MenuHelpTextMax)));
     }
+    if (current > 0) DrawPadded(screen, open, current, list.HighlightFg, list.HighlightBg);
     const std::uint8_t key = GetKey(ui.Keys);
+    ui.Notice.clear();
     const int before = current;
     bool done = false;
     if (key == KeyUp && current > 0) {
@@ -119,8 +120,11 @@ void RunMenuList(TextUi& ui, MenuList list, ListChoice& choice) {
       done = true;
     }
     if (key != KeyEnter && before > 0) DrawItem(screen, open, before);
-    WriteAtColours(screen, 1, HelpRow, 7, 0, std::string(ScreenColumns, ' '));
-    if (done) break;
+    ClearHelpRow(screen);
+    if (done) {
+      choice.At = static_cast<std::uint8_t>(before);
+      break;
+    }
   }
   if (choice.Key == KeyLeft || choice.Key == KeyRight) RestoreScreen(ui.Slots, screen, 2);
 }

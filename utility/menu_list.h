@@ -55,10 +55,12 @@ void InitMenuList(MenuList& list);
 
 // In: Index is the item the cursor starts on (1 to Count; anything else
 // starts on item 1, whatever its kind). Out: Key is KeyEnter, KeyEsc,
-// KeyLeft or KeyRight; Index the chosen item after Enter, else 0.
+// KeyLeft or KeyRight; Index the chosen item after Enter, else 0; At the
+// item the cursor stood on when the list ended (0 with Count 0).
 struct ListChoice {
   std::uint8_t Key = 0;
   std::uint8_t Index = 0;
+  std::uint8_t At = 0;
 };
 
 // Draws the list and runs it until Enter, Esc, or (with LeaveOnLeftRight)

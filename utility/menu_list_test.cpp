@@ -214,6 +214,45 @@ TEST(RunMenuListTest, LeftAndRightEndTheListOnlyWhenAsked) {
   EXPECT_EQ(choice.Index, 5);
 }
 
+TEST(RunMenuListTest, AtIsTheItemTheCursorStoodOnWhateverEndedTheList) {
+  struct Case {
+    const char* Name;
+    std::vector<KeyStroke> Keys;
+    std::uint8_t Key;
+    std::uint8_t At;
+  };
+  const std::vector<Case> cases = {
+      {"Esc on Save as", {Extended(KeyDown), Typed(KeyEsc)}, KeyEsc, 2},
+      {"Esc on Exit, round the ring", {Extended(KeyUp), Typed(KeyEsc)}, KeyEsc, 5},
+      {"Right on Exit", {Extended(KeyUp), Extended(KeyRight)}, KeyRight, 5},
+      {"Enter on Open", {Typed(KeyEnter)}, KeyEnter, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fixture f(c.Keys);
+    MenuList list = FileList();
+    list.LeaveOnLeftRight = true;
+    ListChoice choice{0, 1};
+    RunMenuList(f.Ui, list, choice);
+    EXPECT_EQ(choice.Key, c.Key);
+    EXPECT_EQ(choice.At, c.At);
+  }
+}
+
+TEST(RunMenuListTest, ANoticeTakesTheHelpRowUntilTheNextKey) {
+  Fixture f({Extended(KeyDown), Typed(KeyEsc)});
+  f.Ui.Notice = "Saved";
+  ListChoice choice{0, 1};
+  RunMenuList(f.Ui, FileList(), choice);
+  ASSERT_EQ(f.Seen.size(), 2u);
+  EXPECT_EQ(CharsAt(f.Seen[0], 1, 24, 80), CentreText("Saved", 80));
+  EXPECT_EQ(AttrAt(f.Seen[0], 38, 24), AttributeOf(CharClassColour('S'), 0));
+  // The cursor's item is highlighted all the same.
+  EXPECT_EQ(AttrAt(f.Seen[0], 7, 4), Highlight);
+  EXPECT_EQ(CharsAt(f.Seen[1], 1, 24, 80), CentreText("Save it under another name", 80));
+  EXPECT_TRUE(f.Ui.Notice.empty()) << "shown once";
+}
+
 TEST(RunMenuListTest, CallersListIsNotChanged) {
   const MenuList list = FileList();
   Fixture f({Extended(KeyDown), Typed(KeyEnter)});

@@ -6,6 +6,7 @@
 
 #include "common/control_writer.h"
 #include "common/screen_text.h"
+#include "utility/help_row.h"
 #include "utility/key_reader.h"
 #include "utility/line_editor.h"
 #include "utility/shadow_box.h"
@@ -20,7 +21,6 @@ constexpr int BoxY = 4;
 
 constexpr int LineCount = 3;
 constexpr int NameWidth = static_cast<int>(BulletinNameMax);
-constexpr int HelpRow = 24;
 
 constexpr std::array<std::string_view, LineCount> Labels = {"ASCII ", "ANSi  ", "AVATAR"};
 constexpr std::array<std::string_view, LineCount> HelpLines = {
@@ -49,8 +49,7 @@ void EditBulletinNames(TextUi& ui, BulletinNames& names, int x, int y) {
   }
   int current = 1;
   for (;;) {
-    WriteHighlightedAt(ui.Screen, 1, HelpRow,
-                       CentreText(HelpLines[static_cast<std::size_t>(current - 1)], ScreenColumns));
+    ShowOnHelpRow(ui.Screen, HelpLines[static_cast<std::size_t>(current - 1)]);
     DrawLabel(ui, x, y, current, 1);
     const std::uint8_t key = GetKey(ui.Keys);
     if (key == KeyEnter) {

@@ -9,6 +9,7 @@
 #include "common/control_reader.h"
 #include "common/control_writer.h"
 #include "common/cp437.h"
+#include "common/host/dos_path.h"
 #include "common/host/keys.h"
 #include "common/host/program_dir.h"
 #include "common/host/terminal.h"
@@ -18,8 +19,10 @@
 #include "utility/colour_editors.h"
 #include "utility/detection.h"
 #include "utility/error_box.h"
+#include "utility/help_row.h"
 #include "utility/key_reader.h"
 #include "utility/name_editors.h"
+#include "utility/save_question.h"
 #include "utility/screen_slots.h"
 #include "utility/shadow_box.h"
 #include "utility/system_editors.h"
@@ -124,8 +127,8 @@ std::string TerminalProblem(int inFd, int outFd) {
   if (!out || !TerminalSizeOf(inFd)) {
     return "vescfg: needs a terminal: its standard input and output must both be one";
   }
-  if (out->Columns < ScreenColumns || out->Rows < ScreenRows) {
-    return "vescfg: needs a terminal of at least 80 columns and 25 rows; this one has " +
+  if (out->Columns < LeastTerminalColumns || out->Rows < LeastTerminalRows) {
+    return "vescfg: needs a terminal of at least 80 columns and 24 rows; this one has " +
            std::to_string(out->Columns) + " columns and " + std::to_string(out->Rows) + " rows";
   }
   return std::string();
@@ -174,44 +177,89 @@ void StartUtility(UtilityRun& run, const std::string& homeDir) {
   for (int slot : {1, 2, 10}) ReserveScreenSlot(run.Ui.Slots, slot);
   ShowTitleScreen(run.Ui);
   BuildMenus(run.Menus, run.Config);
+  run.SavedText = ControlFileText(run.Config);
   run.CurrentMenu = FileMenu;
   run.CurrentItem = 1;
+}
+
+bool HasUnsavedEdits(const UtilityRun& run) {
+  return ControlFileText(run.Config) != run.SavedText;
+}
+
+bool SaveSettings(UtilityRun& run) {
+  try {
+    WriteControlFile(run.Config, run.ControlFilePath);
+  } catch (const RunError& failure) {
+    ShowRunTimeErrorBox(run.Ui, failure);
+    RestoreScreen(run.Ui.Slots, run.Ui.Screen, 1);
+    return false;
+  }
+  run.SavedText = ControlFileText(run.Config);
+  return true;
 }
 
 std::uint8_t DoFileMenu(std::uint8_t item, UtilityRun& run) {
   switch (item) {
     case FileSaveAndExit:
-      WriteControlFile(run.Config, run.ControlFilePath);
-      return MenuBarEscaped;
+      return SaveSettings(run) ? MenuBarEscaped : FileMenu;
     case FileSaveWithoutExit:
-      WriteControlFile(run.Config, run.ControlFilePath);
+      if (SaveSettings(run)) run.Ui.Notice = SavedNotice;
       return FileMenu;
     case FileExitWithoutSave:
       return MenuBarEscaped;
     case FileProgramInfo:
-      ShowProgramInfo(run.Ui);
+      ShowProgramInfo(run.Ui, run.ControlFilePath);
       return FileMenu;
     default:
       return FileMenu;
   }
 }
 
-void ShowProgramInfo(TextUi& ui) {
+std::string ControlFileHostPath(const std::string& controlFilePath) {
+  const ResolvedPath resolved = ResolveDosPath(controlFilePath);
+  return resolved.HostPath.empty() ? controlFilePath : resolved.HostPath;
+}
+
+void ShowProgramInfo(TextUi& ui, const std::string& controlFilePath) {
+  constexpr std::size_t PathWidth = 49;
   ScreenGrid& screen = ui.Screen;
   DrawShadowBox(screen, 14, 4, 64, 19, 1, 0);
   WriteAtColours(screen, 15, 6, 9, 0, RunOfChar(196, 49));
   WriteCentredAt(screen, 14, 64, 5,
                  "Vespera " + UtilityVersionText() + " Program Information");
   WriteCentredAt(screen, 14, 64, 7, "Released: " + std::string(ReleaseDateText));
+  std::string path = ControlFileHostPath(controlFilePath);
+  // The end of a long path names the directory and the file: the start
+  // gives way.
+  if (path.size() > PathWidth) path = "..." + path.substr(path.size() - (PathWidth - 3));
+  WriteCentredAt(screen, 14, 64, 9, "Control file:");
+  WriteCentredAt(screen, 14, 64, 10, path);
   WriteCentredAt(screen, 14, 64, 13, BuildDateText);
   WriteCentredAt(screen, 14, 64, 18, "Press Any Key to Continue");
   GetKey(ui.Keys);
   RestoreScreen(ui.Slots, screen, 1);
 }
 
+namespace {
+
+// Esc in the bar: the loop ends (CurrentMenu stays 27) unless there are
+// edits that the sysop wants saved first and the save fails, or he goes
+// back; the bar then opens where it was.
+void LeaveFromTheBar(UtilityRun& run, const MenuBarPlace& escapedAt) {
+  if (!HasUnsavedEdits(run)) return;
+  const SaveAnswer answer = AskSaveChanges(run.Ui);
+  if (answer == SaveAnswer::Discard) return;
+  if (answer == SaveAnswer::Save && SaveSettings(run)) return;
+  run.CurrentMenu = escapedAt.Menu;
+  run.CurrentItem = escapedAt.Item;
+}
+
+}  // namespace
+
 void RunMainLoop(UtilityRun& run) {
   while (run.CurrentMenu != MenuBarEscaped) {
-    RunMenuBar(run.Ui, run.Menus, run.CurrentMenu, run.CurrentItem);
+    MenuBarPlace escapedAt;
+    RunMenuBar(run.Ui, run.Menus, run.CurrentMenu, run.CurrentItem, &escapedAt);
     switch (run.CurrentMenu) {
       case FileMenu:
         run.CurrentMenu = DoFileMenu(run.CurrentItem, run);
@@ -229,7 +277,7 @@ void RunMainLoop(UtilityRun& run) {
         run.CurrentMenu = DoTogglesMenu(run.CurrentItem, run.Config, run.Menus);
         break;
       default:
-        // Esc in the bar: the loop ends without writing and without asking.
+        LeaveFromTheBar(run, escapedAt);
         break;
     }
   }

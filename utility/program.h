@@ -10,11 +10,17 @@
 // installed software, then from the control file, which wins wherever it
 // has a key. An empty bulletin file name is shown and edited as "No".
 //
+// Edits are never dropped without a question: Esc in the bar with
+// settings that differ from what was last read or saved asks whether to
+// save them first (utility/save_question.h). A save that fails is shown in
+// the run-time box and the run goes on with every edit kept, so that the
+// sysop can remove the cause and save again.
+//
 // Exit codes: 0 after a normal end (with or without saving), 255 after a
-// run-time failure (reported in a box, see utility/error_box.h), 128 + the
-// signal's number after SIGINT, SIGTERM or SIGHUP (nothing is saved), and
-// NoTerminalExitCode when there is no terminal of at least 80 x 25 to run
-// on.
+// run-time failure other than a failed save (reported in a box, see
+// utility/error_box.h), 128 + the signal's number after SIGINT, SIGTERM or
+// SIGHUP (nothing is saved), and NoTerminalExitCode when there is no
+// terminal of at least 80 x 24 to run on (no screen draws on row 25).
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +40,9 @@ constexpr std::string_view ControlFileName = "VESPERA.CTL";
 
 // The exit code when there is no terminal fit for the full screen.
 constexpr int NoTerminalExitCode = 2;
+
+// What the help row shows after Save Without Exit has written the file.
+constexpr std::string_view SavedNotice = "Saved";
 
 // The menus of the bar, by their numbers in the menu table.
 constexpr std::uint8_t FileMenu = 1;
@@ -61,6 +70,9 @@ struct UtilityRun {
   Settings Config;
   std::string HomeDir;          // where VESPERA.CTL is, ending in a separator
   std::string ControlFilePath;  // HomeDir + "VESPERA.CTL", read and written
+  // ControlFileText of the settings as they were last read or saved: the
+  // settings have unsaved edits while theirs differs.
+  std::string SavedText;
   std::uint8_t CurrentMenu = FileMenu;
   std::uint8_t CurrentItem = 1;
   std::optional<RunError> Failure;  // the run-time failure that ended the run
@@ -91,25 +103,47 @@ void BuildMenus(MenuTable& menus, const Settings& settings);
 // Steps 1 to 11 of the start: the screen, the save slots and the menu
 // table emptied, the settings loaded from homeDir + "VESPERA.CTL", slots 1,
 // 2 and 10 reserved, the title screen drawn (and kept in slot 1), the menus
-// built, the bar set to open the File menu at its first item.
+// built, the bar set to open the File menu at its first item, and the
+// settings as loaded taken for the saved ones.
 void StartUtility(UtilityRun& run, const std::string& homeDir);
 
+// Whether the settings differ from what was last read or saved.
+bool HasUnsavedEdits(const UtilityRun& run);
+
+// Writes the control file; true when it was written, and the settings are
+// then the saved ones. A save that fails (RunError) is shown in the
+// run-time box, with the host path and the system's words for it, until a
+// key; then slot 1 is restored and the result is false, the settings and
+// the file as they were.
+bool SaveSettings(UtilityRun& run);
+
 // Carries out item 1 to 4 of the File menu: Save & Exit writes the control
-// file and gives MenuBarEscaped (27), which ends the loop; Save Without
-// Exit writes it and gives FileMenu, so the File list opens again on the
-// same item; Exit Without Save gives 27 without writing; Program Info
-// shows its box and gives FileMenu. Any other item gives FileMenu.
+// file and gives MenuBarEscaped (27), which ends the loop, or FileMenu when
+// the save failed; Save Without Exit writes it and gives FileMenu, so the
+// File list opens again on the same item, with "Saved" on the help row
+// until the next key when the save worked; Exit Without Save gives 27
+// without writing; Program Info shows its box and gives FileMenu. Any
+// other item gives FileMenu.
 std::uint8_t DoFileMenu(std::uint8_t item, UtilityRun& run);
 
 // The Program Information box from column 14, row 4 to column 64, row 19:
 // the title "Vespera v0.29 Program Information" on row 5, a rule on row 6,
-// the release date on row 7, the build date on row 13 and "Press Any Key
-// to Continue" on row 18, all centred. Waits for a key, then restores the
-// base screen of slot 1.
-void ShowProgramInfo(TextUi& ui);
+// the release date on row 7, "Control file:" on row 9 and the host path of
+// the control file (ControlFileHostPath) on row 10, the build date on row
+// 13 and "Press Any Key to Continue" on row 18, all centred. A path longer
+// than the box's 49 columns keeps its end, after "...". Waits for a key,
+// then restores the base screen of slot 1.
+void ShowProgramInfo(TextUi& ui, const std::string& controlFilePath);
 
-// Runs the bar until the File menu or Esc in the bar ends it. Esc leaves
-// at once, without writing and without asking.
+// The host file that the control file's DOS path names now (ResolveDosPath);
+// the DOS path itself when it names none (a drive without a host
+// directory).
+std::string ControlFileHostPath(const std::string& controlFilePath);
+
+// Runs the bar until the File menu or Esc in the bar ends it. Esc leaves at
+// once while there are no unsaved edits; with some it asks "Save changes?
+// (Y/N)": Y saves and leaves (after a failed save the bar opens again where
+// it was), N leaves without saving, Esc opens the bar again where it was.
 void RunMainLoop(UtilityRun& run);
 
 // The end after the loop: the menus and the save slots released, then the
@@ -141,7 +175,7 @@ std::string PlainScreenBytes(const TerminalCaps& caps, const ScreenGrid& screen)
 void EndProgramOnSignals();
 
 // The program on the terminal: keys from inFd, the screen on outFd. Without
-// a terminal of at least 80 x 25 on both, a message on errors and
+// a terminal of at least 80 x 24 on both, a message on errors and
 // NoTerminalExitCode. Otherwise the run in the terminal's alternate screen
 // with the keyboard in raw mode, both given back on every way out; after a
 // normal end the farewell on the terminal's own screen; after a run-time

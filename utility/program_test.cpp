@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "common/control_writer.h"
 #include "common/host/terminal_caps.h"
 #include "common/host/terminal_steps.h"
+#include "common/screen_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/screen_cells.h"
@@ -42,6 +44,28 @@ std::string LineOf(const std::string& file, const std::string& key) {
   return "(no " + key + " line)";
 }
 
+// The whole of row `row` of the screen.
+std::string RowText(const ScreenGrid& screen, int row) { return CharsAt(screen, 1, row, 80); }
+
+bool Shows(const ScreenGrid& screen, const std::string& text) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (RowText(screen, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The help row showing the text centred, each character in its
+// highlighting colour.
+void ExpectOnHelpRow(const ScreenGrid& screen, const std::string& text) {
+  const std::string row = CentreText(text, 80);
+  EXPECT_EQ(RowText(screen, 24), row);
+  for (int column = 1; column <= 80; ++column) {
+    const auto ch = static_cast<std::uint8_t>(row[static_cast<std::size_t>(column - 1)]);
+    EXPECT_EQ(ReadCell(screen, column, 24).Attr, AttributeOf(CharClassColour(ch), 0))
+        << "column " << column;
+  }
+}
+
 const KeyStroke Enter = Typed(KeyEnter);
 const KeyStroke Esc = Typed(KeyEsc);
 const KeyStroke Up = Extended(KeyUp);
@@ -57,12 +81,21 @@ class ProgramTest : public testing::Test {
   fs::path ControlFile() const { return Home / "VESPERA.CTL"; }
 
   // Runs the utility on the keys; every screen a key was asked for is kept.
-  int Run(std::vector<KeyStroke> keys, const std::string& homeDir = std::string()) {
-    Utility.Ui.Keys.Next = [this, next = ScriptedKeys(std::move(keys))]() {
+  // Before key number n (counted from 0) is given, beforeKey(n) runs.
+  int Run(std::vector<KeyStroke> keys, const std::string& homeDir = std::string(),
+          std::function<void(std::size_t)> beforeKey = nullptr) {
+    Utility.Ui.Keys.Next = [this, next = ScriptedKeys(std::move(keys)), beforeKey]() {
+      if (beforeKey) beforeKey(Seen.size());
       Seen.push_back(Utility.Ui.Screen);
       return next();
     };
     return RunUtility(Utility, homeDir.empty() ? HomeDir() : homeDir);
+  }
+
+  // A fresh run in the same home directory.
+  void Again() {
+    Utility = UtilityRun{};
+    Seen.clear();
   }
 
   // What a start in this home directory makes of the settings.
@@ -248,14 +281,193 @@ TEST_F(ProgramTest, SaveWithoutExitWritesAndOpensTheFileListAgainOnItsItem) {
 TEST_F(ProgramTest, ExitWithoutSaveAndEscLeaveTheFileUntouched) {
   const std::string original = "; kept as it is\r\nLocalBaud 1200\r\nMultiLine yes\r\n";
   for (const std::vector<KeyStroke>& keys :
-       {std::vector<KeyStroke>{Down, Down, Enter}, std::vector<KeyStroke>{Right, Right, Enter, Down, Enter, Esc},
-        std::vector<KeyStroke>{Right, Right, Right, Right, Enter, Esc}}) {
+       {std::vector<KeyStroke>{Down, Down, Enter},
+        // A colour changed, then Esc in the bar and N to the question.
+        std::vector<KeyStroke>{Right, Right, Enter, Down, Enter, Esc, Typed('n')},
+        // A toggle flipped, then the same.
+        std::vector<KeyStroke>{Right, Right, Right, Right, Enter, Esc, Typed('N')}}) {
     WriteFileBytes(ControlFile(), original);
     Utility = UtilityRun{};
     Seen.clear();
     EXPECT_EQ(Run(keys), 0);
     EXPECT_EQ(ReadFileBytes(ControlFile()), original);
     EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 27), "Thank you for using Vespera");
+  }
+}
+
+// The question's box and its text, as drawn.
+void ExpectSaveQuestion(const ScreenGrid& screen) {
+  EXPECT_EQ(CharsAt(screen, 31, 11, 19), "Save changes? (Y/N)");
+  EXPECT_EQ(ReadCell(screen, 31, 11).Attr, AttributeOf(CharClassColour('S'), 0));
+  EXPECT_EQ(ReadCell(screen, 28, 10).Char, 219);
+  EXPECT_EQ(ReadCell(screen, 52, 12).Char, 219);
+}
+
+TEST_F(ProgramTest, EscWithUnsavedEditsAsksFirst) {
+  // Toggles: RA to Mailer Import flipped, then Esc in the bar.
+  const std::vector<KeyStroke> flipAndEsc = {Left, Enter, Esc};
+  struct Case {
+    const char* Name;
+    std::vector<KeyStroke> Answer;
+    bool Saved;
+  };
+  const std::vector<Case> cases = {
+      {"Y saves and leaves", {Typed('Y')}, true},
+      {"y too", {Typed('y')}, true},
+      {"N leaves without saving", {Typed('N')}, false},
+      {"other keys are passed over", {Typed('x'), Enter, Down, Typed(' '), Typed('n')}, false},
+      {"Esc goes back to the bar, Esc there asks again",
+       {Esc, Esc, Typed('y')}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Again();
+    fs::remove(ControlFile());
+    std::vector<KeyStroke> keys = flipAndEsc;
+    keys.insert(keys.end(), c.Answer.begin(), c.Answer.end());
+    EXPECT_EQ(Run(keys), 0);
+    ASSERT_EQ(Seen.size(), keys.size());
+    ExpectSaveQuestion(Seen[3]);
+    EXPECT_EQ(fs::exists(ControlFile()), c.Saved);
+    if (c.Saved) {
+      EXPECT_EQ(LineOf(ReadFileBytes(ControlFile()), "RA_To_Mailer_Import"),
+                "RA_To_Mailer_Import         Yes");
+    }
+    EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 27), "Thank you for using Vespera");
+  }
+}
+
+TEST_F(ProgramTest, EscFromTheQuestionOpensTheBarWhereItWas) {
+  // Toggles, down to Include Sysop, flipped; Down to Include Hidden; Esc;
+  // Esc to the question; N.
+  EXPECT_EQ(Run({Left, Down, Down, Down, Enter, Down, Esc, Esc, Esc, Typed('n')}), 0);
+  ASSERT_EQ(Seen.size(), 10u);
+  ExpectSaveQuestion(Seen[9]);
+  ExpectSaveQuestion(Seen[7]);
+  const ScreenGrid& back = Seen[8];
+  EXPECT_FALSE(Shows(back, "Save changes?"));
+  EXPECT_EQ(ReadCell(back, 39, 1).Attr, AttributeOf(15, 3)) << "the Toggles menu open";
+  EXPECT_EQ(CharsAt(back, 41, 7, 26), "Include Hidden         YES");
+  EXPECT_EQ(ReadCell(back, 41, 7).Attr, AttributeOf(15, 1)) << "on the item it was on";
+  EXPECT_EQ(CharsAt(back, 41, 6, 26), "Include Sysop          YES");
+  EXPECT_FALSE(fs::exists(ControlFile()));
+}
+
+TEST_F(ProgramTest, EscWithoutUnsavedEditsLeavesAtOnce) {
+  WriteFileBytes(ControlFile(), "LocalBaud 2400\r\n");
+  const std::string original = ReadFileBytes(ControlFile());
+  struct Case {
+    const char* Name;
+    std::vector<KeyStroke> Keys;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", {Esc}},
+      {"a toggle flipped and flipped back", {Left, Enter, Enter, Esc}},
+      {"the baud mask entered as it was", {Right, Down, Down, Down, Enter, Enter, Esc}},
+      {"the address refused", {Right, Down, Down, Enter, Typed('x'), Enter, Esc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Again();
+    EXPECT_EQ(Run(c.Keys), 0);
+    ASSERT_EQ(Seen.size(), c.Keys.size());
+    for (const ScreenGrid& screen : Seen) EXPECT_FALSE(Shows(screen, "Save changes?"));
+    EXPECT_EQ(ReadFileBytes(ControlFile()), original);
+    EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 27), "Thank you for using Vespera");
+  }
+}
+
+TEST_F(ProgramTest, EditsSavedWithoutExitAreNoLongerUnsaved) {
+  // The baud mask the new user typed, Save Without Exit, then Esc in the
+  // bar leaves at once; a further edit after the save is asked about.
+  const std::vector<KeyStroke> edit = {Right, Down, Down, Down, Enter, Typed('3'), Typed('3'),
+                                       Typed('6'), Typed('0'), Typed('0'), Enter};
+  std::vector<KeyStroke> keys = edit;
+  for (const KeyStroke key : {Left, Down, Enter, Esc}) keys.push_back(key);
+  EXPECT_EQ(Run(keys), 0);
+  ASSERT_EQ(Seen.size(), keys.size());
+  EXPECT_EQ(LineOf(ReadFileBytes(ControlFile()), "LocalBaud"), "LocalBaud                   33600");
+  EXPECT_FALSE(Shows(Seen.back(), "Save changes?"));
+
+  Again();
+  fs::remove(ControlFile());
+  keys = edit;
+  keys.push_back(Esc);
+  keys.push_back(Typed('n'));
+  EXPECT_EQ(Run(keys), 0);
+  ExpectSaveQuestion(Seen.back());
+  EXPECT_FALSE(fs::exists(ControlFile()));
+}
+
+TEST_F(ProgramTest, SaveWithoutExitSaysSavedUntilTheNextKey) {
+  EXPECT_EQ(Run({Down, Enter, Down, Esc}), 0);
+  ASSERT_EQ(Seen.size(), 4u);
+  ExpectOnHelpRow(Seen[1], "Save current configuration settings and continue");
+  ExpectOnHelpRow(Seen[2], "Saved");
+  ExpectOnHelpRow(Seen[3], "Exit configuration without saving settings");
+  EXPECT_TRUE(fs::exists(ControlFile()));
+}
+
+TEST_F(ProgramTest, AnAddressThatDoesNotParseIsKeptAndSaidSo) {
+  struct Case {
+    const char* Name;
+    std::string Typed;
+    std::string Notice;  // empty: the help line as usual
+    std::string Saved;
+  };
+  const std::vector<Case> cases = {
+      {"no number at all", "abc", "Not an address: kept 2:250/10", "2:250/10.0"},
+      {"an empty net", "1:/5", "Not an address: kept 2:250/10", "2:250/10.0"},
+      {"an address", "1:234/56.7", "", "1:234/56.7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Again();
+    WriteFileBytes(ControlFile(), "SystemAddress 2:250/10\r\n");
+    std::vector<KeyStroke> keys = {Right, Down, Down, Enter};
+    for (const KeyStroke key : TypedText(c.Typed)) keys.push_back(key);
+    for (const KeyStroke key : {Enter, Down, Left, Enter}) keys.push_back(key);
+    EXPECT_EQ(Run(keys), 0);
+    ASSERT_EQ(Seen.size(), keys.size());
+    const std::size_t after = 5 + c.Typed.size();
+    ExpectOnHelpRow(Seen[after], c.Notice.empty() ? "Your systems mail network node number"
+                                                  : c.Notice);
+    // Until the next key only.
+    ExpectOnHelpRow(Seen[after + 1], "The baud rate to 'hide' local logons as");
+    EXPECT_EQ(LineOf(ReadFileBytes(ControlFile()), "SystemAddress"),
+              "SystemAddress               " + c.Saved);
+  }
+}
+
+TEST_F(ProgramTest, ProgramInfoShowsTheControlFilesHostPath) {
+  const fs::path deep = Home / std::string(60, 'd') / "ctl";
+  fs::create_directories(deep);
+  struct Case {
+    const char* Name;
+    std::string HomeDir;
+    std::string Shown;
+  };
+  const std::string deepFile = (deep / "VESPERA.CTL").string();
+  const std::vector<Case> cases = {
+      {"a short path", HomeDir(), ControlFile().string()},
+      {"a long path keeps its end", deep.string() + "/",
+       "..." + deepFile.substr(deepFile.size() - 46)},
+  };
+  ASSERT_LE(ControlFile().string().size(), 49u) << "the scratch directory's path is too long";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Again();
+    EXPECT_EQ(Run({Down, Down, Down, Enter, Typed('x'), Esc}, c.HomeDir), 0);
+    ASSERT_EQ(Seen.size(), 6u);
+    const ScreenGrid& info = Seen[4];
+    const auto centred = [&](int row, const std::string& text) {
+      const int column = 14 + (64 - 14 - static_cast<int>(text.size()) + 1) / 2;
+      EXPECT_EQ(CharsAt(info, column, row, static_cast<int>(text.size())), text) << "row " << row;
+    };
+    centred(9, "Control file:");
+    centred(10, c.Shown);
+    EXPECT_EQ(ReadCell(info, 14, 10).Char, 221) << "the frame stays whole";
+    EXPECT_EQ(ReadCell(info, 64, 10).Char, 222) << "the frame stays whole";
   }
 }
 
@@ -302,23 +514,73 @@ TEST_F(ProgramTest, ChangesMadeInTheMenusAreWhatIsSaved) {
   EXPECT_EQ(ReadCell(toggles, 41, 3).Attr, AttributeOf(15, 1));
 }
 
-TEST_F(ProgramTest, AFailedSaveIsReportedInItsBoxAndEndsWith255) {
-  const std::string missing = (Home / "not" / "there").string() + "/";
-  EXPECT_EQ(Run({Enter, Typed(' ')}, missing), 255);
-  ASSERT_TRUE(Utility.Failure.has_value());
-  EXPECT_NE(Utility.Failure->Code, 0);
-  ASSERT_EQ(Seen.size(), 2u);
-  // The box names the file that could not be written, on a row of its own.
-  EXPECT_EQ(CharsAt(Seen[1], 35, 9, 11), "Press A Key");
-  const std::string line = "Error Description : " + ErrorText(Utility.Failure->Code);
-  const std::string file = RunErrorFileLine(*Utility.Failure);
-  EXPECT_NE(file.find((Home / "not").string()), std::string::npos) << file;
-  const int h = std::min(std::max(static_cast<int>(std::max(line.size(), file.size())) / 2, 18), 37);
-  EXPECT_EQ(CharsAt(Seen[1], 40 - h, 7, static_cast<int>(line.size())), line);
-  EXPECT_EQ(CharsAt(Seen[1], 40 - h, 8, 7), "File : ");
-  // No farewell after a failure: the screen is cleared.
-  EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 80), std::string(80, ' '));
-  EXPECT_FALSE(fs::exists(Home / "not"));
+TEST_F(ProgramTest, AFailedSaveIsReportedInItsBoxAndEveryEditIsKept) {
+  const fs::path missing = Home / "not" / "there";
+  const std::string homeDir = missing.string() + "/";
+  // Toggles: RA to Mailer Import flipped; File (Right wraps round): Save &
+  // Exit, which fails; a key for the box; the directory made meanwhile in
+  // another terminal; Save & Exit again.
+  const std::vector<KeyStroke> keys = {Left, Enter, Right, Enter, Typed(' '), Enter};
+  EXPECT_EQ(Run(keys, homeDir, [&](std::size_t n) {
+              if (n == 5) fs::create_directories(missing);
+            }),
+            0);
+  EXPECT_FALSE(Utility.Failure.has_value());
+  ASSERT_EQ(Seen.size(), 6u);
+  // The box names the error and the file that could not be written, on a
+  // row of its own.
+  const ScreenGrid& box = Seen[4];
+  EXPECT_NE(RowText(box, 6).find("Runtime Error     :"), std::string::npos) << RowText(box, 6);
+  EXPECT_NE(RowText(box, 7).find("Error Description : Path Not Found"), std::string::npos)
+      << RowText(box, 7);
+  const std::string fileRow = RowText(box, 8);
+  EXPECT_NE(fileRow.find("File : "), std::string::npos) << fileRow;
+  EXPECT_NE(fileRow.find((Home / "not").string()), std::string::npos) << fileRow;
+  EXPECT_EQ(CharsAt(box, 35, 9, 11), "Press A Key");
+  // Then the File list again on Save & Exit, the box gone, the title
+  // screen behind it.
+  const ScreenGrid& back = Seen[5];
+  EXPECT_EQ(ReadCell(back, 1, 1).Attr, AttributeOf(15, 3));
+  EXPECT_EQ(CharsAt(back, 3, 3, 11), "Save & Exit");
+  EXPECT_EQ(ReadCell(back, 3, 3).Attr, AttributeOf(15, 1));
+  EXPECT_FALSE(Shows(back, "Press A Key"));
+  EXPECT_FALSE(Shows(back, "Runtime Error"));
+  EXPECT_EQ(CharsAt(back, 23, 15, 36), "Vespera; Configuration Utility v0.29");
+  // The second save wrote the edit made before the first.
+  const std::string written = ReadFileBytes(missing / "VESPERA.CTL");
+  EXPECT_EQ(LineOf(written, "RA_To_Mailer_Import"), "RA_To_Mailer_Import         Yes");
+  EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 27), "Thank you for using Vespera");
+}
+
+TEST_F(ProgramTest, AFailedSaveLeavesNothingAndTheSysopCanStillLeave) {
+  const fs::path missing = Home / "not" / "there";
+  const std::string homeDir = missing.string() + "/";
+  struct Case {
+    const char* Name;
+    std::vector<KeyStroke> Keys;
+    std::size_t BoxScreen;  // the screen with the run-time box
+  };
+  const std::vector<Case> cases = {
+      {"Save Without Exit, then Exit Without Save",
+       {Left, Enter, Right, Down, Enter, Typed(' '), Down, Enter}, 5},
+      {"Y to the question, then N to it",
+       {Left, Enter, Esc, Typed('y'), Typed(' '), Esc, Typed('n')}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Again();
+    EXPECT_EQ(Run(c.Keys, homeDir), 0);
+    EXPECT_FALSE(Utility.Failure.has_value());
+    ASSERT_EQ(Seen.size(), c.Keys.size());
+    EXPECT_NE(RowText(Seen[c.BoxScreen], 7).find("Error Description : Path Not Found"),
+              std::string::npos);
+    // Back in the menus, and no word of a save that did not happen.
+    const ScreenGrid& back = Seen[c.BoxScreen + 1];
+    EXPECT_FALSE(Shows(back, "Press A Key"));
+    EXPECT_FALSE(Shows(back, "Saved"));
+    EXPECT_EQ(CharsAt(Utility.Ui.Screen, 1, 2, 27), "Thank you for using Vespera");
+    EXPECT_FALSE(fs::exists(Home / "not"));
+  }
 }
 
 TEST_F(ProgramTest, AnEndedKeyboardEndsTheRunAsAFailure) {
@@ -364,6 +626,85 @@ TEST_F(ProgramTest, AHomeDirectoryOfAnyLengthIsKeptWhole) {
   EXPECT_TRUE(fs::exists(deep / "VESPERA.CTL"));
 }
 
+// Every screen the utility shows leaves row 25 blank (spaces in 7 on 0),
+// so that it runs on a terminal of 24 rows: each menu's list, each item's
+// editor with its boxes, pickers and lists, the refusals and notices on the
+// help row, the question, the run-time box of a failed save, the farewell
+// and the report that ends a run.
+TEST_F(ProgramTest, NoScreenDrawsOnRow25) {
+  struct Case {
+    const char* Name;
+    std::vector<KeyStroke> Keys;
+    std::string Reaches;  // a text that some screen of the run shows
+    std::string HomeDir;  // empty: the test's own
+  };
+  const auto keys = [](std::initializer_list<std::vector<KeyStroke>> parts) {
+    std::vector<KeyStroke> all;
+    for (const std::vector<KeyStroke>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const auto times = [](int n, KeyStroke key) {
+    std::vector<KeyStroke> repeated;
+    for (int i = 0; i < n; ++i) repeated.push_back(key);
+    return repeated;
+  };
+  const std::string missing = (Home / "missing").string() + "/";
+  std::vector<Case> cases = {
+      {"File list", {Esc}, "Save Without Exit", ""},
+      {"Program Info", {Down, Down, Down, Enter, Typed('x'), Esc}, "Program Information", ""},
+      {"Saved", {Down, Enter, Esc}, "Saved", ""},
+      {"failed save", {Enter, Typed(' '), Down, Down, Enter}, "Press A Key", missing},
+      {"question", {Left, Enter, Esc, Typed('n')}, "Save changes? (Y/N)", ""},
+      {"BBS list", {Right, Enter, Down, Enter, Esc, Typed('n')}, "RemoteAccess v2.50", ""},
+      {"mailer list", {Right, Down, Enter, Down, Enter, Esc, Typed('n')}, "InterMail", ""},
+      {"address box and its refusal", {Right, Down, Down, Enter, Typed('x'), Enter, Esc},
+       "Not an address: kept", ""},
+      {"baud box and its refusal",
+       {Right, Down, Down, Down, Enter, Typed('0'), Enter, Esc, Esc}, "Not a valid baud rate", ""},
+      {"farewell after a failure elsewhere", {Right}, "Runtime Error", ""},
+  };
+  // The colour pickers of the four shared colours and the colour lists
+  // with the picker of their last field.
+  for (int item = 1; item <= 4; ++item) {
+    cases.push_back({"colour picker", keys({{Right, Right}, times(item - 1, Down),
+                                             {Enter, Down, Enter, Esc, Typed('n')}}),
+                     "LightMagenta", ""});
+  }
+  for (int item = 5; item <= 7; ++item) {
+    cases.push_back({"colour list", keys({{Right, Right}, times(item - 1, Down),
+                                           {Enter, Up, Enter, Up, Enter, Esc, Esc, Typed('n')}}),
+                     "LightMagenta", ""});
+  }
+  for (int item = 1; item <= 5; ++item) {
+    cases.push_back({"names box", keys({times(3, Right), times(item - 1, Down),
+                                         {Enter, Down, Down, Enter}, TypedText("X.ASC"),
+                                         {Enter, Esc, Esc, Typed('n')}}),
+                     "AVATAR", ""});
+  }
+  cases.push_back({"Toggles list", {Left, Up, Enter, Esc, Typed('n')},
+                   "Add Enter Prompt", ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Again();
+    fs::remove(ControlFile());
+    // Every script ends the run with its last key, but the one that ends
+    // it with a failure: it has no key for the bar it opens.
+    const bool endsFailing = c.Reaches == "Runtime Error";
+    EXPECT_EQ(Run(c.Keys, c.HomeDir), endsFailing ? 255 : 0);
+    EXPECT_EQ(Utility.Failure.has_value(), endsFailing);
+    Seen.push_back(Utility.Ui.Screen);
+    bool reached = false;
+    for (std::size_t n = 0; n < Seen.size(); ++n) {
+      reached = reached || Shows(Seen[n], c.Reaches);
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(ReadCell(Seen[n], column, 25), (ScreenCell{' ', AttributeOf(7, 0)}))
+            << "screen " << n << ", column " << column;
+      }
+    }
+    EXPECT_TRUE(reached) << "never showed " << c.Reaches;
+  }
+}
+
 TEST_F(ProgramTest, DoFileMenuGivesTheNextMenu) {
   StartUtility(Utility, HomeDir());
   EXPECT_EQ(DoFileMenu(FileExitWithoutSave, Utility), MenuBarEscaped);
@@ -407,6 +748,51 @@ TEST(RunUtilityOnTerminal, WithoutATerminalSaysSoAndEndsWith2) {
   EXPECT_EQ(RunUtilityOnTerminal(-1, -1, errors), 2);
   EXPECT_NE(errors.str().find("needs a terminal"), std::string::npos) << errors.str();
   EXPECT_EQ(errors.str().back(), '\n');
+}
+
+// A run-time failure elsewhere than in a save still ends the run with 255,
+// and the report's lines stay on the errors after the terminal is given
+// back: here the keyboard ends (the terminal hangs up) while the menus run.
+TEST(RunUtilityOnTerminal, AFailureElsewhereEndsWith255AndItsReportStaysOnTheErrors) {
+  ScopedVariable term("TERM", "xterm-256color");
+  TempTree home("vescfg_hangup");
+  ScopedVariable vespera("VESPERA", home.Root.string());
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  pty.Resize(80, 25);
+  Pipe report;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A session of its own, without a controlling terminal: the hang-up
+    // ends the keyboard's input and sends no signal.
+    ::setsid();
+    ::close(pty.Master);
+    std::ostringstream errors;
+    const int code = RunUtilityOnTerminal(pty.Slave, pty.Slave, errors);
+    const std::string text = errors.str();
+    const ssize_t ignored = ::write(report.Write, text.data(), text.size());
+    (void)ignored;
+    ::_exit(code);
+  }
+  std::string out;
+  for (int round = 0; round < 400 && out.find("ave current configuration settings and exit") ==
+                                        std::string::npos;
+       ++round) {
+    out += pty.Output();
+  }
+  ASSERT_NE(out.find("ave current configuration settings and exit"), std::string::npos) << out;
+  ::close(pty.Master);
+  pty.Master = -1;
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  report.CloseWrite();
+  const std::string errors = report.ReadAll();
+  const RunErrorLines lines = RunErrorReportLines(DosError::ReadPastEnd, ErrorLocation{});
+  EXPECT_EQ(errors.rfind("Runtime Error : 100 at ", 0), 0u) << errors;
+  EXPECT_NE(errors.find("\n" + lines.Description + "\n"), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(home.Root / "VESPERA.CTL"));
 }
 
 // In the child of the next test: how many marks are still to pass before

@@ -6,6 +6,7 @@
 #include "common/net_address.h"
 #include "common/screen_text.h"
 #include "common/text.h"
+#include "utility/help_row.h"
 #include "utility/line_editor.h"
 #include "utility/pick_list.h"
 #include "utility/shadow_box.h"
@@ -34,9 +35,9 @@ constexpr int BaudFieldWidth = 6;
 constexpr std::int32_t LowestLocalBaudMask = 1;
 constexpr std::int32_t HighestLocalBaudMask = 99999;
 
-constexpr int HelpRow = 24;
 constexpr std::string_view BaudMaskRefused =
     "Not a valid baud rate; Enter a number from 1 to 99999";
+constexpr std::string_view AddressRefused = "Not an address: kept ";
 
 }  // namespace
 
@@ -71,9 +72,14 @@ void EditSystemAddress(TextUi& ui, Settings& settings) {
   const bool entered = EditLine(ui, 35, 7, AddressFieldWidth, FieldFg, FieldBg, EditText, text);
   RestoreScreen(ui.Slots, ui.Screen, 2);
   if (!entered) return;
-  // A text that is not an address does not replace the one there is.
+  // A text that is not an address does not replace the one there is, and
+  // the menu that opens next says so on the help row.
   NetAddress parsed;
-  if (ParseNetAddress(text, settings.SystemAddress, parsed)) settings.SystemAddress = parsed;
+  if (ParseNetAddress(text, settings.SystemAddress, parsed)) {
+    settings.SystemAddress = parsed;
+    return;
+  }
+  ui.Notice = std::string(AddressRefused) + FormatNetAddress(settings.SystemAddress);
 }
 
 void EditLocalBaud(TextUi& ui, Settings& settings) {
@@ -89,7 +95,7 @@ void EditLocalBaud(TextUi& ui, Settings& settings) {
     }
     // Refused: the reason stays on the help row while the value there was
     // is edited again.
-    WriteHighlightedAt(ui.Screen, 1, HelpRow, CentreText(BaudMaskRefused, ScreenColumns));
+    ShowOnHelpRow(ui.Screen, BaudMaskRefused);
   }
   RestoreScreen(ui.Slots, ui.Screen, 2);
 }

@@ -25,7 +25,9 @@ void PickMailerSoftware(TextUi& ui, Settings& settings);
 // offered with all four parts (".0" for point 0). Enter stores what the
 // text parses to, the address before the edit giving the parts the text
 // leaves out; a text that does not parse as an address keeps the address
-// as it was. Esc changes nothing. Slot 2 is restored at the end.
+// as it was, and the next menu list shows "Not an address: kept " and that
+// address (FormatNetAddress) on the help row until the next key
+// (TextUi::Notice). Esc changes nothing. Slot 2 is restored at the end.
 void EditSystemAddress(TextUi& ui, Settings& settings);
 
 // Entry box from column 27, row 6 to column 53, row 8, the field (6

@@ -60,7 +60,14 @@ KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
       const KeyByte key = ReadKeyByte(fd, timeoutMs);
       // Stopped and continued, or resized, meanwhile: shown again whole,
       // then the wait goes on.
-      if (key.Status != KeyByteStatus::Repaint) return key;
+      if (key.Status == KeyByteStatus::Repaint) continue;
+      if (key.Status == KeyByteStatus::Byte && key.Value == RepaintKey) {
+        terminal.Redraw();
+        continue;
+      }
+      // A terminal too small shows no screen to type at.
+      if (key.Status == KeyByteStatus::Byte && !terminal.ShowsGrid()) continue;
+      return key;
     }
   });
 }

@@ -10,12 +10,16 @@
 //   TerminalScreen terminal(STDOUT_FILENO, caps, ScreenMode::Alternate);
 //   ui.Keys.Next = TerminalKeyboardSource(STDIN_FILENO, terminal, ui.Screen);
 
+#include <cstdint>
 #include <functional>
 
 #include "common/host/keys.h"
 #include "common/host/terminal.h"
 #include "common/screen_grid.h"
 #include "utility/key_reader.h"
+
+// The key that paints the whole screen again: Ctrl+L.
+constexpr std::uint8_t RepaintKey = 12;
 
 // Reads one byte, waiting at most timeoutMs (negative: as long as it takes).
 using KeyByteReader = std::function<KeyByte(int timeoutMs)>;
@@ -29,7 +33,11 @@ KeyStrokeSource TerminalKeySource(KeyByteReader read);
 // on view while the user decides; during a sequence nothing is painted.
 // When the program is stopped and continued, or the terminal resized,
 // during such a wait, the screen is shown again (all of it, see
-// TerminalScreen::Show) and the wait goes on.
+// TerminalScreen::Show) and the wait goes on. Ctrl+L (RepaintKey) at the
+// start of a key paints it all again at any time and is no key itself.
+// While the terminal is smaller than 80 x 24 it shows only the line that
+// says so, and every byte typed is dropped (Ctrl+C still ends the
+// program, as a signal); grown back, it shows the screen where it was.
 // The screen and the terminal holder must outlive the source.
 KeyStrokeSource TerminalKeyboardSource(int fd, TerminalScreen& terminal,
                                        const ScreenGrid& screen);

@@ -133,4 +133,50 @@ TEST(TerminalKeyboardSourceTest, ShowsTheScreenBeforeWaitingAndTimesALoneEsc) {
   EXPECT_THROW(GetKey(keyboard), RunError);
 }
 
+TEST(TerminalKeyboardSourceTest, CtrlLPaintsEverythingAgainAndIsNoKey) {
+  Pipe keys;
+  Pipe display;
+  ScreenGrid screen;
+  VideoSetup(screen);
+  WriteAt(screen, 1, 1, 7, "Waiting here");
+  const TerminalCaps caps = AnsiTerminalCaps();
+  TerminalScreen terminal(display.Write, caps, ScreenMode::InPlace);
+  Keyboard keyboard;
+  keyboard.Next = TerminalKeyboardSource(keys.Read, terminal, screen);
+  keys.Send("a");
+  EXPECT_EQ(GetKey(keyboard), 'a');
+  EXPECT_NE(display.Drain().find("Waiting here"), std::string::npos);
+  // Garbage on the terminal, then Ctrl+L: the whole screen again, cleared
+  // first; the key after it is the next key.
+  keys.Send("\x0c" "b");
+  EXPECT_EQ(GetKey(keyboard), 'b');
+  const std::string again = display.Drain();
+  EXPECT_NE(again.find(caps.Clear), std::string::npos) << again;
+  EXPECT_NE(again.find("Waiting here"), std::string::npos) << again;
+}
+
+TEST(TerminalKeyboardSourceTest, WhileTheTerminalIsTooSmallEveryKeyIsDropped) {
+  Pipe keys;
+  PseudoTerminal display;
+  ASSERT_GE(display.Slave, 0);
+  display.Resize(60, 20);
+  ScreenGrid screen;
+  VideoSetup(screen);
+  WriteAt(screen, 1, 1, 7, "Waiting here");
+  TerminalScreen terminal(display.Slave, AnsiTerminalCaps(), ScreenMode::InPlace);
+  Keyboard keyboard;
+  keyboard.Next = TerminalKeyboardSource(keys.Read, terminal, screen);
+  // Typed while the terminal is 60 x 20 (as the holder took it): Enter, Esc
+  // and an arrow are dropped; Ctrl+L takes the size again, grown back by
+  // then, and the key after it is taken.
+  display.Resize(80, 24);
+  keys.Send("\r" "\x1b" "\x1b[A" "x" "\x0c" "y");
+  EXPECT_EQ(GetKey(keyboard), 'y');
+  const std::string out = display.Output();
+  const std::size_t line = out.find(TerminalTooSmallText);
+  ASSERT_NE(line, std::string::npos) << out;
+  EXPECT_NE(out.find("Waiting here", line), std::string::npos) << "shown again after it";
+  EXPECT_EQ(out.find("Waiting here"), out.find("Waiting here", line)) << "not before it";
+}
+
 }  // namespace

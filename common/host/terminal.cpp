@@ -99,6 +99,10 @@ bool IsFullScreenTerminal(int fd) {
 
 bool StdoutIsFullScreenTerminal() { return IsFullScreenTerminal(STDOUT_FILENO); }
 
+bool ShowsTheGrid(TerminalSize size) {
+  return size.Columns >= LeastTerminalColumns && size.Rows >= LeastTerminalRows;
+}
+
 bool WriteToTerminal(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -124,6 +128,7 @@ TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
       Mode(mode),
       Painter(MakeTerminalPainter(std::move(caps))),
       Repaints(RepaintSignalCount()) {
+  TakeSize();
   const TerminalCaps& c = Painter.Caps;
   std::string restore = TerminalResetBytes(c);
   if (Mode == ScreenMode::Alternate) restore += c.LeaveAlternate;
@@ -139,10 +144,15 @@ TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
 }
 
 TerminalScreen::~TerminalScreen() {
+  const std::lock_guard<std::mutex> locked(Lock);
   const TerminalCaps& c = Painter.Caps;
   std::string out = c.Reset + c.CursorDefault;
   if (Mode == ScreenMode::InPlace && Painter.Painted) {
     out += c.CursorTo[static_cast<std::size_t>(Painter.GridCursor)];
+  } else if (Mode == ScreenMode::InPlace && LoneLineShown) {
+    // Below the line of a terminal too small, for what comes after.
+    const int row = std::clamp((Size.Rows + 1) / 2 + 1, 1, ScreenRows);
+    out += c.CursorTo[static_cast<std::size_t>(CellIndex(1, row))];
   }
   out += c.ShowCursor;
   if (Mode == ScreenMode::Alternate) out += c.LeaveAlternate;
@@ -156,16 +166,57 @@ TerminalScreen::~TerminalScreen() {
   if (OwnsRestore) DisarmRestore();
 }
 
-bool TerminalScreen::Show(const ScreenGrid& grid) {
+void TerminalScreen::TakeSize() {
+  const std::optional<TerminalSize> size = TerminalSizeOf(Fd);
+  Size = size ? *size : TerminalSize{ScreenColumns, ScreenRows};
+  // A terminal that tells no size at all is taken at the grid's.
+  if (Size.Columns == 0 && Size.Rows == 0) Size = TerminalSize{ScreenColumns, ScreenRows};
+  ForgetPainted(Painter);
+  Painter.Rows = std::min(Size.Rows, ScreenRows);
+  LoneLineShown = false;
+}
+
+bool TerminalScreen::Paint(const ScreenGrid& grid) {
   std::string out;
   const unsigned repaints = RepaintSignalCount();
   if (repaints != Repaints) {
     Repaints = repaints;
     if (Mode == ScreenMode::Alternate) out += Painter.Caps.EnterAlternate;
-    ForgetPainted(Painter);
+    TakeSize();
+  }
+  if (!ShowsTheGrid(Size)) {
+    if (LoneLineShown) return WriteToTerminal(Fd, out);
+    PaintLoneLine(Painter, Size.Columns, Size.Rows, TerminalTooSmallText, out);
+    LoneLineShown = true;
+    return WriteToTerminal(Fd, out);
   }
   PaintGrid(Painter, grid, out);
   return WriteToTerminal(Fd, out);
 }
 
-void TerminalScreen::Redraw() { ForgetPainted(Painter); }
+bool TerminalScreen::Show(const ScreenGrid& grid) {
+  const std::lock_guard<std::mutex> locked(Lock);
+  Last = grid;
+  HasShown = true;
+  return Paint(grid);
+}
+
+void TerminalScreen::Redraw() {
+  const std::lock_guard<std::mutex> locked(Lock);
+  TakeSize();
+}
+
+bool TerminalScreen::RepaintShown() {
+  const std::lock_guard<std::mutex> locked(Lock);
+  if (!HasShown) return true;
+  std::string out;
+  if (Mode == ScreenMode::Alternate) out += Painter.Caps.EnterAlternate;
+  if (!WriteToTerminal(Fd, out)) return false;
+  TakeSize();
+  return Paint(Last);
+}
+
+bool TerminalScreen::ShowsGrid() const {
+  const std::lock_guard<std::mutex> locked(Lock);
+  return ShowsTheGrid(Size);
+}

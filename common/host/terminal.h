@@ -2,6 +2,7 @@
 // The terminal the screen grid is shown on: whether there is one fit for
 // the full screen, and the holder that owns it while the grid is shown.
 
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,19 @@ struct TerminalSize {
   int Columns = 0;
   int Rows = 0;
 };
+
+// The least terminal the grid is shown on while a program runs: 80
+// columns and 24 rows. On a terminal of 24 rows the grid's row 25 is not
+// shown; the screens of a program that runs on one leave it blank.
+constexpr int LeastTerminalColumns = ScreenColumns;
+constexpr int LeastTerminalRows = ScreenRows - 1;
+
+// What the screen holder shows instead of the grid while the terminal is
+// smaller than that.
+constexpr std::string_view TerminalTooSmallText = "Make the terminal at least 80 x 24";
+
+// Whether a terminal of this size shows the grid.
+bool ShowsTheGrid(TerminalSize size);
 
 // The size of the terminal on the descriptor; nothing when it is not a
 // terminal. A terminal that reports no size (0 x 0) is taken at the size
@@ -35,7 +49,15 @@ bool WriteToTerminal(int fd, std::string_view bytes);
 // (the configuration utility).
 enum class ScreenMode { InPlace, Alternate };
 
-// Owns the terminal while the grid is shown on it. At its end, and also at
+// Owns the terminal while the grid is shown on it. It paints the rows of
+// the grid that the terminal has room for (row 25 only on a terminal of 25
+// rows or more); while the terminal is smaller than 80 x 24 it shows
+// TerminalTooSmallText alone, centred, and the grid again, whole, once the
+// terminal has grown back. The terminal's size is taken when the holder is
+// made and again after each repaint signal and each Redraw; a descriptor
+// that is no terminal counts as one of 80 x 25.
+//
+// At its end, and also at
 // a normal program exit and on SIGINT, SIGTERM or SIGHUP (after which the
 // signal takes its former course), the terminal gets its attributes reset,
 // its default cursor style and a visible cursor back, and the alternate
@@ -56,13 +78,29 @@ class TerminalScreen {
   // and its shell wrote on the screen meanwhile, or the terminal was
   // resized). False when the terminal refused the bytes.
   bool Show(const ScreenGrid& grid);
-  // The next Show paints everything.
+  // The next Show takes the terminal's size again and paints everything.
   void Redraw();
+  // Paints again, whole and at once, the grid of the last Show (or the
+  // line of a terminal too small), the terminal's size taken again. Safe
+  // to call from another thread than Show's (common/host/screen_watch.h).
+  bool RepaintShown();
+  // Whether the terminal showed the grid at the last Show: false while it
+  // is smaller than 80 x 24.
+  bool ShowsGrid() const;
 
  private:
+  // With Lock held.
+  void TakeSize();
+  bool Paint(const ScreenGrid& grid);
+
   int Fd;
   ScreenMode Mode;
   TerminalPainter Painter;
   bool OwnsRestore = false;
   unsigned Repaints = 0;  // RepaintSignalCount() at the last full paint
+  TerminalSize Size{ScreenColumns, ScreenRows};
+  bool LoneLineShown = false;  // TerminalTooSmallText is on view, at Size
+  bool HasShown = false;
+  ScreenGrid Last;  // the grid of the last Show
+  mutable std::mutex Lock;
 };

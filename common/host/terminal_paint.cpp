@@ -74,7 +74,7 @@ const std::string& StyleBytes(const TerminalCaps& caps, CursorStyle style) {
 void PaintCursor(TerminalPainter& painter, const ScreenGrid& grid,
                  std::string& out) {
   const int column = std::clamp(grid.CursorColumn, 1, ScreenColumns);
-  const int row = std::clamp(grid.CursorRow, 1, ScreenRows);
+  const int row = std::clamp(grid.CursorRow, 1, painter.Rows);
   const int cell = CellIndex(column, row);
   painter.GridCursor = cell;
   if (!CursorVisible(grid)) {
@@ -120,8 +120,8 @@ void PaintGrid(TerminalPainter& painter, const ScreenGrid& grid,
     out += painter.Caps.Clear;
     painter.At = -1;
   }
-  const int lastCell =
-      painter.Caps.LastCellScrolls ? ScreenCellCount - 1 : ScreenCellCount;
+  const int cells = ScreenColumns * painter.Rows;
+  const int lastCell = painter.Caps.LastCellScrolls ? cells - 1 : cells;
   for (int cell = 0; cell < lastCell; ++cell) {
     const ScreenCell value = grid.Cells[static_cast<std::size_t>(cell)];
     if (!full && value == painter.Shown[static_cast<std::size_t>(cell)]) {
@@ -139,6 +139,21 @@ void ForgetPainted(TerminalPainter& painter) {
   painter.At = -1;
   painter.CursorShown = -1;
   painter.Style = -1;
+}
+
+void PaintLoneLine(TerminalPainter& painter, int columns, int rows, std::string_view text,
+                   std::string& out) {
+  const int width = std::clamp(columns, 1, ScreenColumns);
+  const std::string_view shown = text.substr(0, static_cast<std::size_t>(width));
+  const int column = (width - static_cast<int>(shown.size())) / 2 + 1;
+  const int row = std::clamp((rows + 1) / 2, 1, ScreenRows);
+  out += painter.Caps.HideCursor;
+  out += painter.Caps.Reset;
+  out += painter.Caps.Clear;
+  out += painter.Caps.CursorTo[static_cast<std::size_t>(CellIndex(column, row))];
+  out += shown;
+  ForgetPainted(painter);
+  painter.CursorShown = 0;
 }
 
 std::string TerminalResetBytes(const TerminalCaps& caps) {

@@ -10,6 +10,7 @@
 // blinking). Characters are code page 437 glyphs in UTF-8.
 
 #include <string>
+#include <string_view>
 
 #include "common/host/terminal_caps.h"
 #include "common/screen_grid.h"
@@ -32,6 +33,9 @@ struct TerminalPainter {
   int Style = -1;
   // The grid's cursor cell at the last paint.
   int GridCursor = 0;
+  // The rows of the grid that the terminal has room for, from row 1: all
+  // 25, or 24 on a terminal of 24 rows, where row 25 is not painted.
+  int Rows = ScreenRows;
 };
 
 TerminalPainter MakeTerminalPainter(TerminalCaps caps);
@@ -44,6 +48,14 @@ void PaintGrid(TerminalPainter& painter, const ScreenGrid& grid,
 // Forgets what the terminal shows: the next paint draws everything again
 // (after the terminal was cleared or resized behind the painter's back).
 void ForgetPainted(TerminalPainter& painter);
+
+// Appends the bytes that clear a terminal of columns x rows and show the
+// text alone on it, centred on its middle row (the row and column kept
+// within the grid's 80 x 25) and cut to its width, in the terminal's own
+// colours with the cursor hidden. The painter forgets what was painted:
+// the next PaintGrid paints everything.
+void PaintLoneLine(TerminalPainter& painter, int columns, int rows, std::string_view text,
+                   std::string& out);
 
 // The bytes that give the terminal back in its normal state: attributes
 // off, the default cursor style, the cursor shown.

@@ -394,6 +394,82 @@ TEST(PaintGrid, ForgottenPaintDrawsEverythingAgain) {
   EXPECT_TRUE(ShowsGrid(t, grid, caps));
 }
 
+TEST(PaintGrid, OnATerminalOf24RowsRow25IsNeverPainted) {
+  for (const bool lastCellScrolls : {false, true}) {
+    SCOPED_TRACE(lastCellScrolls ? "the last cell scrolls" : "delayed wrap");
+    TerminalCaps caps = AnsiTerminalCaps();
+    caps.LastCellScrolls = lastCellScrolls;
+    ScreenGrid grid;
+    VideoSetup(grid);
+    for (ScreenCell& cell : grid.Cells) cell = {'x', 0x1F};
+    PlaceCursor(grid, 10, 25);
+    TerminalPainter painter = MakeTerminalPainter(caps);
+    painter.Rows = 24;
+    std::string out;
+    PaintGrid(painter, grid, out);
+    // A change on row 25 later sends nothing for it.
+    WriteAt(grid, 1, 25, 0x4E, "changed");
+    std::string later;
+    PaintGrid(painter, grid, later);
+    FakeTerminal t;
+    Feed(t, out + later);
+    EXPECT_FALSE(t.Scrolled);
+    const int last = 24 * ScreenColumns - (lastCellScrolls ? 1 : 0);
+    for (int i = 0; i < ScreenCellCount; ++i) {
+      ASSERT_EQ(t.Cells[static_cast<std::size_t>(i)].Writes, i < last ? 1 : 0) << "cell " << i;
+    }
+    // The cursor of row 25 stands on row 24, the last the terminal has.
+    EXPECT_EQ(t.Row, 23);
+    EXPECT_EQ(t.Column, 9);
+  }
+}
+
+TEST(PaintLoneLine, ClearsAndCentresTheLineAloneThenTheNextPaintIsWhole) {
+  struct Case {
+    int Columns, Rows;
+    int Row, Column;  // 0-based, where the line starts
+    std::string Shown;
+  };
+  const std::string text = "Make the terminal at least 80 x 24";
+  const std::vector<Case> cases = {
+      {60, 20, 9, 13, text},
+      {79, 25, 12, 22, text},
+      {80, 1, 0, 23, text},
+      {20, 5, 2, 0, text.substr(0, 20)},
+      {132, 60, 24, 23, text},
+  };
+  const ScreenGrid grid = BusyGrid();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Columns) + " x " + std::to_string(c.Rows));
+    const TerminalCaps caps = AnsiTerminalCaps();
+    TerminalPainter painter = MakeTerminalPainter(caps);
+    std::string first;
+    PaintGrid(painter, grid, first);
+    std::string out;
+    PaintLoneLine(painter, c.Columns, c.Rows, text, out);
+    FakeTerminal t;
+    Feed(t, first + out);
+    EXPECT_TRUE(t.NotUnderstood.empty());
+    EXPECT_FALSE(t.CursorShown);
+    for (int i = 0; i < ScreenCellCount; ++i) {
+      const int row = i / ScreenColumns;
+      const int column = i % ScreenColumns;
+      const int at = column - c.Column;
+      const bool inLine = row == c.Row && at >= 0 && at < static_cast<int>(c.Shown.size());
+      const FakeCell& cell = t.Cells[static_cast<std::size_t>(i)];
+      ASSERT_EQ(cell.Glyph, inLine ? std::string(1, c.Shown[static_cast<std::size_t>(at)]) : " ")
+          << "row " << row << ", column " << column;
+      if (inLine) {
+        EXPECT_EQ(cell.Fg, -1);
+        EXPECT_EQ(cell.Bg, -1);
+      }
+    }
+    std::string again;
+    PaintGrid(painter, grid, again);
+    EXPECT_EQ(again, first) << "everything painted again";
+  }
+}
+
 TEST(TerminalResetBytes, AttributesCursorStyleAndVisibility) {
   const TerminalCaps caps = AnsiTerminalCaps();
   FakeTerminal t;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/host/repaint_signals.h"
 #include "tests/support/scoped_variable.h"
@@ -149,6 +150,120 @@ TEST(TerminalScreen, AfterAContinueOrAResizeEverythingIsPaintedAgain) {
     }
   }
   DisarmRepaintSignals(armed);
+}
+
+// The bytes a painter of a terminal with that many rows sends for the
+// grid's first paint.
+std::string FirstPaint(const TerminalCaps& caps, const ScreenGrid& grid, int rows) {
+  TerminalPainter painter = MakeTerminalPainter(caps);
+  painter.Rows = rows;
+  std::string out;
+  PaintGrid(painter, grid, out);
+  return out;
+}
+
+std::string LonePaint(const TerminalCaps& caps, int columns, int rows) {
+  TerminalPainter painter = MakeTerminalPainter(caps);
+  std::string out;
+  PaintLoneLine(painter, columns, rows, TerminalTooSmallText, out);
+  return out;
+}
+
+TEST(TerminalScreen, ShowsTheRowsTheTerminalHasRoomForOrTheLineThatItIsTooSmall) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  WriteAt(grid, 1, 1, 0x1F, "Menu");
+  struct Case {
+    int Columns, Rows;
+    bool Grid;
+    std::string Paint;
+  };
+  const std::vector<Case> cases = {
+      {80, 25, true, FirstPaint(caps, grid, 25)},
+      {120, 40, true, FirstPaint(caps, grid, 25)},
+      {80, 24, true, FirstPaint(caps, grid, 24)},
+      {79, 24, false, LonePaint(caps, 79, 24)},
+      {80, 23, false, LonePaint(caps, 80, 23)},
+      {60, 20, false, LonePaint(caps, 60, 20)},
+  };
+  EXPECT_EQ(TerminalTooSmallText, "Make the terminal at least 80 x 24");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Columns) + " x " + std::to_string(c.Rows));
+    EXPECT_EQ(ShowsTheGrid(TerminalSize{c.Columns, c.Rows}), c.Grid);
+    PseudoTerminal pty;
+    ASSERT_GE(pty.Slave, 0);
+    pty.Resize(c.Columns, c.Rows);
+    TerminalScreen screen(pty.Slave, caps, ScreenMode::InPlace);
+    EXPECT_EQ(screen.ShowsGrid(), c.Grid);
+    ASSERT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pty.Output(), c.Paint);
+    // Shown once: nothing more while nothing changes.
+    WriteAt(grid, 1, 2, 0x1F, "x");
+    ASSERT_TRUE(screen.Show(grid));
+    const std::string more = pty.Output();
+    EXPECT_EQ(more.empty(), !c.Grid) << more;
+    WriteAt(grid, 1, 2, 0x07, " ");
+  }
+}
+
+TEST(TerminalScreen, GrownBackItShowsTheGridWholeWhereItWas) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  WriteAt(grid, 3, 7, 0x4E, "where it was");
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  pty.Resize(80, 25);
+  const int armed = ArmRepaintSignals(nullptr);
+  ASSERT_GE(armed, 0);
+  {
+    TerminalScreen screen(pty.Slave, caps, ScreenMode::Alternate);
+    ASSERT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pty.Output(), caps.EnterAlternate + FirstPaint(caps, grid, 25));
+    // Made smaller: the line; the size comes with the repaint signal.
+    pty.Resize(60, 20);
+    ::raise(SIGWINCH);
+    ASSERT_TRUE(screen.Show(grid));
+    EXPECT_FALSE(screen.ShowsGrid());
+    EXPECT_EQ(pty.Output(), caps.EnterAlternate + LonePaint(caps, 60, 20));
+    // Grown back: all of it again.
+    pty.Resize(80, 24);
+    ::raise(SIGWINCH);
+    ASSERT_TRUE(screen.Show(grid));
+    EXPECT_TRUE(screen.ShowsGrid());
+    EXPECT_EQ(pty.Output(), caps.EnterAlternate + FirstPaint(caps, grid, 24));
+    // Redraw takes the size too, without a signal.
+    pty.Resize(80, 25);
+    screen.Redraw();
+    ASSERT_TRUE(screen.Show(grid));
+    EXPECT_EQ(pty.Output(), FirstPaint(caps, grid, 25));
+  }
+  DisarmRepaintSignals(armed);
+}
+
+TEST(TerminalScreen, RepaintShownPaintsTheLastGridAgainAtOnce) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  WriteAt(grid, 3, 7, 0x4E, "shown");
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  pty.Resize(80, 25);
+  TerminalScreen screen(pty.Slave, caps, ScreenMode::InPlace);
+  EXPECT_TRUE(screen.RepaintShown()) << "nothing shown yet, nothing to paint";
+  EXPECT_EQ(pty.Output(), "");
+  ASSERT_TRUE(screen.Show(grid));
+  const std::string first = pty.Output();
+  EXPECT_EQ(first, FirstPaint(caps, grid, 25));
+  // Drawn on since, but not shown: the grid of the last Show comes back.
+  WriteAt(grid, 3, 7, 0x4E, "other");
+  pty.Resize(70, 25);
+  EXPECT_TRUE(screen.RepaintShown());
+  EXPECT_EQ(pty.Output(), LonePaint(caps, 70, 25));
+  pty.Resize(80, 25);
+  EXPECT_TRUE(screen.RepaintShown());
+  EXPECT_EQ(pty.Output(), first);
 }
 
 TEST(TerminalScreen, WriteFailureIsReported) {
