@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "common/control_reader.h"
+#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
-#include "common/host/program_dir.h"
 #include "common/host/run_lock.h"
 #include "common/host/staged_file.h"
 #include "common/host/terminal.h"
@@ -38,6 +38,13 @@ namespace {
 // in ":", "\" or "/").
 std::string DirectoryText(const std::string& value) {
   return UpperCase(AddTrailingBackslash(value));
+}
+
+// Where VESPERA.CTL is (common/host/control_dir.h); VESPERA's directory as
+// a run has always taken it, upper case and cut to 255.
+std::string HomeDirectory() {
+  const std::string dir = ControlDirectory();
+  return GetEnv("VESPERA").empty() ? dir : DirectoryText(dir);
 }
 
 // How long a run waits for another run to end before it stops.
@@ -280,7 +287,7 @@ void WriteBulletins(Console& console, Settings& settings, RunContext& run, Outpu
 // The whole run up to "All Done"; ends early by throwing.
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
-  run.HomeDir = DirectoryText(GetProgramDir());
+  run.HomeDir = HomeDirectory();
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
   SetDefaults(settings);
   ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
