@@ -30,6 +30,7 @@
 #include "generator/mailer_files.h"
 #include "generator/ra_files.h"
 #include "generator/run_time_report.h"
+#include "generator/usage_text.h"
 
 namespace {
 
@@ -284,6 +285,18 @@ void WriteBulletins(Console& console, Settings& settings, RunContext& run, Outpu
   CommitBulletins(bulletins);
 }
 
+// The usage on the console, a line at a time.
+void WriteUsageLines(Console& console) {
+  const std::string usage = UsageText();
+  std::size_t start = 0;
+  while (start < usage.size()) {
+    const std::size_t end = usage.find('\n', start);
+    WriteColouredWhole(console, 7, std::string_view(usage).substr(start, end - start));
+    ConsoleLineEnd(console);
+    start = end == std::string::npos ? usage.size() : end + 1;
+  }
+}
+
 // The whole run up to "All Done"; ends early by throwing.
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
@@ -293,11 +306,13 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
   switch (ApplySwitches(settings, parameters)) {
     case SwitchOutcome::Help: ShowHelp(console); return 0;
+    case SwitchOutcome::Usage: WriteUsageLines(console); return 0;
     case SwitchOutcome::Version: WriteColouredLine(console, 7, VersionLine("vespera")); return 0;
     case SwitchOutcome::Run: break;
   }
   SwitchOffUnnamedEmulations(settings);
   ShowBanner(console);
+  ReportIgnoredOptions(console, parameters);
 
   CheckSomethingToProduce(console, settings, run);
   ReadRemoteAccess(console, run);
@@ -341,14 +356,49 @@ int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
 // The descriptor of standard output, the terminal the screen is shown on.
 constexpr int StandardOutput = 1;
 
-bool AsksForVersion(const std::vector<std::string>& parameters) {
-  return SwitchOutcomeOf(parameters) == SwitchOutcome::Version;
+// The answers written as plain lines on any output, before anything is read.
+bool AnsweredAtOnce(const std::vector<std::string>& parameters) {
+  const SwitchOutcome outcome = SwitchOutcomeOf(parameters);
+  return outcome == SwitchOutcome::Version || outcome == SwitchOutcome::Usage;
 }
 
-// The version line alone; a failed write is a failure of the run.
-int WriteVersionLine(std::ostream& progress) {
-  progress << VersionLine("vespera") << '\n' << std::flush;
+// The version line or the usage alone; a failed write is a failure of the
+// run.
+int WriteAnswer(std::ostream& progress, const std::vector<std::string>& parameters) {
+  if (SwitchOutcomeOf(parameters) == SwitchOutcome::Usage) {
+    progress << UsageText() << std::flush;
+  } else {
+    progress << VersionLine("vespera") << '\n' << std::flush;
+  }
   return progress ? 0 : RunErrorExitCode;
+}
+
+// The switches by their normalised text.
+struct SwitchName {
+  std::string_view Text;
+  SwitchWord Word;
+};
+constexpr std::array<SwitchName, 10> SwitchNames = {{
+    {"-?", SwitchWord::HelpScreen},
+    {"-HELP", SwitchWord::HelpScreen},
+    {"--HELP", SwitchWord::Usage},
+    {"--VERSION", SwitchWord::Version},
+    {"-SYSOP", SwitchWord::Sysop},
+    {"-HIDDEN", SwitchWord::Hidden},
+    {"-HANDLES", SwitchWord::Handles},
+    {"-NOASCII", SwitchWord::NoAscii},
+    {"-NOANSI", SwitchWord::NoAnsi},
+    {"-NOAVATAR", SwitchWord::NoAvatar},
+}};
+
+// The outcome a switch ends the switches with; Run for the others.
+SwitchOutcome EndingOutcome(SwitchWord word) {
+  switch (word) {
+    case SwitchWord::HelpScreen: return SwitchOutcome::Help;
+    case SwitchWord::Usage: return SwitchOutcome::Usage;
+    case SwitchWord::Version: return SwitchOutcome::Version;
+    default: return SwitchOutcome::Run;
+  }
 }
 
 }  // namespace
@@ -359,19 +409,49 @@ std::string NormaliseSwitch(const std::string& parameter) {
   return text;
 }
 
+SwitchWord SwitchWordOf(const std::string& parameter) {
+  const std::string text = NormaliseSwitch(parameter);
+  for (const SwitchName& name : SwitchNames) {
+    if (text == name.Text) return name.Word;
+  }
+  return SwitchWord::Unknown;
+}
+
 SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
-    const std::string text = NormaliseSwitch(parameter);
-    if (text == "-?" || text == "-HELP" || text == "--HELP") return SwitchOutcome::Help;
-    if (text == "--VERSION") return SwitchOutcome::Version;
-    if (text == "-SYSOP") settings.IncludeSysop = true;
-    if (text == "-HIDDEN") settings.IncludeHidden = true;
-    if (text == "-HANDLES") settings.UseHandles = true;
-    if (text == "-NOASCII") settings.ASCII = false;
-    if (text == "-NOANSI") settings.ANSi = false;
-    if (text == "-NOAVATAR") settings.AVATAR = false;
+    const SwitchWord word = SwitchWordOf(parameter);
+    const SwitchOutcome ending = EndingOutcome(word);
+    if (ending != SwitchOutcome::Run) return ending;
+    if (word == SwitchWord::Sysop) settings.IncludeSysop = true;
+    if (word == SwitchWord::Hidden) settings.IncludeHidden = true;
+    if (word == SwitchWord::Handles) settings.UseHandles = true;
+    if (word == SwitchWord::NoAscii) settings.ASCII = false;
+    if (word == SwitchWord::NoAnsi) settings.ANSi = false;
+    if (word == SwitchWord::NoAvatar) settings.AVATAR = false;
   }
   return SwitchOutcome::Run;
+}
+
+std::vector<std::string> IgnoredOptions(const std::vector<std::string>& parameters) {
+  std::vector<std::string> ignored;
+  for (const std::string& parameter : parameters) {
+    const SwitchWord word = SwitchWordOf(parameter);
+    if (EndingOutcome(word) != SwitchOutcome::Run) break;
+    if (word == SwitchWord::Unknown) ignored.push_back(parameter);
+  }
+  return ignored;
+}
+
+void ReportIgnoredOptions(Console& console, const std::vector<std::string>& parameters) {
+  const std::vector<std::string> ignored = IgnoredOptions(parameters);
+  if (ignored.empty()) return;
+  SelectConsoleStream(console, ConsoleStream::Errors);
+  for (const std::string& option : ignored) {
+    WriteColoured(console, 15, "Ignored option : ");
+    WriteColouredWhole(console, 7, option);
+    ConsoleLineEnd(console);
+  }
+  SelectConsoleStream(console, ConsoleStream::Progress);
 }
 
 SwitchOutcome SwitchOutcomeOf(const std::vector<std::string>& parameters) {
@@ -395,7 +475,7 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors) {
-  if (AsksForVersion(parameters)) return WriteVersionLine(progress);
+  if (AnsweredAtOnce(parameters)) return WriteAnswer(progress, parameters);
   Console console = PlainConsole(progress, errors);
   return RunOnConsole(console, parameters);
 }
@@ -412,7 +492,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors) {
-  if (!AsksForVersion(parameters) && StdoutIsFullScreenTerminal()) {
+  if (!AnsweredAtOnce(parameters) && StdoutIsFullScreenTerminal()) {
     if (std::optional<TerminalCaps> caps = TerminalCapsFromEnvironment()) {
       return RunGeneratorOnScreen(parameters, std::move(*caps));
     }

@@ -21,6 +21,7 @@
 //
 // Exit codes: 0 after a normal run and after the help screen, the ErrorCode
 // of a planned stop, 255 after a run-time failure.
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,13 +38,38 @@ std::string NormaliseSwitch(const std::string& parameter);
 // Longest parameter looked at.
 constexpr std::size_t SwitchTextMax = 127;
 
-enum class SwitchOutcome { Run, Help, Version };
+enum class SwitchOutcome { Run, Help, Usage, Version };
+
+// What one parameter is, once normalised.
+enum class SwitchWord : std::uint8_t {
+  Unknown,     // no switch: reported as an ignored option
+  HelpScreen,  // -? -HELP
+  Usage,       // --HELP
+  Version,     // --VERSION
+  Sysop,       // -SYSOP
+  Hidden,      // -HIDDEN
+  Handles,     // -HANDLES
+  NoAscii,     // -NOASCII
+  NoAnsi,      // -NOANSI
+  NoAvatar,    // -NOAVATAR
+};
+SwitchWord SwitchWordOf(const std::string& parameter);
 
 // Applies the parameters in order: -SYSOP, -HIDDEN, -HANDLES, -NOASCII,
-// -NOANSI, -NOAVATAR; -?, -HELP or --HELP gives Help and --VERSION gives
-// Version at once (later parameters are not looked at). Any other parameter
-// is ignored, --SYSOP among them.
+// -NOANSI, -NOAVATAR; -? or -HELP gives Help (the help screen), --HELP
+// Usage (the Unix usage) and --VERSION Version at once (later parameters
+// are not looked at). Any other parameter changes nothing, --SYSOP among
+// them.
 SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters);
+
+// The parameters, as given, that ApplySwitches passes over as no switch,
+// up to the one that ends it early; in order.
+std::vector<std::string> IgnoredOptions(const std::vector<std::string>& parameters);
+
+// Writes "Ignored option : " and the parameter as given, whole, one line
+// for each of IgnoredOptions, on the error stream; the console is left on
+// the progress stream.
+void ReportIgnoredOptions(Console& console, const std::vector<std::string>& parameters);
 
 // What the parameters end in, as ApplySwitches finds it, without any
 // settings to apply them to.
@@ -62,7 +88,10 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 // The whole run with the given parameters (without the program name),
 // console lines on the two streams. Returns the exit code. When the
 // parameters ask for the version, its line "vespera v0.29" is all that is
-// written (on the progress stream), before anything is read.
+// written (on the progress stream), before anything is read; so is the
+// usage (generator/usage_text.h) when they ask for it. A parameter that is
+// no switch is reported on the error stream once the run has begun
+// (ReportIgnoredOptions), and the run goes on.
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors);
 
@@ -73,7 +102,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 // The program's run: on the screen when standard output is a terminal of at
 // least 80 x 25 that can place its cursor, otherwise plain lines on the two
-// streams, without a single escape byte. The version line is a plain line
-// on any output.
+// streams, without a single escape byte. The version line and the usage are
+// plain lines on any output.
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors);

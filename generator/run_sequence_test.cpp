@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "generator/usage_text.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ TEST(Switches, EachSetsItsSettingUnknownOnesAreIgnored) {
       {{"-NOASCII", "-HELP", "-SYSOP"}, SwitchOutcome::Help, false, true, false, false, true, true},
       {{"/?"}, SwitchOutcome::Help, false, true, false, true, true, true},
       {{"-help"}, SwitchOutcome::Help, false, true, false, true, true, true},
-      {{"--help"}, SwitchOutcome::Help, false, true, false, true, true, true},
-      {{"-SYSOP", "--Help", "-HANDLES"}, SwitchOutcome::Help, true, true, false, true, true, true},
+      {{"--help"}, SwitchOutcome::Usage, false, true, false, true, true, true},
+      {{"-SYSOP", "--Help", "-HANDLES"}, SwitchOutcome::Usage, true, true, false, true, true, true},
+      {{"/-help", "-?"}, SwitchOutcome::Usage, false, true, false, true, true, true},
       {{"--version"}, SwitchOutcome::Version, false, true, false, true, true, true},
       {{"-NOASCII", "--VERSION", "-NOANSI", "-?"}, SwitchOutcome::Version, false, true, false,
        false, true, true},
@@ -76,11 +78,51 @@ TEST(Switches, EachSetsItsSettingUnknownOnesAreIgnored) {
 TEST(Switches, OutcomeWithoutSettingsIsThatOfApplying) {
   EXPECT_EQ(SwitchOutcomeOf({}), SwitchOutcome::Run);
   EXPECT_EQ(SwitchOutcomeOf({"-sysop", "--version", "-help"}), SwitchOutcome::Version);
-  EXPECT_EQ(SwitchOutcomeOf({"-noansi", "--help", "--version"}), SwitchOutcome::Help);
+  EXPECT_EQ(SwitchOutcomeOf({"-noansi", "--help", "--version"}), SwitchOutcome::Usage);
+  EXPECT_EQ(SwitchOutcomeOf({"-noansi", "-help", "--version"}), SwitchOutcome::Help);
+}
+
+// Every parameter that is no switch, as given, up to one that ends the
+// switches.
+TEST(Switches, TheIgnoredOnesAreThoseThatAreNoSwitch) {
+  const struct {
+    std::vector<std::string> Parameters;
+    std::vector<std::string> Ignored;
+  } cases[] = {
+      {{}, {}},
+      {{"-SYSOP", "/hidden", "-Handles", "-noascii", "/NOANSI", "-NoAvatar"}, {}},
+      {{"--noavatar"}, {"--noavatar"}},
+      {{"--dry-run"}, {"--dry-run"}},
+      {{"-NOAVTAR"}, {"-NOAVTAR"}},
+      {{"--SYSOP", "-SYSOPX", "SYSOP", "", "-NOANSI", "x y"}, {"--SYSOP", "-SYSOPX", "SYSOP", "", "x y"}},
+      {{"--versions", "---help", "--?", "-VERSION"}, {"--versions", "---help", "--?", "-VERSION"}},
+      // Nothing after the switch that ends them is looked at.
+      {{"--dry-run", "-?", "--later"}, {"--dry-run"}},
+      {{"--dry-run", "--help", "--later"}, {"--dry-run"}},
+      {{"--version", "--later"}, {}},
+      // A long parameter is reported whole, though compared by its first 127.
+      {{"-" + std::string(200, 'x')}, {"-" + std::string(200, 'x')}},
+      {{"-NOAVATAR" + std::string(200, ' ')}, {"-NOAVATAR" + std::string(200, ' ')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IgnoredOptions(c.Parameters), c.Ignored) << ::testing::PrintToString(c.Parameters);
+  }
+}
+
+TEST(Switches, EachIgnoredOptionIsReportedOnTheErrorStream) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console = PlainConsole(out, err);
+  const std::string longOption = "--" + std::string(150, 'z');
+  ReportIgnoredOptions(console, {"--noavatar", "-SYSOP", "--dry-run", longOption});
+  WriteColouredLine(console, 7, "next");
+  EXPECT_EQ(err.str(), "Ignored option : --noavatar\nIgnored option : --dry-run\n"
+                       "Ignored option : " + longOption + "\n");
+  EXPECT_EQ(out.str(), "next\n");
 }
 
 // --version is the one line on the progress stream, whatever stands after
-// it; --help is the help of -?.
+// it; --help is the usage, -? the help screen.
 TEST(Run, VersionAndHelpEndTheRunWithZero) {
   std::ostringstream progress;
   std::ostringstream errors;
@@ -92,9 +134,9 @@ TEST(Run, VersionAndHelpEndTheRunWithZero) {
   std::ostringstream longHelp;
   std::ostringstream noErrors;
   EXPECT_EQ(RunGenerator({"-?"}, dosHelp, noErrors), 0);
-  EXPECT_EQ(RunGenerator({"--help"}, longHelp, noErrors), 0);
+  EXPECT_EQ(RunGenerator({"--dry-run", "--help", "-?"}, longHelp, noErrors), 0);
   EXPECT_NE(dosHelp.str(), "");
-  EXPECT_EQ(longHelp.str(), dosHelp.str());
+  EXPECT_EQ(longHelp.str(), UsageText());
   EXPECT_EQ(noErrors.str(), "");
 }
 

@@ -179,21 +179,39 @@ TEST_F(Installed, VesperaVersionOnATerminalIsOneLine) {
   EXPECT_EQ(version.Out, "vespera v0.29\r\n");
 }
 
-TEST_F(Installed, VesperaHelpIsTheHelpScreen) {
+// --help is the Unix usage, -? and -HELP the help screen of the switches.
+TEST_F(Installed, VesperaHelpIsTheUsageAndMinusQuestionTheHelpScreen) {
   const ChildResult screen = RunInstalled("vespera", {"-?"});
   ASSERT_EQ(screen.ExitCode, 0);
   ASSERT_NE(screen.Out, "");
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--help"}, {"--HELP"}, {"-NOASCII", "--help"}}) {
-    const ChildResult result = RunInstalled("vespera", args);
-    EXPECT_EQ(result.ExitCode, 0) << ::testing::PrintToString(args);
-    EXPECT_EQ(result.Out, screen.Out) << ::testing::PrintToString(args);
-    EXPECT_EQ(result.Err, "");
+  EXPECT_NE(screen.Out.find("-? -HELP           Display this help screen"), std::string::npos);
+  const ChildResult usage = RunInstalled("vespera", {"--help"});
+  ASSERT_EQ(usage.ExitCode, 0);
+  EXPECT_EQ(usage.Err, "");
+  EXPECT_TRUE(usage.Out.starts_with("Usage: vespera ")) << usage.Out;
+  EXPECT_NE(usage.Out, screen.Out);
+  for (const char* word : {"--check", "--version", "VESPERA_DRIVE_X", "RA ", "BGFAX", "TASK",
+                           "VESPERA.CTL", "see vespera(1) and vespera.ctl(5)"}) {
+    EXPECT_NE(usage.Out.find(word), std::string::npos) << word << " is not in the usage";
   }
-  // The help screen comes first when it stands before --version.
-  const ChildResult first = RunInstalled("vespera", {"-HELP", "--version"});
-  EXPECT_EQ(first.ExitCode, 0);
-  EXPECT_EQ(first.Out, screen.Out);
+  const struct {
+    std::vector<std::string> Args;
+    const ChildResult& Expected;
+  } cases[] = {
+      {{"--HELP"}, usage},
+      {{"-NOASCII", "--help"}, usage},
+      {{"--help", "-?"}, usage},
+      {{"-HELP"}, screen},
+      {{"/help"}, screen},
+      // The help screen comes first when it stands before --version.
+      {{"-HELP", "--version"}, screen},
+  };
+  for (const auto& c : cases) {
+    const ChildResult result = RunInstalled("vespera", c.Args);
+    EXPECT_EQ(result.ExitCode, 0) << ::testing::PrintToString(c.Args);
+    EXPECT_EQ(result.Out, c.Expected.Out) << ::testing::PrintToString(c.Args);
+    EXPECT_EQ(result.Err, "") << ::testing::PrintToString(c.Args);
+  }
 }
 
 TEST_F(Installed, ManFindsAndRendersEveryPageWithoutWarnings) {
