@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "common/control_reader.h"
-#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
@@ -29,24 +28,11 @@
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
 #include "generator/ra_files.h"
+#include "generator/run_setup.h"
 #include "generator/run_time_report.h"
 #include "generator/usage_text.h"
 
 namespace {
-
-// A directory named by the environment or the program location: upper case,
-// with a trailing backslash (none added to an empty text or to one ending
-// in ":", "\" or "/").
-std::string DirectoryText(const std::string& value) {
-  return UpperCase(AddTrailingBackslash(value));
-}
-
-// Where VESPERA.CTL is (common/host/control_dir.h); VESPERA's directory as
-// a run has always taken it, upper case and cut to 255.
-std::string HomeDirectory() {
-  const std::string dir = ControlDirectory();
-  return GetEnv("VESPERA").empty() ? dir : DirectoryText(dir);
-}
 
 // How long a run waits for another run to end before it stops.
 constexpr std::chrono::milliseconds RunLockWait{60000};
@@ -60,53 +46,6 @@ bool AllNamesEmpty(const Settings& settings, Emulation e) {
     if (!NameOf(NamesOf(settings, kind), e).empty()) return false;
   }
   return true;
-}
-
-bool AnyNameSet(const BulletinNames& names) {
-  for (const std::string& name : names.Name) {
-    if (!name.empty()) return true;
-  }
-  return false;
-}
-
-// The four bulletins whose files a run empties; the FaxOut files are
-// rewritten by their writer alone.
-constexpr std::array<BulletinKind, 4> EmptiedKinds = {
-    BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound, BulletinKind::FaxIn};
-
-// Nothing to produce: every name of the emptied bulletins is off, or every
-// emulation is.
-void CheckSomethingToProduce(Console& console, const Settings& settings, RunContext& run) {
-  bool anyName = false;
-  for (BulletinKind kind : EmptiedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
-  if (!anyName) FatalError(console, run, AllBulletinsOff);
-  if (!settings.ASCII && !settings.ANSi && !settings.AVATAR) {
-    FatalError(console, run, AllEmulationsOff);
-  }
-  run.InboundMailEnabled = AnyNameSet(NamesOf(settings, BulletinKind::Inbound));
-  run.OutboundMailEnabled = AnyNameSet(NamesOf(settings, BulletinKind::Outbound));
-}
-
-// RA, CONFIG.RA and the two RemoteAccess directories.
-void ReadRemoteAccess(Console& console, RunContext& run) {
-  run.RaDir = UpperCase(GetEnv("RA"));
-  if (run.RaDir.empty()) FatalError(console, run, RaNotSet);
-  if (!DirectoryExists(run.RaDir)) FatalError(console, run, RaDirMissing);
-  run.RaDir = AddTrailingBackslash(run.RaDir);
-
-  switch (ReadRaConfig(run.RaDir, run)) {
-    case RaConfigRead: break;
-    case RaConfigMissing: FatalError(console, run, RaConfigCannotOpen);
-    case RaConfigNotOpenable: FatalError(console, run, RaConfigShareFailed);
-  }
-  WriteLabelled(console, "Sysop Name  : ", run.SysopName);
-  WriteLabelled(console, "System Name : ", run.SystemName);
-  WriteLabelled(console, "System Path : ", run.SystemPath);
-  WriteLabelled(console, "TextFiles   : ", run.TextFilesPath);
-  WriteColouredLine(console, 7, "");
-
-  if (!DirectoryExists(run.SystemPath)) FatalError(console, run, SystemPathMissing);
-  if (!DirectoryExists(run.TextFilesPath)) FatalError(console, run, TextFilesPathMissing);
 }
 
 // Every file of the four emptied bulletins starts the run empty, set names
@@ -165,33 +104,6 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run, Out
   }
 }
 
-// History and last-call files of one mailer node.
-// The file names know the node by its low 8 bits.
-std::string MailerFilePath(const Settings& settings, const RunContext& run,
-                           HistoryFileKind kind, int node) {
-  return run.MailerLogDir +
-         HistoryFileName(settings.MailerSoftwareName, kind, static_cast<std::uint8_t>(node));
-}
-
-// Mailer nodes looked at: 1 to MailerNodes, no more than the 255 that the
-// file names can tell apart.
-constexpr int MailerNodesMax = 255;
-
-// The mailer's set-up file and its log directory.
-void ReadMailer(Console& console, Settings& settings, RunContext& run) {
-  const bool frontDoor = settings.MailerIsFrontDoor;
-  run.MailerDir = DirectoryText(GetEnv(frontDoor ? "FD" : "IM"));
-  if (run.MailerDir.empty()) FatalError(console, run, frontDoor ? FdNotSet : ImNotSet);
-  if (!DirectoryExists(run.MailerDir)) FatalError(console, run, MailerDirMissing);
-  const std::string setup = run.MailerDir + (frontDoor ? "SETUP.FD" : "FD.SYS");
-  // Missing or there but not to be opened: either way the set-up is unknown.
-  if (ReadMailerSetup(setup, settings.MailerSoftwareName, run) != SetupRead) {
-    FatalError(console, run, frontDoor ? SetupFdCannotOpen : FdSysCannotOpen);
-  }
-  if (!DirectoryExists(run.MailerLogDir)) FatalError(console, run, MailerLogDirMissing);
-  if (settings.MailerNodes == 0) settings.MailerNodes = 1;
-}
-
 // The history files of every node, created when missing, and one mail
 // section per history file. Nodes that share their files (the mailer
 // versions with one set of files for all lines) add it once.
@@ -225,14 +137,6 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
       }
     }
   }
-}
-
-// Versions with files of their own per line have them only for the lines
-// 1 to MailerNodes; the others keep one set of files whatever the node.
-bool ImportNodeHasFiles(const Settings& settings, std::int16_t node) {
-  const bool perLine = settings.MailerSoftware == MailerFd220 || settings.MailerIsInterMail;
-  return !perLine ||
-         (node >= 1 && node <= std::min<int>(settings.MailerNodes, MailerNodesMax));
 }
 
 // One import into the last-call file of ImportNode, created when missing.
