@@ -28,6 +28,7 @@
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
 #include "generator/ra_files.h"
+#include "generator/run_check.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
 #include "generator/usage_text.h"
@@ -36,17 +37,6 @@ namespace {
 
 // How long a run waits for another run to end before it stops.
 constexpr std::chrono::milliseconds RunLockWait{60000};
-
-// The bulletins whose names decide which emulations a run produces.
-constexpr std::array<BulletinKind, 3> MailAndCallerKinds = {
-    BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound};
-
-bool AllNamesEmpty(const Settings& settings, Emulation e) {
-  for (BulletinKind kind : MailAndCallerKinds) {
-    if (!NameOf(NamesOf(settings, kind), e).empty()) return false;
-  }
-  return true;
-}
 
 // Every file of the four emptied bulletins starts the run empty, set names
 // of switched-off emulations too; LASTCALL.BBS exists afterwards.
@@ -266,6 +256,11 @@ bool AnsweredAtOnce(const std::vector<std::string>& parameters) {
   return outcome == SwitchOutcome::Version || outcome == SwitchOutcome::Usage;
 }
 
+// Written as plain lines on any output: the answers and the check's report.
+bool AnsweredInPlainLines(const std::vector<std::string>& parameters) {
+  return AnsweredAtOnce(parameters) || AsksForCheck(parameters);
+}
+
 // The version line or the usage alone; a failed write is a failure of the
 // run.
 int WriteAnswer(std::ostream& progress, const std::vector<std::string>& parameters) {
@@ -277,97 +272,7 @@ int WriteAnswer(std::ostream& progress, const std::vector<std::string>& paramete
   return progress ? 0 : RunErrorExitCode;
 }
 
-// The switches by their normalised text.
-struct SwitchName {
-  std::string_view Text;
-  SwitchWord Word;
-};
-constexpr std::array<SwitchName, 10> SwitchNames = {{
-    {"-?", SwitchWord::HelpScreen},
-    {"-HELP", SwitchWord::HelpScreen},
-    {"--HELP", SwitchWord::Usage},
-    {"--VERSION", SwitchWord::Version},
-    {"-SYSOP", SwitchWord::Sysop},
-    {"-HIDDEN", SwitchWord::Hidden},
-    {"-HANDLES", SwitchWord::Handles},
-    {"-NOASCII", SwitchWord::NoAscii},
-    {"-NOANSI", SwitchWord::NoAnsi},
-    {"-NOAVATAR", SwitchWord::NoAvatar},
-}};
-
-// The outcome a switch ends the switches with; Run for the others.
-SwitchOutcome EndingOutcome(SwitchWord word) {
-  switch (word) {
-    case SwitchWord::HelpScreen: return SwitchOutcome::Help;
-    case SwitchWord::Usage: return SwitchOutcome::Usage;
-    case SwitchWord::Version: return SwitchOutcome::Version;
-    default: return SwitchOutcome::Run;
-  }
-}
-
 }  // namespace
-
-std::string NormaliseSwitch(const std::string& parameter) {
-  std::string text = UpperCase(std::string_view(parameter).substr(0, SwitchTextMax));
-  if (!text.empty() && text[0] == '/') text[0] = '-';
-  return text;
-}
-
-SwitchWord SwitchWordOf(const std::string& parameter) {
-  const std::string text = NormaliseSwitch(parameter);
-  for (const SwitchName& name : SwitchNames) {
-    if (text == name.Text) return name.Word;
-  }
-  return SwitchWord::Unknown;
-}
-
-SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters) {
-  for (const std::string& parameter : parameters) {
-    const SwitchWord word = SwitchWordOf(parameter);
-    const SwitchOutcome ending = EndingOutcome(word);
-    if (ending != SwitchOutcome::Run) return ending;
-    if (word == SwitchWord::Sysop) settings.IncludeSysop = true;
-    if (word == SwitchWord::Hidden) settings.IncludeHidden = true;
-    if (word == SwitchWord::Handles) settings.UseHandles = true;
-    if (word == SwitchWord::NoAscii) settings.ASCII = false;
-    if (word == SwitchWord::NoAnsi) settings.ANSi = false;
-    if (word == SwitchWord::NoAvatar) settings.AVATAR = false;
-  }
-  return SwitchOutcome::Run;
-}
-
-std::vector<std::string> IgnoredOptions(const std::vector<std::string>& parameters) {
-  std::vector<std::string> ignored;
-  for (const std::string& parameter : parameters) {
-    const SwitchWord word = SwitchWordOf(parameter);
-    if (EndingOutcome(word) != SwitchOutcome::Run) break;
-    if (word == SwitchWord::Unknown) ignored.push_back(parameter);
-  }
-  return ignored;
-}
-
-void ReportIgnoredOptions(Console& console, const std::vector<std::string>& parameters) {
-  const std::vector<std::string> ignored = IgnoredOptions(parameters);
-  if (ignored.empty()) return;
-  SelectConsoleStream(console, ConsoleStream::Errors);
-  for (const std::string& option : ignored) {
-    WriteColoured(console, 15, "Ignored option : ");
-    WriteColouredWhole(console, 7, option);
-    ConsoleLineEnd(console);
-  }
-  SelectConsoleStream(console, ConsoleStream::Progress);
-}
-
-SwitchOutcome SwitchOutcomeOf(const std::vector<std::string>& parameters) {
-  Settings ignored;
-  return ApplySwitches(ignored, parameters);
-}
-
-void SwitchOffUnnamedEmulations(Settings& settings) {
-  if (AllNamesEmpty(settings, Emulation::Ascii)) settings.ASCII = false;
-  if (AllNamesEmpty(settings, Emulation::Ansi)) settings.ANSi = false;
-  if (AllNamesEmpty(settings, Emulation::Avatar)) settings.AVATAR = false;
-}
 
 // The empty file replaces the old one whole when the set is committed: a
 // BBS node reading last run's bulletin until then reads it to its end.
@@ -380,6 +285,7 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors) {
   if (AnsweredAtOnce(parameters)) return WriteAnswer(progress, parameters);
+  if (AsksForCheck(parameters)) return RunCheck(parameters, progress, errors);
   Console console = PlainConsole(progress, errors);
   return RunOnConsole(console, parameters);
 }
@@ -396,7 +302,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors) {
-  if (!AnsweredAtOnce(parameters) && StdoutIsFullScreenTerminal()) {
+  if (!AnsweredInPlainLines(parameters) && StdoutIsFullScreenTerminal()) {
     if (std::optional<TerminalCaps> caps = TerminalCapsFromEnvironment()) {
       return RunGeneratorOnScreen(parameters, std::move(*caps));
     }
