@@ -169,8 +169,9 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
 }
 
 // Every bulletin file the run writes: the emptied bulletins' names, and
-// the sent-fax names when their log is there.
-void ReportBulletins(std::ostream& out, const Settings& settings, const RunContext& run) {
+// the sent-fax names when the run comes to the faxes and their log is there.
+void ReportBulletins(std::ostream& out, const Settings& settings, const RunContext& run,
+                     bool faxesWritten) {
   std::set<std::string> done;
   const auto report = [&](const std::string& name) {
     if (name.empty() || !done.insert(UpperCase(name)).second) return;
@@ -180,8 +181,8 @@ void ReportBulletins(std::ostream& out, const Settings& settings, const RunConte
   for (BulletinKind kind : EmptiedKinds) {
     for (Emulation e : AllEmulations) report(NameOf(NamesOf(settings, kind), e));
   }
-  const bool sentLog =
-      !run.FaxLogDir.empty() && FileExists(run.FaxLogDir + FaxLogName(FaxDirection::Sent));
+  const bool sentLog = faxesWritten && !run.FaxLogDir.empty() &&
+                       FileExists(run.FaxLogDir + FaxLogName(FaxDirection::Sent));
   for (Emulation e : AllEmulations) {
     if (sentLog) report(BulletinFileName(settings, NamesOf(settings, BulletinKind::FaxOut), e));
   }
@@ -248,7 +249,8 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
     return stop;
   }
   stop = CheckCallers(out, settings, run);
-  if (stop == 0) CheckFaxes(out, settings, run);
+  const bool faxesWritten = stop == 0;
+  if (faxesWritten) CheckFaxes(out, settings, run);
   const bool mailer = settings.MailerSoftware != MailerNone;
   if (stop == 0 && mailer) {
     stop = StopOf([&] { ReadMailer(console, settings, run); });
@@ -257,7 +259,7 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   }
   // The bulletins are written, as they stand, before a stop after the
   // RemoteAccess set-up too.
-  ReportBulletins(out, settings, run);
+  ReportBulletins(out, settings, run, faxesWritten);
   if (stop == 0 && mailer) ReportImports(out, settings, run);
   ReportEnd(out, run, stop);
   return stop;

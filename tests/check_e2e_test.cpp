@@ -177,7 +177,8 @@ RaConfigFields ConfigWith(const std::string& systemDir, const std::string& textF
 }
 
 // The check ends with the code the run then ends with, says which stop it
-// is, and writes nothing.
+// is, lists the bulletins the run writes before it stops, and writes
+// nothing.
 TEST(Check, ForeseesThePlannedStopOfTheRun) {
   const StopCase cases[] = {
       {"all bulletins off", 52,
@@ -255,8 +256,13 @@ TEST(Check, ForeseesThePlannedStopOfTheRun) {
                                            std::to_string(c.Code) + ", \""))
           << c.Name << ": " << lines.back();
     }
+    const TreeSnapshot bulletinsBefore = SnapshotOf(fault.Tree.TxtDir);
     const ChildResult result = RunVespera(run);
     EXPECT_EQ(result.ExitCode, c.Code) << c.Name << ": the run\n" << result.Err;
+    // What the run wrote before it stopped is what the check listed.
+    EXPECT_EQ(HostPathsOf(check.Out, "Writes"),
+              ChangedFiles(fault.Tree.TxtDir, bulletinsBefore, SnapshotOf(fault.Tree.TxtDir)))
+        << c.Name;
     if (c.Code != 0) {
       // The run's message is the one the check quoted.
       const std::string message = result.Err.substr(8, result.Err.find('\n') - 8);
