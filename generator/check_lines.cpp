@@ -38,12 +38,21 @@ std::string DirectoryState(const std::string& dosPath) {
   return DirectoryExists(dosPath) ? "exists" : "missing";
 }
 
-std::string ReadFileState(const std::string& dosPath, std::string_view whenMissing) {
-  if (!FileExists(dosPath)) return whenMissing.empty() ? "missing" : std::string(whenMissing);
+FileProbe ProbeFile(const std::string& dosPath) {
+  FileProbe probe;
+  probe.There = FileExists(dosPath);
+  if (!probe.There) return probe;
   const FileHandle file = OpenFile(dosPath, ReadDenyNone);
-  if (file.IsOpen()) return "exists";
-  const std::string& reason = file.OpenErrorText();
-  return reason.empty() ? "cannot be read" : "cannot be read: " + reason;
+  probe.Readable = file.IsOpen();
+  probe.Reason = file.OpenErrorText();
+  return probe;
+}
+
+std::string ReadFileState(const std::string& dosPath, std::string_view whenMissing) {
+  const FileProbe probe = ProbeFile(dosPath);
+  if (!probe.There) return whenMissing.empty() ? "missing" : std::string(whenMissing);
+  if (probe.Readable) return "exists";
+  return probe.Reason.empty() ? "cannot be read" : "cannot be read: " + probe.Reason;
 }
 
 std::string WrittenFileState(const std::string& dosPath) {

@@ -32,6 +32,15 @@ void WriteCheckPath(std::ostream& out, std::string_view label, const std::string
 // "exists" or "missing": whether a directory is there.
 std::string DirectoryState(const std::string& dosPath);
 
+// What is at the path of a file: whether it is there, and whether it can
+// be opened for reading, with the host's words when it cannot.
+struct FileProbe {
+  bool There = false;
+  bool Readable = false;
+  std::string Reason;
+};
+FileProbe ProbeFile(const std::string& dosPath);
+
 // What is at the path of a file the run reads: "exists", "missing" (or
 // whenMissing instead, when not empty), or "cannot be read: <reason>" when
 // it is there but cannot be opened for reading.

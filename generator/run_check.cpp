@@ -35,32 +35,30 @@ int StopOf(const std::function<void()>& step) {
   return 0;
 }
 
+// The control file's line, then a line for each of its lines that is no
+// setting, told as they are read.
 void ReportControlFile(std::ostream& out, Settings& settings, const std::string& dosPath) {
   const std::string label = "Control file";
   const ShownPath shown = ShowDosPath(dosPath);
-  std::vector<ControlLineNote> notes;
-  const ControlFileOutcome outcome = CheckControlFile(
-      settings, dosPath, [&](const ControlLineNote& note) { notes.push_back(note); });
   if (shown.UnmappedDrive != '\0') {
     WriteCheckPath(out, label, dosPath, "", ", the defaults apply");
-    return;
-  }
-  switch (outcome.State) {
-    case ControlFileState::Read: WriteCheckLine(out, label, shown.HostPath); break;
-    case ControlFileState::Missing:
+  } else {
+    const FileProbe probe = ProbeFile(dosPath);
+    if (probe.Readable) {
+      WriteCheckLine(out, label, shown.HostPath);
+    } else if (!probe.There) {
       WriteCheckLine(out, label, shown.HostPath + " not found, the defaults apply");
-      break;
-    case ControlFileState::NotReadable:
+    } else {
       WriteCheckLine(out, label,
                      shown.HostPath + " cannot be read" +
-                         (outcome.Reason.empty() ? "" : " (" + outcome.Reason + ")") +
+                         (probe.Reason.empty() ? "" : " (" + probe.Reason + ")") +
                          ", the defaults apply");
-      break;
+    }
   }
-  for (const ControlLineNote& note : notes) {
+  CheckControlFile(settings, dosPath, [&](const ControlLineNote& note) {
     WriteCheckLine(out, "Line " + std::to_string(note.Number),
                    note.Text + " (" + ControlLineFaultText(note.Fault) + ", " + note.Instead + ")");
-  }
+  });
 }
 
 // RA, CONFIG.RA and the two RemoteAccess directories, as far as the run
