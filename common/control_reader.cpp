@@ -14,10 +14,7 @@ namespace {
 constexpr std::size_t BaseNameMax = 8;
 constexpr std::size_t ExtensionMax = 4;  // the dot and three characters
 
-struct Synonym {
-  std::string_view Word;
-  std::string_view Key;
-};
+using Synonym = ControlSynonym;
 
 // Older spellings of keys; each behaves exactly like its key.
 constexpr std::array<Synonym, 19> Synonyms = {{
@@ -45,20 +42,36 @@ constexpr std::array<Synonym, 19> Synonyms = {{
 struct YesNoKey {
   std::string_view Key;
   bool Settings::*Field;
+  std::string_view Written;  // as the utility writes it
 };
 
 constexpr std::array<YesNoKey, 11> YesNoKeys = {{
-    {"ra_to_mailer_import", &Settings::RA_To_Mailer_Import},
-    {"fax_to_mailer_import", &Settings::Fax_To_Mailer_Import},
-    {"multiline", &Settings::MultiLine},
-    {"includesysop", &Settings::IncludeSysop},
-    {"includehidden", &Settings::IncludeHidden},
-    {"usehandles", &Settings::UseHandles},
-    {"ascii", &Settings::ASCII},
-    {"ansi", &Settings::ANSi},
-    {"avatar", &Settings::AVATAR},
-    {"enterprompt", &Settings::EnterPrompt},
-    {"masklocal", &Settings::MaskLocal},
+    {"ra_to_mailer_import", &Settings::RA_To_Mailer_Import, "RA_To_Mailer_Import"},
+    {"fax_to_mailer_import", &Settings::Fax_To_Mailer_Import, "Fax_To_Mailer_Import"},
+    {"multiline", &Settings::MultiLine, "MultiLine"},
+    {"includesysop", &Settings::IncludeSysop, "IncludeSysop"},
+    {"includehidden", &Settings::IncludeHidden, "IncludeHidden"},
+    {"usehandles", &Settings::UseHandles, "UseHandles"},
+    {"ascii", &Settings::ASCII, "ASCII"},
+    {"ansi", &Settings::ANSi, "ANSi"},
+    {"avatar", &Settings::AVATAR, "AVATAR"},
+    {"enterprompt", &Settings::EnterPrompt, "EnterPrompt"},
+    {"masklocal", &Settings::MaskLocal, "MaskLocal"},
+}};
+
+// The keys of one value each, as the utility writes them.
+struct PlainKey {
+  std::string_view Key;
+  ControlValueKind Kind;
+  std::string_view Written;
+};
+
+constexpr std::array<PlainKey, 5> PlainKeys = {{
+    {"bbssoftware", ControlValueKind::BbsChoice, "BBSSoftware"},
+    {"mailersoftware", ControlValueKind::MailerChoice, "MailerSoftware"},
+    {"systemaddress", ControlValueKind::Address, "SystemAddress"},
+    {"mailernodes", ControlValueKind::Number, "MailerNodes"},
+    {"localbaud", ControlValueKind::Number, "LocalBaud"},
 }};
 
 struct Choice {
@@ -86,6 +99,15 @@ constexpr std::array<Choice, 10> MailerChoices = {{
     {"fd220", MailerFd220},
     {"im", MailerIm},
 }};
+
+template <std::size_t N>
+bool InChoices(const std::array<Choice, N>& choices, const std::string& value) {
+  const std::string word = LowerCase(value);
+  for (const Choice& choice : choices) {
+    if (word == choice.Word) return true;
+  }
+  return false;
+}
 
 template <std::size_t N>
 std::uint8_t ChoiceOf(const std::array<Choice, N>& choices, const std::string& value,
@@ -264,6 +286,82 @@ void ApplyKeyValue(Settings& settings, const std::string& rawKey, const std::str
     ApplyBulletinName(settings, key, value);
   }
 }
+
+ControlKey ControlKeyOf(const std::string& rawKey) {
+  const std::string key = CanonicalKey(LowerCase(rawKey));
+  ControlKey found;
+  for (const PlainKey& plain : PlainKeys) {
+    if (key == plain.Key) {
+      found.Kind = plain.Kind;
+      found.Name = std::string(plain.Written);
+      return found;
+    }
+  }
+  for (const YesNoKey& yesNo : YesNoKeys) {
+    if (key == yesNo.Key) {
+      found.Kind = ControlValueKind::YesNo;
+      found.Name = std::string(yesNo.Written);
+      found.Flag = yesNo.Field;
+      return found;
+    }
+  }
+  for (const ColourSettingKey& colour : ColourSettingKeys) {
+    if (key == LowerCase(std::string(colour.Key))) {
+      found.Kind = ControlValueKind::Colour;
+      found.Name = std::string(colour.Key);
+      found.Colour = colour.Which;
+      return found;
+    }
+  }
+  if (key == "asc_bulletin" || key == "ans_bulletin") {
+    found.Kind = ControlValueKind::FileName;
+    found.Name = key == "asc_bulletin" ? "ASC_Bulletin" : "ANS_Bulletin";
+    found.Flavour = key == "asc_bulletin" ? Emulation::Ascii : Emulation::Ansi;
+    found.EveryBulletin = true;
+    return found;
+  }
+  for (BulletinKind kind : AllBulletinKinds) {
+    for (Emulation e : AllEmulations) {
+      if (key == LowerCase(BulletinNameKey(kind, e))) {
+        found.Kind = ControlValueKind::FileName;
+        found.Name = BulletinNameKey(kind, e);
+        found.Bulletin = kind;
+        found.Flavour = e;
+        return found;
+      }
+    }
+  }
+  return found;
+}
+
+bool ControlValueUnderstood(ControlValueKind kind, const std::string& value) {
+  switch (kind) {
+    case ControlValueKind::BbsChoice: return InChoices(BbsChoices, value);
+    case ControlValueKind::MailerChoice: return InChoices(MailerChoices, value);
+    case ControlValueKind::Address: {
+      NetAddress address{};
+      return ParseNetAddress(LowerCase(value), address, address);
+    }
+    case ControlValueKind::Number: {
+      std::int32_t number = 0;
+      return ReadNumber(TrimChar(LowerCase(value), ' '), number);
+    }
+    case ControlValueKind::YesNo: {
+      bool flag = false;
+      return ParseYesNo(value, flag);
+    }
+    case ControlValueKind::Colour: {
+      ColourNumber colour = 0;
+      return ParseColour(value, colour);
+    }
+    case ControlValueKind::FileName:
+      return IsDisableWord(LowerCase(value)) || !ParseBulletinFileName(value).empty();
+    case ControlValueKind::Unknown: break;
+  }
+  return false;
+}
+
+std::span<const ControlSynonym> ControlSynonyms() { return Synonyms; }
 
 void ApplyControlText(Settings& settings, const std::string& content) {
   KeyFile file;

@@ -8,42 +8,14 @@
 #include <sstream>
 #include <string>
 
+#include "common/control_writer.h"
 #include "common/net_address.h"
 #include "common/text.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/settings_dump.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
-
-// Every field of the record as one text, so that a comparison shows what
-// differs and catches a change to a field nobody expected.
-std::string Dump(const Settings& s) {
-  std::ostringstream out;
-  out << "BBSSoftware=" << int{s.BBSSoftware} << " BBSSoftwareName=" << s.BBSSoftwareName
-      << "\nMailerSoftware=" << int{s.MailerSoftware}
-      << " MailerSoftwareName=" << s.MailerSoftwareName
-      << " MailerIsFrontDoor=" << s.MailerIsFrontDoor
-      << " MailerIsInterMail=" << s.MailerIsInterMail << "\nSystemAddress=" << s.SystemAddress.Zone
-      << ':' << s.SystemAddress.Net << '/' << s.SystemAddress.Node << '.' << s.SystemAddress.Point
-      << "\nMailerNodes=" << s.MailerNodes << " LocalBaud=" << s.LocalBaud
-      << "\nRA_To_Mailer_Import=" << s.RA_To_Mailer_Import
-      << " Fax_To_Mailer_Import=" << s.Fax_To_Mailer_Import << " MultiLine=" << s.MultiLine
-      << " IncludeSysop=" << s.IncludeSysop << " IncludeHidden=" << s.IncludeHidden
-      << " UseHandles=" << s.UseHandles << " ASCII=" << s.ASCII << " ANSi=" << s.ANSi
-      << " AVATAR=" << s.AVATAR << " MaskLocal=" << s.MaskLocal << " EnterPrompt=" << s.EnterPrompt
-      << '\n';
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    out << colour.Key << '=' << int{ColourOf(s, colour.Which)} << ' ';
-  }
-  out << '\n';
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      out << BulletinNameKey(kind, e) << "=[" << NameOf(NamesOf(s, kind), e) << "] ";
-    }
-    out << '\n';
-  }
-  return out.str();
-}
 
 Settings Defaults() {
   Settings s;
@@ -569,6 +541,118 @@ TEST_F(ControlFileDir, AnEmptyFileChangesNothing) {
   CloseKeyFile(file);
   ReadControlFile(s, Dir.string() + "/VESPERA.CTL");
   EXPECT_EQ(Dump(s), Dump(Defaults()));
+}
+
+// Every key that the utility writes is known under its own spelling, in
+// any letter case; the words that are no key are not.
+TEST(ControlKeyOf, EveryWrittenKeyIsKnownUnderItsName) {
+  const std::string text = ControlFileText(Defaults());
+  std::istringstream lines(text);
+  int keys = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.front() == ';') continue;
+    const std::string key = line.substr(0, line.find(' '));
+    ++keys;
+    for (const std::string& spelt : {key, LowerCase(key), UpperCase(key)}) {
+      const ControlKey found = ControlKeyOf(spelt);
+      EXPECT_NE(found.Kind, ControlValueKind::Unknown) << spelt;
+      EXPECT_EQ(found.Name, key) << spelt;
+    }
+  }
+  EXPECT_EQ(keys, 16 + 22 + 15);
+  for (const char* word : {"IncludeHiden", "MailerSoftwre", "MultiLines", "Caller", "Main.",
+                           "ASC_", "AVT_Bulletin", "", "=", ";MultiLine"}) {
+    const ControlKey found = ControlKeyOf(word);
+    EXPECT_EQ(found.Kind, ControlValueKind::Unknown) << word;
+    EXPECT_EQ(found.Name, "") << word;
+  }
+}
+
+TEST(ControlKeyOf, KindsAndTargets) {
+  EXPECT_EQ(ControlKeyOf("bbssoftware").Kind, ControlValueKind::BbsChoice);
+  EXPECT_EQ(ControlKeyOf("MAILER").Kind, ControlValueKind::MailerChoice);
+  EXPECT_EQ(ControlKeyOf("MAILER").Name, "MailerSoftware");
+  EXPECT_EQ(ControlKeyOf("SystemAddress").Kind, ControlValueKind::Address);
+  EXPECT_EQ(ControlKeyOf("MailerNodes").Kind, ControlValueKind::Number);
+  EXPECT_EQ(ControlKeyOf("LocalBaud").Kind, ControlValueKind::Number);
+  const ControlKey multiLine = ControlKeyOf("multiline");
+  EXPECT_EQ(multiLine.Kind, ControlValueKind::YesNo);
+  EXPECT_EQ(multiLine.Flag, &Settings::MultiLine);
+  EXPECT_EQ(ControlKeyOf("RA_TO_IM_IMPORT").Flag, &Settings::RA_To_Mailer_Import);
+  const ControlKey logOn = ControlKeyOf("LogOnColour");
+  EXPECT_EQ(logOn.Kind, ControlValueKind::Colour);
+  EXPECT_EQ(logOn.Name, "Caller.LogOn");
+  EXPECT_EQ(logOn.Colour, ColourSetting::CallerLogOn);
+  const ControlKey faxOut = ControlKeyOf("avt_faxout");
+  EXPECT_EQ(faxOut.Kind, ControlValueKind::FileName);
+  EXPECT_EQ(faxOut.Bulletin, BulletinKind::FaxOut);
+  EXPECT_EQ(faxOut.Flavour, Emulation::Avatar);
+  EXPECT_FALSE(faxOut.EveryBulletin);
+  const ControlKey every = ControlKeyOf("ANS_BULLETIN");
+  EXPECT_EQ(every.Kind, ControlValueKind::FileName);
+  EXPECT_EQ(every.Name, "ANS_Bulletin");
+  EXPECT_EQ(every.Flavour, Emulation::Ansi);
+  EXPECT_TRUE(every.EveryBulletin);
+}
+
+// A synonym is known as the key it stands for, and applies as that key.
+TEST(ControlKeyOf, SynonymsStandForTheirKeys) {
+  ASSERT_EQ(ControlSynonyms().size(), 19u);
+  for (const ControlSynonym& synonym : ControlSynonyms()) {
+    const ControlKey viaSynonym = ControlKeyOf(std::string(synonym.Word));
+    const ControlKey key = ControlKeyOf(std::string(synonym.Key));
+    EXPECT_NE(key.Kind, ControlValueKind::Unknown) << synonym.Key;
+    EXPECT_EQ(viaSynonym.Name, key.Name) << synonym.Word;
+    EXPECT_EQ(viaSynonym.Kind, key.Kind) << synonym.Word;
+  }
+}
+
+TEST(ControlValueUnderstood, ValuesOfEachKind) {
+  const struct {
+    ControlValueKind Kind;
+    const char* Value;
+    bool Understood;
+  } cases[] = {
+      {ControlValueKind::BbsChoice, "RA250", true},
+      {ControlValueKind::BbsChoice, "ra202", true},
+      {ControlValueKind::BbsChoice, "RA2.50", false},
+      {ControlValueKind::MailerChoice, "FD220", true},
+      {ControlValueKind::MailerChoice, "off", true},
+      {ControlValueKind::MailerChoice, "FD2.20", false},
+      {ControlValueKind::MailerChoice, "FrontDoor", false},
+      {ControlValueKind::Address, "2:250/10", true},
+      {ControlValueKind::Address, "2:250/10.1@fidonet", true},
+      {ControlValueKind::Address, "10", true},
+      {ControlValueKind::Address, "2:x/10", false},
+      {ControlValueKind::Address, ":250/10", false},
+      {ControlValueKind::Number, "2", true},
+      {ControlValueKind::Number, " 28800 ", true},
+      {ControlValueKind::Number, "$ff", true},
+      {ControlValueKind::Number, "-1", true},
+      {ControlValueKind::Number, "two", false},
+      {ControlValueKind::Number, "28.8k", false},
+      {ControlValueKind::Number, "", false},
+      {ControlValueKind::YesNo, "Yes", true},
+      {ControlValueKind::YesNo, "FALSE", true},
+      {ControlValueKind::YesNo, "Yess", false},
+      {ControlValueKind::YesNo, "1", false},
+      {ControlValueKind::Colour, "LightBlue", true},
+      {ControlValueKind::Colour, "15", true},
+      {ControlValueKind::Colour, "Light Blue", false},
+      {ControlValueKind::Colour, "16", false},
+      {ControlValueKind::Colour, "grey", false},
+      {ControlValueKind::FileName, "CALLERS.ASC", true},
+      {ControlValueKind::FileName, "C:\\TXT\\CALLERS.ASC", true},
+      {ControlValueKind::FileName, "Off", true},
+      {ControlValueKind::FileName, "..", false},
+      {ControlValueKind::FileName, "C:\\TXT\\", false},
+      {ControlValueKind::FileName, "C:\\TXT\\NO", false},
+      {ControlValueKind::Unknown, "Yes", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ControlValueUnderstood(c.Kind, c.Value), c.Understood)
+        << int(c.Kind) << " [" << c.Value << "]";
+  }
 }
 
 }  // namespace

@@ -124,13 +124,6 @@ void AddSetting(std::string& out, std::string_view key, const std::string& value
   AddLine(out, SettingLine(std::string(key), value));
 }
 
-// Four parts always, so a node address carries its ".0".
-std::string AddressText(const NetAddress& address) {
-  std::string text = FormatNetAddress(address);
-  if (address.Point == 0) text += ".0";
-  return text;
-}
-
 // The mailer runs at least one line.
 std::int16_t NodesWritten(std::int16_t nodes) {
   return nodes == 0 ? 1 : nodes;
@@ -139,7 +132,7 @@ std::int16_t NodesWritten(std::int16_t nodes) {
 void AddSystemSettings(std::string& out, const Settings& s) {
   AddSetting(out, "BBSSoftware", s.BBSSoftwareName);
   AddSetting(out, "MailerSoftware", s.MailerSoftwareName);
-  AddSetting(out, "SystemAddress", AddressText(s.SystemAddress));
+  AddSetting(out, "SystemAddress", AddressSettingText(s.SystemAddress));
   AddSetting(out, "MailerNodes", ScreenLongToText(NodesWritten(s.MailerNodes)));
   AddSetting(out, "RA_To_Mailer_Import", YesNoText(s.RA_To_Mailer_Import));
   AddSetting(out, "Fax_To_Mailer_Import", YesNoText(s.Fax_To_Mailer_Import));
@@ -180,6 +173,13 @@ void AddNameSettings(std::string& out, const Settings& s) {
 
 CountedString YesNoText(bool flag) {
   return flag ? "Yes" : "No";
+}
+
+CountedString AddressSettingText(const NetAddress& address) {
+  // Four parts always, so a node address carries its ".0".
+  std::string text = FormatNetAddress(address);
+  if (address.Point == 0) text += ".0";
+  return text;
 }
 
 CountedString ColourName(int number) {

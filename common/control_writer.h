@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "common/net_address.h"
 #include "common/settings.h"
 #include "common/text.h"
 
@@ -28,6 +29,10 @@ CountedString YesNoText(bool flag);
 // The ColourNames text of a colour 0 to 15; the empty text for any other
 // number.
 CountedString ColourName(int number);
+
+// An address as SystemAddress is written: all four parts, a node address
+// with its ".0" (2:250/10.0).
+CountedString AddressSettingText(const NetAddress& address);
 
 // Every empty name among the three becomes "No", the text the utility shows
 // and edits for a file that is not produced.

@@ -1,5 +1,7 @@
 #include "generator/console.h"
 
+#include <algorithm>
+
 #include "common/cp437.h"
 #include "common/host/terminal.h"
 #include "common/screen_grid.h"
@@ -73,6 +75,13 @@ void WriteColoured(Console& console, std::uint8_t fg, std::string_view text) {
 void WriteColouredLine(Console& console, std::uint8_t fg, std::string_view text) {
   WriteColoured(console, fg, text);
   ConsoleLineEnd(console);
+}
+
+void WriteColouredWhole(Console& console, std::uint8_t fg, std::string_view text) {
+  while (!text.empty()) {
+    WriteColoured(console, fg, text.substr(0, ConsoleTextMax));
+    text.remove_prefix(std::min(text.size(), ConsoleTextMax));
+  }
 }
 
 void WriteLabelled(Console& console, std::string_view label, std::string_view value) {

@@ -90,6 +90,9 @@ void SelectConsoleStream(Console& console, ConsoleStream stream);
 void WriteColoured(Console& console, std::uint8_t fg, std::string_view text);
 // WriteColoured, then a line end.
 void WriteColouredLine(Console& console, std::uint8_t fg, std::string_view text);
+// The whole text, however long (a host path), in colour fg: WriteColoured
+// a piece of at most 80 characters at a time; no line end.
+void WriteColouredWhole(Console& console, std::uint8_t fg, std::string_view text);
 // The label in white (15), then the value in light grey (7) and a line end.
 void WriteLabelled(Console& console, std::string_view label, std::string_view value);
 // Every character of the text (up to 255) in the colour of its kind:

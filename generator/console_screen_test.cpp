@@ -13,6 +13,7 @@
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "generator/run_time_report.h"
+#include "tests/support/drive_mapping.h"
 #include "tests/support/screen_cells.h"
 
 namespace {
@@ -103,6 +104,26 @@ TEST(ScreenConsole, PlannedStopInTheWindowThenTheCursorBelowTheBanner) {
   // The banner's frame is untouched.
   EXPECT_EQ(ReadCell(b.Screen, 4, 12).Char, 221);
   EXPECT_EQ(ReadCell(b.Screen, 77, 12).Char, 222);
+}
+
+// The host path tried goes on the line below the message, in the window.
+TEST(ScreenConsole, APlannedStopNamesTheHostPathBelowItsMessage) {
+  BannerConsole b;
+  const AbsentDrive noC('C');
+  RunContext run;
+  run.RaDir = "C:\\RA";
+  EXPECT_THROW(FatalError(b.Con, run, RaDirMissing), PlannedStop);
+  EXPECT_EQ(RowText(b.Screen, 11, 6, 75), Padded("Error : Directory C:\\RA doesn't exist", 70));
+  EXPECT_EQ(RowText(b.Screen, 12, 6, 75),
+            Padded("Drive C: is not mapped (set VESPERA_DRIVE_C)", 70));
+  EXPECT_EQ(b.Screen.CursorRow, 23);
+
+  BannerConsole mapped;
+  const DriveMapping c('C', "/nowhere/bbs");
+  EXPECT_THROW(FatalError(mapped.Con, run, RaDirMissing), PlannedStop);
+  EXPECT_EQ(RowText(mapped.Screen, 12, 6, 75), Padded("Host path : /nowhere/bbs/RA", 70));
+  EXPECT_EQ(ReadCell(mapped.Screen, 6, 12).Attr, 15);
+  EXPECT_EQ(ReadCell(mapped.Screen, 18, 12).Attr, 7);
 }
 
 TEST(ScreenConsole, RunTimeFailureInTheWindowEndsWith255AndTheCursorOnRow22) {

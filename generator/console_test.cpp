@@ -50,6 +50,21 @@ TEST(PlainConsole, ColouredTextIsCutTo80HighlightedTextTo255) {
   EXPECT_EQ(s.Out.str(), std::string(80, 'a') + "\n" + std::string(255, 'a') + "\n");
 }
 
+TEST(PlainConsole, AWholeTextGoesInPiecesAndIsNotCut) {
+  const struct {
+    std::size_t Length;
+  } cases[] = {{0}, {1}, {80}, {81}, {300}};
+  for (const auto& c : cases) {
+    PlainStreams s;
+    std::string text;
+    for (std::size_t i = 0; i < c.Length; ++i) text += static_cast<char>('a' + i % 26);
+    WriteColoured(s.Con, 15, "File : ");
+    WriteColouredWhole(s.Con, 7, text);
+    ConsoleLineEnd(s.Con);
+    EXPECT_EQ(s.Out.str(), "File : " + text + "\n") << c.Length;
+  }
+}
+
 TEST(PlainConsole, ErrorLinesGoToTheErrorStream) {
   PlainStreams s;
   WriteColoured(s.Con, 7, "Processing ");  // left open

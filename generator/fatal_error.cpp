@@ -1,5 +1,13 @@
 #include "generator/fatal_error.h"
 
+#include "common/host/shown_path.h"
+
+namespace {
+
+constexpr std::string_view HostPathLabel = "Host path : ";
+
+}  // namespace
+
 std::string FatalErrorMessage(int code, const RunContext& run) {
   std::string message;
   switch (code) {
@@ -35,12 +43,48 @@ std::string FatalErrorMessage(int code, const RunContext& run) {
   return message;
 }
 
+std::string FatalErrorDosPath(int code, const RunContext& run) {
+  switch (code) {
+    case RaConfigCannotOpen:
+    case RaConfigShareFailed: return run.RaDir + "CONFIG.RA";
+    case SetupFdCannotOpen: return run.MailerDir + "SETUP.FD";
+    case FdSysCannotOpen: return run.MailerDir + "FD.SYS";
+    case RaDirMissing: return run.RaDir;
+    case MailerDirMissing: return run.MailerDir;
+    case SystemPathMissing: return run.SystemPath;
+    case TextFilesPathMissing: return run.TextFilesPath;
+    case MailerLogDirMissing: return run.MailerLogDir;
+    default: return {};
+  }
+}
+
+std::string FatalErrorHostLine(int code, const RunContext& run) {
+  const std::string dosPath = FatalErrorDosPath(code, run);
+  if (dosPath.empty()) {
+    // A directory field left empty names nothing to try.
+    const bool aboutADirectory = code >= RaDirMissing && code <= MailerLogDirMissing;
+    return aboutADirectory ? std::string(HostPathLabel) + "none (no directory named)"
+                           : std::string();
+  }
+  const ShownPath shown = ShowDosPath(dosPath);
+  if (shown.UnmappedDrive != '\0') return UnmappedDriveText(shown.UnmappedDrive);
+  return std::string(HostPathLabel) + shown.HostPath;
+}
+
 void FatalError(Console& console, const RunContext& run, int code) {
   const std::string message = FatalErrorMessage(code, run);
   if (!message.empty()) {
     SelectConsoleStream(console, ConsoleStream::Errors);
     WriteColoured(console, 15, "Error : ");
     WriteHighlightedLine(console, message);
+  }
+  const std::string hostLine = FatalErrorHostLine(code, run);
+  if (hostLine.starts_with(HostPathLabel)) {
+    WriteColoured(console, 15, HostPathLabel);
+    WriteColouredWhole(console, 7, std::string_view(hostLine).substr(HostPathLabel.size()));
+    ConsoleLineEnd(console);
+  } else if (!hostLine.empty()) {
+    WriteHighlightedLine(console, hostLine);
   }
   EndConsoleScreen(console, ScreenRows, EndOfRunRow);
   throw PlannedStop{code};

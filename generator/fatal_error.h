@@ -50,6 +50,19 @@ constexpr std::size_t FatalMessageMax = 255;
 //   60 "Another run of Vespera is in progress"
 std::string FatalErrorMessage(int code, const RunContext& run);
 
+// The DOS path that a stop about a directory or a set-up file tried, as it
+// stands in run now: 11 and 21 CONFIG.RA in RaDir, 12 SETUP.FD and 13
+// FD.SYS in MailerDir, 31 RaDir, 32 MailerDir, 33 SystemPath, 34
+// TextFilesPath, 35 MailerLogDir. Empty for every other code.
+std::string FatalErrorDosPath(int code, const RunContext& run);
+
+// The second line of those stops, naming what was tried on the host:
+//   "Host path : /srv/bbs/c/RA" (common/host/shown_path.h: absolute)
+//   "Drive C: is not mapped (set VESPERA_DRIVE_C)"
+//   "Host path : none (no directory named)" for an empty path
+// Empty for a stop about no path.
+std::string FatalErrorHostLine(int code, const RunContext& run);
+
 // The exception that carries a planned stop (or another planned end of the
 // run) to the program entry. Deliberately no std::exception.
 struct PlannedStop {
@@ -57,7 +70,7 @@ struct PlannedStop {
 };
 
 // Writes "Error : " and the message (when the code has one) as one line on
-// the error stream (in the message window on the screen, where the cursor
-// then goes to row 23 below the banner) and ends the run with exit code
-// `code`. Never returns.
+// the error stream, and FatalErrorHostLine below it when there is one (in
+// the message window on the screen, where the cursor then goes to row 23
+// below the banner), and ends the run with exit code `code`. Never returns.
 [[noreturn]] void FatalError(Console& console, const RunContext& run, int code);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+
+#include "tests/support/drive_mapping.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -63,11 +67,14 @@ TEST(FatalErrorMessage, ALongPathIsCutAt255) {
 }
 
 TEST(FatalError, WritesTheMessageOnTheErrorStreamAndStopsWithTheCode) {
+  const AbsentDrive noC('C');
   const struct {
     int Code;
     const char* Err;
   } cases[] = {
-      {31, "Error : Directory C:\\RA\\ doesn't exist\n"},
+      {31,
+       "Error : Directory C:\\RA\\ doesn't exist\n"
+       "Drive C: is not mapped (set VESPERA_DRIVE_C)\n"},
       {52, "Error : Cannot disable all ASCII, ANSi and AVATAR bulletins\n"},
       {77, ""},  // no message of its own: nothing written, the code still ends the run
   };
@@ -87,6 +94,68 @@ TEST(FatalError, WritesTheMessageOnTheErrorStreamAndStopsWithTheCode) {
     EXPECT_EQ(err.str(), c.Err) << "code " << c.Code;
     EXPECT_EQ(out.str(), "Processing \n");
   }
+}
+
+// The stops about directories and set-up files name the host path they
+// tried; the others have no second line.
+TEST(FatalErrorHostLine, TheStopsAboutPathsNameTheHostPathTried) {
+  const TempTree tree("vespera_fatal_host_line");
+  const std::filesystem::path& root = tree.Root;
+  std::filesystem::create_directories(root / "ra" / "sys");
+  const DriveMapping c('C', root);
+  const std::string r = root.string();
+  const struct {
+    int Code;
+    std::string Line;
+  } cases[] = {
+      {11, "Host path : " + r + "/ra/CONFIG.RA"},
+      {21, "Host path : " + r + "/ra/CONFIG.RA"},
+      {12, "Host path : " + r + "/FD/SETUP.FD"},
+      {13, "Host path : " + r + "/FD/FD.SYS"},
+      {31, "Host path : " + r + "/ra"},
+      {32, "Host path : " + r + "/FD"},
+      {33, "Host path : " + r + "/ra/sys"},
+      {34, "Host path : " + r + "/ra/TXT"},
+      {35, "Host path : " + r + "/FD/LOG"},
+      {1, ""}, {2, ""}, {3, ""}, {22, ""}, {23, ""}, {24, ""}, {25, ""}, {26, ""},
+      {51, ""}, {52, ""}, {60, ""}, {0, ""}, {77, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FatalErrorHostLine(c.Code, SampleRun()), c.Line) << "code " << c.Code;
+  }
+}
+
+TEST(FatalErrorHostLine, AnUnmappedDriveNamesItsVariable) {
+  const AbsentDrive noC('C');
+  for (int code : {11, 12, 13, 21, 31, 32, 33, 34, 35}) {
+    EXPECT_EQ(FatalErrorHostLine(code, SampleRun()),
+              "Drive C: is not mapped (set VESPERA_DRIVE_C)")
+        << "code " << code;
+  }
+  RunContext other = SampleRun();
+  other.SystemPath = "x:\\ra\\sys\\";
+  EXPECT_EQ(FatalErrorHostLine(33, other), "Drive X: is not mapped (set VESPERA_DRIVE_X)");
+}
+
+TEST(FatalErrorHostLine, AnEmptyDirectoryNamesNothing) {
+  RunContext run = SampleRun();
+  run.SystemPath.clear();
+  EXPECT_EQ(FatalErrorHostLine(33, run), "Host path : none (no directory named)");
+}
+
+// A host path longer than one console text is written whole.
+TEST(FatalError, ALongHostPathIsWrittenWhole) {
+  const TempTree tree("vespera_fatal_long_host");
+  const std::string deep = (tree.Root / std::string(100, 'd') / std::string(100, 'e')).string();
+  RunContext run;
+  run.SystemPath = deep + "\\";
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console = PlainConsole(out, err);
+  EXPECT_THROW(FatalError(console, run, SystemPathMissing), PlannedStop);
+  FinishConsole(console);
+  const std::string message = FatalErrorMessage(SystemPathMissing, run);
+  EXPECT_EQ(err.str(), "Error : " + message + "\nHost path : " + deep + "\n");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "generator/fax_entry.h"
 
 struct RunContext {
-  std::string HomeDir;        // program directory, upper case, trailing backslash
+  std::string HomeDir;        // directory of VESPERA.CTL (common/host/control_dir.h)
   std::string FaxLogDir;      // BGFAX, upper case, trailing backslash; empty: no faxes
   std::string RaDir;          // RA, upper case, trailing backslash
   std::string SysopName;      // from CONFIG.RA, at most 35

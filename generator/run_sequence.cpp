@@ -12,7 +12,6 @@
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
-#include "common/host/program_dir.h"
 #include "common/host/run_lock.h"
 #include "common/host/screen_watch.h"
 #include "common/host/staged_file.h"
@@ -31,77 +30,15 @@
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
 #include "generator/ra_files.h"
+#include "generator/run_check.h"
+#include "generator/run_setup.h"
 #include "generator/run_time_report.h"
+#include "generator/usage_text.h"
 
 namespace {
 
-// A directory named by the environment or the program location: upper case,
-// with a trailing backslash (none added to an empty text or to one ending
-// in ":", "\" or "/").
-std::string DirectoryText(const std::string& value) {
-  return UpperCase(AddTrailingBackslash(value));
-}
-
 // How long a run waits for another run to end before it stops.
 constexpr std::chrono::milliseconds RunLockWait{60000};
-
-// The bulletins whose names decide which emulations a run produces.
-constexpr std::array<BulletinKind, 3> MailAndCallerKinds = {
-    BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound};
-
-bool AllNamesEmpty(const Settings& settings, Emulation e) {
-  for (BulletinKind kind : MailAndCallerKinds) {
-    if (!NameOf(NamesOf(settings, kind), e).empty()) return false;
-  }
-  return true;
-}
-
-bool AnyNameSet(const BulletinNames& names) {
-  for (const std::string& name : names.Name) {
-    if (!name.empty()) return true;
-  }
-  return false;
-}
-
-// The four bulletins whose files a run empties; the FaxOut files are
-// rewritten by their writer alone.
-constexpr std::array<BulletinKind, 4> EmptiedKinds = {
-    BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound, BulletinKind::FaxIn};
-
-// Nothing to produce: every name of the emptied bulletins is off, or every
-// emulation is.
-void CheckSomethingToProduce(Console& console, const Settings& settings, RunContext& run) {
-  bool anyName = false;
-  for (BulletinKind kind : EmptiedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
-  if (!anyName) FatalError(console, run, AllBulletinsOff);
-  if (!settings.ASCII && !settings.ANSi && !settings.AVATAR) {
-    FatalError(console, run, AllEmulationsOff);
-  }
-  run.InboundMailEnabled = AnyNameSet(NamesOf(settings, BulletinKind::Inbound));
-  run.OutboundMailEnabled = AnyNameSet(NamesOf(settings, BulletinKind::Outbound));
-}
-
-// RA, CONFIG.RA and the two RemoteAccess directories.
-void ReadRemoteAccess(Console& console, RunContext& run) {
-  run.RaDir = UpperCase(GetEnv("RA"));
-  if (run.RaDir.empty()) FatalError(console, run, RaNotSet);
-  if (!DirectoryExists(run.RaDir)) FatalError(console, run, RaDirMissing);
-  run.RaDir = AddTrailingBackslash(run.RaDir);
-
-  switch (ReadRaConfig(run.RaDir, run)) {
-    case RaConfigRead: break;
-    case RaConfigMissing: FatalError(console, run, RaConfigCannotOpen);
-    case RaConfigNotOpenable: FatalError(console, run, RaConfigShareFailed);
-  }
-  WriteLabelled(console, "Sysop Name  : ", run.SysopName);
-  WriteLabelled(console, "System Name : ", run.SystemName);
-  WriteLabelled(console, "System Path : ", run.SystemPath);
-  WriteLabelled(console, "TextFiles   : ", run.TextFilesPath);
-  WriteColouredLine(console, 7, "");
-
-  if (!DirectoryExists(run.SystemPath)) FatalError(console, run, SystemPathMissing);
-  if (!DirectoryExists(run.TextFilesPath)) FatalError(console, run, TextFilesPathMissing);
-}
 
 // Every file of the four emptied bulletins starts the run empty, set names
 // of switched-off emulations too; LASTCALL.BBS exists afterwards.
@@ -158,33 +95,6 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run, Out
   }
 }
 
-// History and last-call files of one mailer node.
-// The file names know the node by its low 8 bits.
-std::string MailerFilePath(const Settings& settings, const RunContext& run,
-                           HistoryFileKind kind, int node) {
-  return run.MailerLogDir +
-         HistoryFileName(settings.MailerSoftwareName, kind, static_cast<std::uint8_t>(node));
-}
-
-// Mailer nodes looked at: 1 to MailerNodes, no more than the 255 that the
-// file names can tell apart.
-constexpr int MailerNodesMax = 255;
-
-// The mailer's set-up file and its log directory.
-void ReadMailer(Console& console, Settings& settings, RunContext& run) {
-  const bool frontDoor = settings.MailerIsFrontDoor;
-  run.MailerDir = DirectoryText(GetEnv(frontDoor ? "FD" : "IM"));
-  if (run.MailerDir.empty()) FatalError(console, run, frontDoor ? FdNotSet : ImNotSet);
-  if (!DirectoryExists(run.MailerDir)) FatalError(console, run, MailerDirMissing);
-  const std::string setup = run.MailerDir + (frontDoor ? "SETUP.FD" : "FD.SYS");
-  // Missing or there but not to be opened: either way the set-up is unknown.
-  if (ReadMailerSetup(setup, settings.MailerSoftwareName, run) != SetupRead) {
-    FatalError(console, run, frontDoor ? SetupFdCannotOpen : FdSysCannotOpen);
-  }
-  if (!DirectoryExists(run.MailerLogDir)) FatalError(console, run, MailerLogDirMissing);
-  if (settings.MailerNodes == 0) settings.MailerNodes = 1;
-}
-
 // The history files of every node, created when missing, and one mail
 // section per history file. Nodes that share their files (the mailer
 // versions with one set of files for all lines) add it once.
@@ -228,14 +138,6 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
     }
   }
   ReadMailHistories(readings, settings, output);
-}
-
-// Versions with files of their own per line have them only for the lines
-// 1 to MailerNodes; the others keep one set of files whatever the node.
-bool ImportNodeHasFiles(const Settings& settings, std::int16_t node) {
-  const bool perLine = settings.MailerSoftware == MailerFd220 || settings.MailerIsInterMail;
-  return !perLine ||
-         (node >= 1 && node <= std::min<int>(settings.MailerNodes, MailerNodesMax));
 }
 
 // One import into the last-call file of ImportNode, created when missing.
@@ -319,20 +221,34 @@ void WriteBulletins(Console& console, Settings& settings, RunContext& run, Outpu
   CommitBulletins(bulletins);
 }
 
+// The usage on the console, a line at a time.
+void WriteUsageLines(Console& console) {
+  const std::string usage = UsageText();
+  std::size_t start = 0;
+  while (start < usage.size()) {
+    const std::size_t end = usage.find('\n', start);
+    WriteColouredWhole(console, 7, std::string_view(usage).substr(start, end - start));
+    ConsoleLineEnd(console);
+    start = end == std::string::npos ? usage.size() : end + 1;
+  }
+}
+
 // The whole run up to "All Done"; ends early by throwing.
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
-  run.HomeDir = DirectoryText(GetProgramDir());
+  run.HomeDir = HomeDirectory();
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
   SetDefaults(settings);
   ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
   switch (ApplySwitches(settings, parameters)) {
     case SwitchOutcome::Help: ShowHelp(console); return 0;
+    case SwitchOutcome::Usage: WriteUsageLines(console); return 0;
     case SwitchOutcome::Version: WriteColouredLine(console, 7, VersionLine("vespera")); return 0;
     case SwitchOutcome::Run: break;
   }
   SwitchOffUnnamedEmulations(settings);
   ShowBanner(console);
+  ReportIgnoredOptions(console, parameters);
 
   CheckSomethingToProduce(console, settings, run);
   ReadRemoteAccess(console, run);
@@ -375,49 +291,29 @@ int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
 // The descriptor of standard output, the terminal the screen is shown on.
 constexpr int StandardOutput = 1;
 
-bool AsksForVersion(const std::vector<std::string>& parameters) {
-  return SwitchOutcomeOf(parameters) == SwitchOutcome::Version;
+// The answers written as plain lines on any output, before anything is read.
+bool AnsweredAtOnce(const std::vector<std::string>& parameters) {
+  const SwitchOutcome outcome = SwitchOutcomeOf(parameters);
+  return outcome == SwitchOutcome::Version || outcome == SwitchOutcome::Usage;
 }
 
-// The version line alone; a failed write is a failure of the run.
-int WriteVersionLine(std::ostream& progress) {
-  progress << VersionLine("vespera") << '\n' << std::flush;
+// Written as plain lines on any output: the answers and the check's report.
+bool AnsweredInPlainLines(const std::vector<std::string>& parameters) {
+  return AnsweredAtOnce(parameters) || AsksForCheck(parameters);
+}
+
+// The version line or the usage alone; a failed write is a failure of the
+// run.
+int WriteAnswer(std::ostream& progress, const std::vector<std::string>& parameters) {
+  if (SwitchOutcomeOf(parameters) == SwitchOutcome::Usage) {
+    progress << UsageText() << std::flush;
+  } else {
+    progress << VersionLine("vespera") << '\n' << std::flush;
+  }
   return progress ? 0 : RunErrorExitCode;
 }
 
 }  // namespace
-
-std::string NormaliseSwitch(const std::string& parameter) {
-  std::string text = UpperCase(std::string_view(parameter).substr(0, SwitchTextMax));
-  if (!text.empty() && text[0] == '/') text[0] = '-';
-  return text;
-}
-
-SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters) {
-  for (const std::string& parameter : parameters) {
-    const std::string text = NormaliseSwitch(parameter);
-    if (text == "-?" || text == "-HELP" || text == "--HELP") return SwitchOutcome::Help;
-    if (text == "--VERSION") return SwitchOutcome::Version;
-    if (text == "-SYSOP") settings.IncludeSysop = true;
-    if (text == "-HIDDEN") settings.IncludeHidden = true;
-    if (text == "-HANDLES") settings.UseHandles = true;
-    if (text == "-NOASCII") settings.ASCII = false;
-    if (text == "-NOANSI") settings.ANSi = false;
-    if (text == "-NOAVATAR") settings.AVATAR = false;
-  }
-  return SwitchOutcome::Run;
-}
-
-SwitchOutcome SwitchOutcomeOf(const std::vector<std::string>& parameters) {
-  Settings ignored;
-  return ApplySwitches(ignored, parameters);
-}
-
-void SwitchOffUnnamedEmulations(Settings& settings) {
-  if (AllNamesEmpty(settings, Emulation::Ascii)) settings.ASCII = false;
-  if (AllNamesEmpty(settings, Emulation::Ansi)) settings.ANSi = false;
-  if (AllNamesEmpty(settings, Emulation::Avatar)) settings.AVATAR = false;
-}
 
 // The empty file replaces the old one whole when the set is committed: a
 // BBS node reading last run's bulletin until then reads it to its end.
@@ -429,7 +325,8 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors) {
-  if (AsksForVersion(parameters)) return WriteVersionLine(progress);
+  if (AnsweredAtOnce(parameters)) return WriteAnswer(progress, parameters);
+  if (AsksForCheck(parameters)) return RunCheck(parameters, progress, errors);
   Console console = PlainConsole(progress, errors);
   return RunOnConsole(console, parameters);
 }
@@ -449,7 +346,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors) {
-  if (!AsksForVersion(parameters) && StdoutIsFullScreenTerminal()) {
+  if (!AnsweredInPlainLines(parameters) && StdoutIsFullScreenTerminal()) {
     if (std::optional<TerminalCaps> caps = TerminalCapsFromEnvironment()) {
       return RunGeneratorOnScreen(parameters, std::move(*caps));
     }

@@ -23,6 +23,7 @@
 //
 // Exit codes: 0 after a normal run and after the help screen, the ErrorCode
 // of a planned stop, 255 after a run-time failure.
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,29 +32,7 @@
 #include "generator/bulletin_set.h"
 #include "generator/console.h"
 #include "generator/run_context.h"
-
-// A parameter as it is compared with the switches: letters a to z upper-cased,
-// cut to 127 characters, a "/" in the first position turned into "-".
-std::string NormaliseSwitch(const std::string& parameter);
-
-// Longest parameter looked at.
-constexpr std::size_t SwitchTextMax = 127;
-
-enum class SwitchOutcome { Run, Help, Version };
-
-// Applies the parameters in order: -SYSOP, -HIDDEN, -HANDLES, -NOASCII,
-// -NOANSI, -NOAVATAR; -?, -HELP or --HELP gives Help and --VERSION gives
-// Version at once (later parameters are not looked at). Any other parameter
-// is ignored, --SYSOP among them.
-SwitchOutcome ApplySwitches(Settings& settings, const std::vector<std::string>& parameters);
-
-// What the parameters end in, as ApplySwitches finds it, without any
-// settings to apply them to.
-SwitchOutcome SwitchOutcomeOf(const std::vector<std::string>& parameters);
-
-// Switches an emulation off when its names among the Callers, Inbound and
-// Outbound bulletins are all empty (the fax names take no part).
-void SwitchOffUnnamedEmulations(Settings& settings);
+#include "generator/switches.h"
 
 // Stages directory + name empty in bulletins: the file is created or
 // emptied when the run commits its bulletins. Nothing for an empty name. A
@@ -64,7 +43,11 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 // The whole run with the given parameters (without the program name),
 // console lines on the two streams. Returns the exit code. When the
 // parameters ask for the version, its line "vespera v0.29" is all that is
-// written (on the progress stream), before anything is read.
+// written (on the progress stream), before anything is read; so is the
+// usage (generator/usage_text.h) when they ask for it. With --check the
+// check is made instead of the run (generator/run_check.h). A parameter that is
+// no switch is reported on the error stream once the run has begun
+// (ReportIgnoredOptions), and the run goes on.
 int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
                  std::ostream& errors);
 
@@ -76,7 +59,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
 
 // The program's run: on the screen when standard output is a terminal of at
 // least 80 x 25 that can place its cursor, otherwise plain lines on the two
-// streams, without a single escape byte. The version line is a plain line
-// on any output.
+// streams, without a single escape byte. The version line, the usage and
+// the check's report are plain lines on any output.
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors);

@@ -12,75 +12,12 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "generator/usage_text.h"
 
 namespace {
 
-TEST(Switches, NormalisedBeforeTheyAreCompared) {
-  const struct {
-    const char* Parameter;
-    const char* Normalised;
-  } cases[] = {
-      {"/sysop", "-SYSOP"},   {"-Sysop", "-SYSOP"}, {"--SYSOP", "--SYSOP"},
-      {"x/y", "X/Y"},         {"/", "-"},           {"", ""},
-      {"/\x84nsi", "-\x84NSI"},  // only a to z change case
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(NormaliseSwitch(c.Parameter), c.Normalised) << c.Parameter;
-  }
-  EXPECT_EQ(NormaliseSwitch("/" + std::string(200, 'a')), "-" + std::string(126, 'A'));
-}
-
-struct SwitchCase {
-  std::vector<std::string> Parameters;
-  SwitchOutcome Outcome;
-  bool Sysop, Hidden, Handles, Ascii, Ansi, Avatar;
-};
-
-TEST(Switches, EachSetsItsSettingUnknownOnesAreIgnored) {
-  // Defaults: no sysop, hidden callers listed, no handles, every emulation on.
-  const SwitchCase cases[] = {
-      {{}, SwitchOutcome::Run, false, true, false, true, true, true},
-      {{"/sysop"}, SwitchOutcome::Run, true, true, false, true, true, true},
-      {{"-Sysop"}, SwitchOutcome::Run, true, true, false, true, true, true},
-      {{"--SYSOP", "-SYSOPX", "SYSOP"}, SwitchOutcome::Run, false, true, false, true, true, true},
-      {{"-handles", "/NOASCII", "-noansi"}, SwitchOutcome::Run, false, true, true, false, false, true},
-      {{"-NOAVATAR"}, SwitchOutcome::Run, false, true, false, true, true, false},
-      {{"-NOASCII", "-HELP", "-SYSOP"}, SwitchOutcome::Help, false, true, false, false, true, true},
-      {{"/?"}, SwitchOutcome::Help, false, true, false, true, true, true},
-      {{"-help"}, SwitchOutcome::Help, false, true, false, true, true, true},
-      {{"--help"}, SwitchOutcome::Help, false, true, false, true, true, true},
-      {{"-SYSOP", "--Help", "-HANDLES"}, SwitchOutcome::Help, true, true, false, true, true, true},
-      {{"--version"}, SwitchOutcome::Version, false, true, false, true, true, true},
-      {{"-NOASCII", "--VERSION", "-NOANSI", "-?"}, SwitchOutcome::Version, false, true, false,
-       false, true, true},
-      {{"/?", "--version"}, SwitchOutcome::Help, false, true, false, true, true, true},
-      {{"-VERSION", "/VERSION", "--versions", "---help", "--?"}, SwitchOutcome::Run, false, true,
-       false, true, true, true},
-  };
-  for (const SwitchCase& c : cases) {
-    Settings settings;
-    SetDefaults(settings);
-    settings.IncludeHidden = true;
-    EXPECT_EQ(ApplySwitches(settings, c.Parameters), c.Outcome);
-    std::string shown;
-    for (const std::string& p : c.Parameters) shown += p + " ";
-    EXPECT_EQ(settings.IncludeSysop, c.Sysop) << shown;
-    EXPECT_EQ(settings.IncludeHidden, c.Hidden) << shown;
-    EXPECT_EQ(settings.UseHandles, c.Handles) << shown;
-    EXPECT_EQ(settings.ASCII, c.Ascii) << shown;
-    EXPECT_EQ(settings.ANSi, c.Ansi) << shown;
-    EXPECT_EQ(settings.AVATAR, c.Avatar) << shown;
-  }
-}
-
-TEST(Switches, OutcomeWithoutSettingsIsThatOfApplying) {
-  EXPECT_EQ(SwitchOutcomeOf({}), SwitchOutcome::Run);
-  EXPECT_EQ(SwitchOutcomeOf({"-sysop", "--version", "-help"}), SwitchOutcome::Version);
-  EXPECT_EQ(SwitchOutcomeOf({"-noansi", "--help", "--version"}), SwitchOutcome::Help);
-}
-
 // --version is the one line on the progress stream, whatever stands after
-// it; --help is the help of -?.
+// it; --help is the usage, -? the help screen.
 TEST(Run, VersionAndHelpEndTheRunWithZero) {
   std::ostringstream progress;
   std::ostringstream errors;
@@ -92,9 +29,9 @@ TEST(Run, VersionAndHelpEndTheRunWithZero) {
   std::ostringstream longHelp;
   std::ostringstream noErrors;
   EXPECT_EQ(RunGenerator({"-?"}, dosHelp, noErrors), 0);
-  EXPECT_EQ(RunGenerator({"--help"}, longHelp, noErrors), 0);
+  EXPECT_EQ(RunGenerator({"--dry-run", "--help", "-?"}, longHelp, noErrors), 0);
   EXPECT_NE(dosHelp.str(), "");
-  EXPECT_EQ(longHelp.str(), dosHelp.str());
+  EXPECT_EQ(longHelp.str(), UsageText());
   EXPECT_EQ(noErrors.str(), "");
 }
 
@@ -103,29 +40,6 @@ TEST(Run, VersionThatCannotBeWrittenIsAFailure) {
   std::ostringstream errors;
   progress.setstate(std::ios::badbit);
   EXPECT_EQ(RunGenerator({"--version"}, progress, errors), RunErrorExitCode);
-}
-
-TEST(Switches, HiddenSwitchTurnsHiddenCallersOn) {
-  Settings settings;
-  SetDefaults(settings);
-  settings.IncludeHidden = false;
-  ApplySwitches(settings, {"-hidden"});
-  EXPECT_TRUE(settings.IncludeHidden);
-}
-
-TEST(Emulations, SwitchedOffWhenNoCallerOrMailNameIsSet) {
-  Settings settings;
-  SetDefaults(settings);
-  // ASCII: only the FaxIn name is left; ANSI: only Outbound; AVATAR: all set.
-  for (BulletinKind kind : {BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound}) {
-    NameOf(NamesOf(settings, kind), Emulation::Ascii).clear();
-  }
-  NameOf(NamesOf(settings, BulletinKind::Callers), Emulation::Ansi).clear();
-  NameOf(NamesOf(settings, BulletinKind::Inbound), Emulation::Ansi).clear();
-  SwitchOffUnnamedEmulations(settings);
-  EXPECT_FALSE(settings.ASCII);
-  EXPECT_TRUE(settings.ANSi);
-  EXPECT_TRUE(settings.AVATAR);
 }
 
 class BulletinFile : public ::testing::Test {

@@ -1,6 +1,5 @@
 #include "generator/run_time_report.h"
 
-#include <algorithm>
 #include <string>
 
 #include "generator/fatal_error.h"
@@ -30,12 +29,8 @@ void RunTimeErrorReport(Console& console, const RunError& failure) {
   if (!file.empty()) {
     WriteColouredLine(console, 7, "");
     WriteColoured(console, 15, FileLabel);
-    // A host path may be longer than one console text: it goes in pieces.
-    std::string_view rest = AfterLabel(file, FileLabel);
-    while (!rest.empty()) {
-      WriteColoured(console, 7, rest.substr(0, ConsoleTextMax));
-      rest.remove_prefix(std::min(rest.size(), ConsoleTextMax));
-    }
+    // A host path may be longer than one console text.
+    WriteColouredWhole(console, 7, AfterLabel(file, FileLabel));
   }
   EndConsoleScreen(console, RunTimeReportRow, RunTimeReportRow);
 }

@@ -51,49 +51,61 @@ TEST_F(PlannedStops, EnvironmentAndRemoteAccessDirectory) {
   // The value as typed, upper-cased, without a backslash added.
   ChildRun missing = BbsRun(Tree);
   missing.Env["RA"] = "c:\\nothere";
-  ExpectStop(missing, 31, "Error : Directory C:\\NOTHERE doesn't exist\n", "");
+  ExpectStop(missing, 31,
+             "Error : Directory C:\\NOTHERE doesn't exist\nHost path : " +
+                 (Tree.DriveC / "NOTHERE").string() + "\n",
+             "");
 
   ChildRun noDrive = BbsRun(Tree);
   noDrive.Env["RA"] = "D:\\RA";
-  ExpectStop(noDrive, 31, "Error : Directory D:\\RA doesn't exist\n", "");
+  ExpectStop(noDrive, 31,
+             "Error : Directory D:\\RA doesn't exist\n"
+             "Drive D: is not mapped (set VESPERA_DRIVE_D)\n",
+             "");
 }
 
 TEST_F(PlannedStops, ConfigRaMissingOrNotOpenable) {
   fs::remove(Tree.RaDir / "CONFIG.RA");
-  ExpectStop(BbsRun(Tree), 11, "Error : Cannot open C:\\RA\\CONFIG.RA\n", "");
+  const std::string hostLine = "Host path : " + (Tree.RaDir / "CONFIG.RA").string() + "\n";
+  ExpectStop(BbsRun(Tree), 11, "Error : Cannot open C:\\RA\\CONFIG.RA\n" + hostLine, "");
 
   // A host path in RA works too, and shows upper-cased with the backslash.
   ChildRun hostPath = BbsRun(Tree);
   hostPath.Env["RA"] = Tree.RaDir.string();
   std::string shown;
   for (char ch : Tree.RaDir.string()) shown += (ch >= 'a' && ch <= 'z') ? char(ch - 32) : ch;
-  ExpectStop(hostPath, 11, "Error : Cannot open " + shown + "\\CONFIG.RA\n", "");
+  ExpectStop(hostPath, 11, "Error : Cannot open " + shown + "\\CONFIG.RA\n" + hostLine, "");
 
   WriteConfigRa(Tree.RaDir, SampleRaConfig());
   fs::permissions(Tree.RaDir / "CONFIG.RA", fs::perms::none);
   ChildRun locked = BbsRun(Tree);
   locked.Unprivileged = true;
-  ExpectStop(locked, 21, "Error : Cannot open CONFIG.RA in share mode\n", "");
+  ExpectStop(locked, 21, "Error : Cannot open CONFIG.RA in share mode\n" + hostLine, "");
 }
 
 TEST_F(PlannedStops, RemoteAccessDirectoriesMissing) {
   RaConfigFields config = SampleRaConfig();
   config.SystemDir = "C:\\RA\\NOSYS";
   WriteConfigRa(Tree.RaDir, config);
-  ExpectStop(BbsRun(Tree), 33, "Error : Directory C:\\RA\\NOSYS\\ doesn't exist\n",
+  ExpectStop(BbsRun(Tree), 33,
+             "Error : Directory C:\\RA\\NOSYS\\ doesn't exist\nHost path : " +
+                 (Tree.RaDir / "NOSYS").string() + "\n",
              RemoteAccessLines("C:\\RA\\NOSYS\\", "C:\\RA\\TXT\\"));
 
   config = SampleRaConfig();
   config.TextFilesDir = "C:\\RA\\BULLETINS";
   WriteConfigRa(Tree.RaDir, config);
-  ExpectStop(BbsRun(Tree), 34, "Error : Directory C:\\RA\\BULLETINS\\ doesn't exist\n",
+  ExpectStop(BbsRun(Tree), 34,
+             "Error : Directory C:\\RA\\BULLETINS\\ doesn't exist\nHost path : " +
+                 (Tree.RaDir / "BULLETINS").string() + "\n",
              RemoteAccessLines("C:\\RA\\SYS\\", "C:\\RA\\BULLETINS\\"));
 
   // An empty directory field names no directory.
   config = SampleRaConfig();
   config.SystemDir = "";
   WriteConfigRa(Tree.RaDir, config);
-  ExpectStop(BbsRun(Tree), 33, "Error : Directory  doesn't exist\n",
+  ExpectStop(BbsRun(Tree), 33,
+             "Error : Directory  doesn't exist\nHost path : none (no directory named)\n",
              RemoteAccessLines("", "C:\\RA\\TXT\\"));
 }
 

@@ -144,7 +144,8 @@ TEST(Faults, PlannedStopPutsTheBulletinsInPlaceAsTheyStand) {
   fs::remove(fault.FdDir / "SETUP.FD");
   const ChildResult result = RunVespera(fault.Run());
   EXPECT_EQ(result.ExitCode, 12) << result.Err;
-  EXPECT_EQ(result.Err, "Error : Cannot open C:\\FD\\SETUP.FD\n");
+  EXPECT_EQ(result.Err, "Error : Cannot open C:\\FD\\SETUP.FD\nHost path : " +
+                            (fault.FdDir / "SETUP.FD").string() + "\n");
   ExpectBulletins(
       fault.Tree.TxtDir,
       {After::Complete, After::Emptied, After::Emptied, After::Complete, After::Complete},

@@ -1,7 +1,9 @@
 // The installation of this build: cmake --install into a prefix of its own
-// puts every built program into bin and its manual page into share/man/man1,
-// and nothing else; the installed programs answer --version and --help, and
-// man finds and renders every page without a warning.
+// puts every built program into bin, its manual page into share/man/man1 and
+// the page of the control file into share/man/man5, and nothing else; the
+// installed programs answer --version and --help, look for VESPERA.CTL in
+// the directory configured for them, and man finds and renders every page
+// without a warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +12,15 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/control_reader.h"
+#include "common/control_writer.h"
+#include "common/text.h"
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "tests/vespera_child.h"
@@ -89,10 +95,13 @@ class Installed : public ::testing::Test {
 
   // The page as man shows it, in plain ASCII, `width` columns wide.
   static ChildResult RenderManual(const std::string& program, int width) {
+    return RenderPage(ManualPage(program), width);
+  }
+  static ChildResult RenderPage(const fs::path& page, int width) {
     ChildRun run;
     run.WorkDir = Root / "work";
     run.Env = {{"LC_ALL", "C"}, {"MANWIDTH", std::to_string(width)}};
-    run.Args = {"--warnings=w", "-l", ManualPage(program).string()};
+    run.Args = {"--warnings=w", "-l", page.string()};
     return RunChild("man", run);
   }
 
@@ -114,6 +123,9 @@ TEST_F(Installed, EveryProgramAndItsManualPageAndNothingElse) {
               ReadFileBytes(fs::path(VESPERA_SOURCE_DIR) / program.ManualSource))
         << program.Name;
   }
+  expected.insert("share/man/man5/vespera.ctl.5");
+  EXPECT_EQ(ReadFileBytes(Prefix / "share" / "man" / "man5" / "vespera.ctl.5"),
+            ReadFileBytes(fs::path(VESPERA_SOURCE_DIR) / "common" / "vespera.ctl.5"));
   std::set<std::string> installed;
   for (const auto& entry : fs::recursive_directory_iterator(Prefix)) {
     if (!entry.is_directory()) installed.insert(fs::relative(entry.path(), Prefix).string());
@@ -179,21 +191,39 @@ TEST_F(Installed, VesperaVersionOnATerminalIsOneLine) {
   EXPECT_EQ(version.Out, "vespera v0.29\r\n");
 }
 
-TEST_F(Installed, VesperaHelpIsTheHelpScreen) {
+// --help is the Unix usage, -? and -HELP the help screen of the switches.
+TEST_F(Installed, VesperaHelpIsTheUsageAndMinusQuestionTheHelpScreen) {
   const ChildResult screen = RunInstalled("vespera", {"-?"});
   ASSERT_EQ(screen.ExitCode, 0);
   ASSERT_NE(screen.Out, "");
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"--help"}, {"--HELP"}, {"-NOASCII", "--help"}}) {
-    const ChildResult result = RunInstalled("vespera", args);
-    EXPECT_EQ(result.ExitCode, 0) << ::testing::PrintToString(args);
-    EXPECT_EQ(result.Out, screen.Out) << ::testing::PrintToString(args);
-    EXPECT_EQ(result.Err, "");
+  EXPECT_NE(screen.Out.find("-? -HELP           Display this help screen"), std::string::npos);
+  const ChildResult usage = RunInstalled("vespera", {"--help"});
+  ASSERT_EQ(usage.ExitCode, 0);
+  EXPECT_EQ(usage.Err, "");
+  EXPECT_TRUE(usage.Out.starts_with("Usage: vespera ")) << usage.Out;
+  EXPECT_NE(usage.Out, screen.Out);
+  for (const char* word : {"--check", "--version", "VESPERA_DRIVE_X", "RA ", "BGFAX", "TASK",
+                           "VESPERA.CTL", "see vespera(1) and vespera.ctl(5)"}) {
+    EXPECT_NE(usage.Out.find(word), std::string::npos) << word << " is not in the usage";
   }
-  // The help screen comes first when it stands before --version.
-  const ChildResult first = RunInstalled("vespera", {"-HELP", "--version"});
-  EXPECT_EQ(first.ExitCode, 0);
-  EXPECT_EQ(first.Out, screen.Out);
+  const struct {
+    std::vector<std::string> Args;
+    const ChildResult& Expected;
+  } cases[] = {
+      {{"--HELP"}, usage},
+      {{"-NOASCII", "--help"}, usage},
+      {{"--help", "-?"}, usage},
+      {{"-HELP"}, screen},
+      {{"/help"}, screen},
+      // The help screen comes first when it stands before --version.
+      {{"-HELP", "--version"}, screen},
+  };
+  for (const auto& c : cases) {
+    const ChildResult result = RunInstalled("vespera", c.Args);
+    EXPECT_EQ(result.ExitCode, 0) << ::testing::PrintToString(c.Args);
+    EXPECT_EQ(result.Out, c.Expected.Out) << ::testing::PrintToString(c.Args);
+    EXPECT_EQ(result.Err, "") << ::testing::PrintToString(c.Args);
+  }
 }
 
 TEST_F(Installed, ManFindsAndRendersEveryPageWithoutWarnings) {
@@ -226,6 +256,137 @@ TEST_F(Installed, ManFindsAndRendersEveryPageWithoutWarnings) {
       return line.compare(dash, 2, "- ") == 0;
     })) << program.Name << " has no NAME line";
   }
+}
+
+// The page of the control file: found by man in section 5, rendered
+// without a warning, in the sections it is read by.
+TEST_F(Installed, ManRendersThePageOfTheControlFile) {
+  if (!ManAvailable()) GTEST_SKIP() << "man is not installed";
+  const fs::path page = Prefix / "share" / "man" / "man5" / "vespera.ctl.5";
+  ChildRun where;
+  where.WorkDir = Root / "work";
+  where.Args = {"-M", (Prefix / "share" / "man").string(), "-w", "5", "vespera.ctl"};
+  const ChildResult found = RunChild("man", where);
+  EXPECT_EQ(found.ExitCode, 0) << found.Err;
+  EXPECT_EQ(found.Out, page.string() + "\n");
+  const ChildResult rendered = RenderPage(page, 80);
+  EXPECT_EQ(rendered.ExitCode, 0);
+  EXPECT_EQ(rendered.Err, "");
+  EXPECT_TRUE(rendered.Out.starts_with("VESPERA.CTL(5)")) << rendered.Out.substr(0, 80);
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "HOW THE FILE IS READ",
+                              "SAVING WITH VESCFG", "SYSTEM", "COLOURS", "FILE NAMES", "EXAMPLE",
+                              "FILES", "SEE ALSO"}) {
+    EXPECT_NE(rendered.Out.find("\n" + std::string(section) + "\n"), std::string::npos)
+        << "no section " << section;
+  }
+  for (const char* word : {"code page 437", "Ctrl-Z", "255 characters", "CR LF",
+                           "vespera --check", "/etc/vespera/VESPERA.CTL",
+                           "/usr/local/etc/vespera/VESPERA.CTL"}) {
+    EXPECT_NE(rendered.Out.find(word), std::string::npos) << word;
+  }
+}
+
+// Every key the utility writes has an entry in the page that gives its
+// default as the utility writes it, and every synonym is named in the
+// entry of its key.
+TEST_F(Installed, ThePageOfTheControlFileDescribesEveryKey) {
+  if (!ManAvailable()) GTEST_SKIP() << "man is not installed";
+  // Wide enough that no entry is broken over two lines.
+  const ChildResult rendered =
+      RenderPage(Prefix / "share" / "man" / "man5" / "vespera.ctl.5", 1000);
+  ASSERT_EQ(rendered.ExitCode, 0) << rendered.Err;
+  const std::vector<std::string> lines = Lines(rendered.Out);
+  const auto entryOf = [&](const std::string& key) -> std::string {
+    for (const std::string& line : lines) {
+      if (line.starts_with(key + "  ")) return line;
+    }
+    return {};
+  };
+  Settings defaults;
+  SetDefaults(defaults);
+  std::istringstream written(ControlFileText(defaults));
+  int keys = 0;
+  for (std::string line; std::getline(written, line);) {
+    if (line.empty() || line.front() == ';') continue;
+    if (line.back() == '\r') line.pop_back();
+    const std::string key = line.substr(0, line.find(' '));
+    const std::string value = line.substr(line.find_last_of(' ') + 1);
+    ++keys;
+    const std::string entry = entryOf(key);
+    ASSERT_NE(entry, "") << key << " has no entry";
+    EXPECT_NE(entry.find("Default: " + value + "."), std::string::npos)
+        << key << ": no \"Default: " << value << ".\" in\n" << entry;
+  }
+  EXPECT_EQ(keys, 16 + 22 + 15);
+  for (const ControlSynonym& synonym : ControlSynonyms()) {
+    const std::string key = ControlKeyOf(std::string(synonym.Key)).Name;
+    const std::string entry = LowerCase(entryOf(key));
+    EXPECT_NE(entry.find(std::string(synonym.Word)), std::string::npos)
+        << synonym.Word << " is not named in the entry of " << key;
+  }
+  for (const char* key : {"ASC_Bulletin", "ANS_Bulletin"}) {
+    EXPECT_NE(entryOf(key), "") << key << " has no entry";
+  }
+}
+
+// The crontab lines of the examples call the program by its full path:
+// cron's PATH is /usr/bin:/bin.
+TEST_F(Installed, CrontabExamplesNameTheProgramByItsPath) {
+  if (!ManAvailable()) GTEST_SKIP() << "man is not installed";
+  const ChildResult page = RenderManual("vespera", 1000);
+  ASSERT_EQ(page.ExitCode, 0) << page.Err;
+  const std::regex schedule("^([0-9*/,-]+ ){5}(.*)$");
+  int entries = 0;
+  for (const std::string& line : Lines(page.Out)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, schedule)) continue;
+    ++entries;
+    EXPECT_TRUE(match[2].str().starts_with("/")) << line;
+    EXPECT_NE(match[2].str().find("/bin/vespera "), std::string::npos) << line;
+  }
+  EXPECT_GT(entries, 0) << "the page has no crontab example";
+}
+
+// Without VESPERA an installed program looks for VESPERA.CTL in the
+// directory configured for it, never in its own bin directory; one run
+// from the build tree in its own directory.
+TEST_F(Installed, ProgramsLookForTheControlFileInTheConfiguredDirectory) {
+  const std::string configured = std::string(VESPERA_CONFIGURED_CONTROL_DIR) + "/VESPERA.CTL";
+  const std::string absent = configured + " not found, the defaults apply";
+  const ChildResult check = RunInstalled("vespera", {"--check"});
+  const std::vector<std::string> lines = Lines(check.Out);
+  ASSERT_FALSE(lines.empty()) << check.Err;
+  EXPECT_TRUE(lines.front() == "Control file : " + configured ||
+              lines.front() == "Control file : " + absent)
+      << lines.front();
+  EXPECT_EQ(check.Out.find((Prefix / "bin").string()), std::string::npos) << check.Out;
+
+  const ChildResult usage = RunInstalled("vespera", {"--help"});
+  EXPECT_NE(usage.Out.find("\n                   " + std::string(VESPERA_CONFIGURED_CONTROL_DIR) +
+                           "/\n"),
+            std::string::npos)
+      << usage.Out;
+#ifdef VESCFG_BIN
+  const ChildResult utility = RunInstalled("vescfg", {"--help"});
+  EXPECT_NE(utility.Out.find("without it in " + std::string(VESPERA_CONFIGURED_CONTROL_DIR) +
+                             "/\n"),
+            std::string::npos)
+      << utility.Out;
+  ChildRun built;
+  built.WorkDir = Root / "work";
+  built.Args = {"--help"};
+  const ChildResult ownDirectory = RunChild(VESCFG_BIN, built);
+  EXPECT_NE(ownDirectory.Out.find("without it in " +
+                                  fs::canonical(fs::path(VESCFG_BIN).parent_path()).string() +
+                                  "/\n"),
+            std::string::npos)
+      << ownDirectory.Out;
+#endif
+  // With VESPERA the variable wins.
+  const ChildResult chosen =
+      RunInstalled("vespera", {"--check"}, {{"VESPERA", (Root / "work").string()}});
+  EXPECT_TRUE(Lines(chosen.Out).front().starts_with("Control file : " + (Root / "work").string()))
+      << chosen.Out;
 }
 
 // The words of the OPTIONS section, split at blanks and commas.

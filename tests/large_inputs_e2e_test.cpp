@@ -250,4 +250,45 @@ TEST(LargeInputs, ControlFilesOfAHundredMegabytesInBoundedMemory) {
 #endif
 }
 
+// The check tells every line that is no setting as it reads it: a control
+// file of a quarter of a million such lines, each of the longest a line can
+// be (more than the limit could hold if they were kept), is checked in
+// bounded memory, each of its lines told once, the setting after them
+// still applied.
+TEST(LargeInputs, CheckOfAQuarterMillionLongLinesThatAreNoSettingInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no limit of 64 MB "
+                  "can hold it";
+#else
+  const InputTree tree(TestName());
+  const std::string line = "X " + std::string(253, 'a');
+  const fs::path control = tree.Tree.Home / "VESPERA.CTL";
+  WriteFileBytes(control, "");
+  AppendRepeated(control, line + "\r\n", 250000 * (line.size() + 2));
+  const std::uintmax_t lines = fs::file_size(control) / (line.size() + 2);
+  ASSERT_GE(lines, 250000u);
+  AppendBytes(control, "ASC_FaxIn TODAYFAX.ASC\r\n");
+  // The report goes to a file and is counted there: it is larger than the
+  // limit allows any process to hold.
+  const fs::path report = tree.Tree.Root / "report";
+  ChildRun run = BbsRun(tree.Tree);
+  run.Env["BGFAX"] = "C:\\BGFAX";
+  run.Args = {"-c",
+              "ulimit -v " + std::to_string(AddressSpaceKilobytes) + " || exit " +
+                  std::to_string(NoLimit) + "; \"$0\" --check >\"$1\"; code=$?; " +
+                  "grep -c '^Line [0-9]* *: X a* (unknown setting, ignored)$' \"$1\" || exit 98; " +
+                  "grep -F 'TODAYFAX.ASC' \"$1\"; tail -n 1 \"$1\"; exit $code",
+              VESPERA_BIN, report.string()};
+  const ChildResult result = RunChild("/bin/sh", run);
+  ASSERT_NE(result.ExitCode, NoLimit) << "the shell could not set the address-space limit";
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_EQ(result.Err, "");
+  const std::string c = tree.Tree.DriveC.string();
+  EXPECT_EQ(result.Out, std::to_string(lines) + "\n" +
+                            "Writes       : C:\\RA\\TXT\\TODAYFAX.ASC -> " + c +
+                            "/RA/TXT/TODAYFAX.ASC (missing, a run creates it)\n" +
+                            "Result       : a run would end with \"All Done\"\n");
+#endif
+}
+
 }  // namespace

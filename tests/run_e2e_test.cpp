@@ -134,9 +134,16 @@ TEST_F(RunOrder, MailerStops) {
       {"FD unset", fd, {}, 2, "Error : FD environment variable not set\n"},
       {"IM empty", im, {{"IM", ""}}, 3, "Error : IM environment variable not set\n"},
       {"no FD directory", fd, {{"FD", "c:\\nofd"}}, 32,
-       "Error : Directory C:\\NOFD\\ doesn't exist\n"},
-      {"no SETUP.FD", fd, {{"FD", "C:\\FD"}}, 12, "Error : Cannot open C:\\FD\\SETUP.FD\n"},
-      {"no FD.SYS", im, {{"IM", "C:\\FD\\"}}, 13, "Error : Cannot open C:\\FD\\FD.SYS\n"},
+       "Error : Directory C:\\NOFD\\ doesn't exist\nHost path : " +
+           (Tree.DriveC / "NOFD").string() + "\n"},
+      {"no SETUP.FD", fd, {{"FD", "C:\\FD"}}, 12,
+       "Error : Cannot open C:\\FD\\SETUP.FD\nHost path : " + (FdDir / "SETUP.FD").string() +
+           "\n"},
+      {"no FD.SYS", im, {{"IM", "C:\\FD\\"}}, 13,
+       "Error : Cannot open C:\\FD\\FD.SYS\nHost path : " + (FdDir / "FD.SYS").string() + "\n"},
+      {"FD on a drive not mapped", fd, {{"FD", "D:\\FD"}}, 32,
+       "Error : Directory D:\\FD\\ doesn't exist\n"
+       "Drive D: is not mapped (set VESPERA_DRIVE_D)\n"},
   };
   for (const auto& c : cases) {
     const ChildResult result = Run(c.Control, c.Env);
@@ -148,7 +155,8 @@ TEST_F(RunOrder, MailerStops) {
   WriteSetup("FD21x", "C:\\FD\\NOLOG\\");
   const ChildResult noLog = Run(fd, {{"FD", "C:\\FD"}});
   EXPECT_EQ(noLog.ExitCode, 35);
-  EXPECT_EQ(noLog.Err, "Error : Directory C:\\FD\\NOLOG\\ doesn't exist\n");
+  EXPECT_EQ(noLog.Err, "Error : Directory C:\\FD\\NOLOG\\ doesn't exist\nHost path : " +
+                           (FdDir / "NOLOG").string() + "\n");
 
   // A set-up file that is there but cannot be opened.
   WriteSetup("FD21x");
@@ -160,7 +168,8 @@ TEST_F(RunOrder, MailerStops) {
   locked.Unprivileged = true;
   const ChildResult unreadable = RunVespera(locked);
   EXPECT_EQ(unreadable.ExitCode, 12);
-  EXPECT_EQ(unreadable.Err, "Error : Cannot open C:\\FD\\SETUP.FD\n");
+  EXPECT_EQ(unreadable.Err, "Error : Cannot open C:\\FD\\SETUP.FD\nHost path : " +
+                                (FdDir / "SETUP.FD").string() + "\n");
 }
 
 TEST_F(RunOrder, HistoryThatCannotBeCreatedStopsTheRun) {

@@ -498,6 +498,22 @@ TEST_F(ScreenRun, PlannedStopInTheMessageBox) {
   EXPECT_EQ(screen.Row(23), Padded(Prompt, 80));
 }
 
+// An option that is no switch, and the host path a stop tried, are lines
+// of the message box too.
+TEST_F(ScreenRun, IgnoredOptionsAndTheHostPathOfAStopInTheMessageBox) {
+  ChildRun run = BbsRun(Tree, {"--dry-run", "-NOAVTAR"});
+  run.Env.erase("VESPERA_DRIVE_C");
+  ASSERT_EQ(RunInPane(GeneratorCommand(run)), 31) << Pane->Capture(false);
+  const ShownScreen screen = Pane->Screen();
+  ExpectBanner(screen);
+  ExpectMessages(screen, {"Ignored option : --dry-run", "Ignored option : -NOAVTAR",
+                          "Error : Directory C:\\RA doesn't exist",
+                          "Drive C: is not mapped (set VESPERA_DRIVE_C)"});
+  EXPECT_EQ(screen.Fg(11, 6, 21), AnsiOf(15));
+  EXPECT_EQ(screen.Fg(11, 23, 31), AnsiOf(7));
+  EXPECT_EQ(screen.Row(23), Padded(Prompt, 80));
+}
+
 TEST_F(ScreenRun, RunTimeFailureInTheMessageBoxEndsWith255) {
   WriteFileBytes(Tree.RaDir / "CONFIG.RA", std::string(6330, '\0'));
   ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 255) << Pane->Capture(false);

@@ -1,5 +1,7 @@
 #include "utility/command_line.h"
 
+#include "common/host/control_dir.h"
+
 UtilityRequest UtilityRequestOf(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "--help") return UtilityRequest::Help;
@@ -11,8 +13,9 @@ UtilityRequest UtilityRequestOf(const std::vector<std::string>& arguments) {
 std::string UtilityUsage() {
   return "usage: vescfg\n"
          "Edits VESPERA.CTL, the control file of vespera, in menus on a terminal\n"
-         "of at least 80 x 25. The file is in the directory named by VESPERA\n"
-         "(by default the directory of the program itself).\n"
+         "of at least 80 x 25. The file is in the directory named by VESPERA;\n"
+         "without it in " + DefaultControlDirectory() + "\n"
          "  --help     show this text\n"
-         "  --version  show the version\n";
+         "  --version  show the version\n"
+         "See vescfg(1) and vespera.ctl(5).\n";
 }

@@ -11,5 +11,6 @@ enum class UtilityRequest { Edit, Help, Version };
 // "--help" and "--version" wins; without either, the editor.
 UtilityRequest UtilityRequestOf(const std::vector<std::string>& arguments);
 
-// The text of --help, several lines each ended by a line feed.
+// The text of --help, several lines each ended by a line feed; it names
+// the directory of VESPERA.CTL without VESPERA (DefaultControlDirectory).
 std::string UtilityUsage();

@@ -11,7 +11,7 @@
 #include "common/cp437.h"
 #include "common/host/dos_path.h"
 #include "common/host/keys.h"
-#include "common/host/program_dir.h"
+#include "common/host/control_dir.h"
 #include "common/host/terminal.h"
 #include "common/run_error.h"
 #include "common/screen_text.h"
@@ -137,13 +137,9 @@ std::string TerminalProblem(int inFd, int outFd) {
 }  // namespace
 
 std::string UtilityHomeDir() {
-  // Upper-cased and given its separator letter by letter: a directory of
-  // any length is kept whole, so that the control file is never looked for
+  // Kept whole, of any length, so that the control file is never looked for
   // (or saved) anywhere else.
-  std::string dir = GetProgramDir();
-  for (char& ch : dir) ch = UpperChar(ch);
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/' && dir.back() != ':') dir += '\\';
-  return dir;
+  return ControlDirectory();
 }
 
 CountedString UtilityVersionText() {

@@ -78,8 +78,9 @@ struct UtilityRun {
   std::optional<RunError> Failure;  // the run-time failure that ended the run
 };
 
-// The program's own directory (GetProgramDir: VESPERA when it is set) with
-// its trailing separator, in capitals.
+// The directory of VESPERA.CTL (common/host/control_dir.h: VESPERA when it
+// is set, else the program's own directory in its build tree or the
+// configured directory of an installed program), with its separator.
 std::string UtilityHomeDir();
 
 // "v0.29".

@@ -18,6 +18,14 @@
 
 namespace {
 
+// Cuts the file back to size after a write that stopped short. The write's
+// failure is the one reported; when the cut fails as well, the bytes stay
+// and the next write of the record goes over them.
+void CutBack(int fd, off_t size) {
+  const int cut = ftruncate(fd, size);
+  static_cast<void>(cut);
+}
+
 void RequireOpen(const FileHandle& file, SourcePlace where) {
   if (!file.IsOpen()) throw RunError(DosError::FileNotOpen, where);
 }
@@ -244,7 +252,7 @@ void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       const int error = put < 0 ? errno : ENOSPC;
-      if (done > 0) (void)ftruncate(file.Fd(), static_cast<off_t>(offset));
+      if (done > 0) CutBack(file.Fd(), static_cast<off_t>(offset));
       RaiseHostError(error, HostIo::Write, file.HostPath(), where);
     }
     done += static_cast<std::size_t>(put);
@@ -269,7 +277,7 @@ std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> r
     return static_cast<std::int64_t>(end - put);
   }
   // A part of the record stands at the end: it goes again.
-  if (put > 0 && end >= put) (void)ftruncate(file.Fd(), end - put);
+  if (put > 0 && end >= put) CutBack(file.Fd(), end - put);
   RaiseHostError(error, HostIo::Write, file.HostPath(), where);
 }
 

@@ -1,10 +1,14 @@
-# Installs the Debian packages the build, the tests and the demo need, when
-# any is missing. Sourced by the scripts in scripts/.
-ensure_packages() {
-  local want=(g++ cmake make libgtest-dev libgmock-dev libncurses-dev tmux chromium python3 man-db groff-base strace "$@")
+# Installs the Debian packages the build, the tests, the package and the
+# demo need, when any is missing. Sourced by the scripts in scripts/.
+
+# What building the programs needs.
+BUILD_PACKAGES=(g++ cmake make libncurses-dev)
+
+# Installs those of the named packages that are missing.
+ensure_listed_packages() {
   local missing=()
   local p
-  for p in "${want[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -16,4 +20,12 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   fi
+}
+
+# Everything the build and the tests need, and the packages named.
+# The package test builds the Debian package (dpkg-dev), checks it with
+# lintian and its systemd units with systemd-analyze (systemd).
+ensure_packages() {
+  ensure_listed_packages "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev tmux chromium python3 \
+    man-db groff-base strace dpkg-dev lintian systemd "$@"
 }

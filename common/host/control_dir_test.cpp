@@ -1,0 +1,54 @@
+#include "common/host/control_dir.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/host/program_dir.h"
+
+namespace {
+
+// The build directory as the host names it (symbolic links resolved).
+std::string BinaryDir() { return std::filesystem::canonical(VESPERA_BINARY_DIR).string(); }
+
+// Test programs are built in the top of the build tree, as the programs are.
+TEST(ControlDirectoryTest, AProgramOfTheBuildTreeUsesItsOwnDirectory) {
+  unsetenv("VESPERA");
+  EXPECT_TRUE(RunsFromBuildTree());
+  EXPECT_EQ(DefaultControlDirectory(), BinaryDir() + "/");
+  EXPECT_EQ(ControlDirectory(), DefaultControlDirectory());
+}
+
+TEST(ControlDirectoryTest, VesperaWinsWhenNotEmpty) {
+  const struct {
+    const char* Value;
+    const char* Dir;
+  } cases[] = {
+      {"/srv/bbs/vespera", "/SRV/BBS/VESPERA\\"},
+      {"/srv/bbs/vespera/", "/SRV/BBS/VESPERA/"},
+      {"c:\\bbs", "C:\\BBS\\"},
+      {"d:", "D:"},
+  };
+  for (const auto& c : cases) {
+    setenv("VESPERA", c.Value, 1);
+    EXPECT_EQ(ControlDirectory(), c.Dir) << c.Value;
+    EXPECT_EQ(ControlDirectory(), GetProgramDir()) << c.Value;
+    // Where the programs look without it does not change.
+    EXPECT_EQ(DefaultControlDirectory(), BinaryDir() + "/") << c.Value;
+  }
+  setenv("VESPERA", "", 1);
+  EXPECT_EQ(ControlDirectory(), BinaryDir() + "/");
+  unsetenv("VESPERA");
+}
+
+// The directory the build was configured with, spelt as configured.
+TEST(ControlDirectoryTest, TheConfiguredDirectoryIsTheSysconfdirOfTheBuild) {
+  EXPECT_EQ(ConfiguredControlDirectory(), std::string(VESPERA_CONFIGURED_CONTROL_DIR) + "/");
+  EXPECT_TRUE(ConfiguredControlDirectory().ends_with("/vespera/"))
+      << ConfiguredControlDirectory();
+  EXPECT_EQ(ConfiguredControlDirectory().front(), '/');
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "common/host/shown_path.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <vector>
+
+#include "common/host/dos_path.h"
+
+namespace {
+
+// The current directory; empty when it cannot be told.
+std::string CurrentDirectory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+char DriveLetter(const std::string& dosPath) {
+  const char first = dosPath.empty() ? '\0' : dosPath[0];
+  return (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+}
+
+}  // namespace
+
+std::string AbsoluteHostPath(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath.front() == '/') return hostPath;
+  const std::string current = CurrentDirectory();
+  if (current.empty()) return hostPath;
+  if (hostPath == ".") return current;
+  const std::string relative = hostPath.starts_with("./") ? hostPath.substr(2) : hostPath;
+  return current == "/" ? "/" + relative : current + "/" + relative;
+}
+
+ShownPath ShowDosPath(const std::string& dosPath) {
+  const ResolvedPath resolved = ResolveDosPath(dosPath);
+  ShownPath shown;
+  if (resolved.DriveAbsent) {
+    shown.UnmappedDrive = DriveLetter(dosPath);
+    return shown;
+  }
+  shown.HostPath = AbsoluteHostPath(resolved.HostPath);
+  return shown;
+}
+
+std::string UnmappedDriveText(char drive) {
+  const std::string letter(1, drive);
+  return "Drive " + letter + ": is not mapped (set VESPERA_DRIVE_" + letter + ")";
+}

@@ -1,0 +1,286 @@
+#include "generator/run_check.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "common/control_check.h"
+#include "common/host/environment.h"
+#include "common/host/file_access.h"
+#include "common/host/shown_path.h"
+#include "common/text.h"
+#include "generator/check_lines.h"
+#include "generator/emulation_output.h"
+#include "generator/fatal_error.h"
+#include "generator/fax_bulletins.h"
+#include "generator/fax_log.h"
+#include "generator/last_call_import.h"
+#include "generator/mail_bulletins.h"
+#include "generator/ra_files.h"
+#include "generator/run_setup.h"
+#include "generator/run_time_report.h"
+#include "generator/switches.h"
+
+namespace {
+
+// The planned stop that a step ends the run with; 0 when it goes through.
+int StopOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const PlannedStop& stop) {
+    return stop.Code;
+  }
+  return 0;
+}
+
+// The control file's line, then a line for each of its lines that is no
+// setting, told as they are read.
+void ReportControlFile(std::ostream& out, Settings& settings, const std::string& dosPath) {
+  const std::string label = "Control file";
+  const ShownPath shown = ShowDosPath(dosPath);
+  if (shown.UnmappedDrive != '\0') {
+    WriteCheckPath(out, label, dosPath, "", ", the defaults apply");
+  } else {
+    const FileProbe probe = ProbeFile(dosPath);
+    if (probe.Readable) {
+      WriteCheckLine(out, label, shown.HostPath);
+    } else if (!probe.There) {
+      WriteCheckLine(out, label, shown.HostPath + " not found, the defaults apply");
+    } else {
+      WriteCheckLine(out, label,
+                     shown.HostPath + " cannot be read" +
+                         (probe.Reason.empty() ? "" : " (" + probe.Reason + ")") +
+                         ", the defaults apply");
+    }
+  }
+  CheckControlFile(settings, dosPath, [&](const ControlLineNote& note) {
+    WriteCheckLine(out, "Line " + std::to_string(note.Number),
+                   note.Text + " (" + ControlLineFaultText(note.Fault) + ", " + note.Instead + ")");
+  });
+}
+
+// RA, CONFIG.RA and the two RemoteAccess directories, as far as the run
+// came with them.
+void ReportRemoteAccess(std::ostream& out, const RunContext& run, int stop) {
+  if (stop == RaNotSet) {
+    WriteCheckLine(out, "RA", "not set");
+    return;
+  }
+  WriteCheckPath(out, "RA", run.RaDir, DirectoryState(run.RaDir));
+  if (stop == RaDirMissing) return;
+  const std::string config = run.RaDir + "CONFIG.RA";
+  WriteCheckPath(out, "Reads", config, ReadFileState(config));
+  if (stop == RaConfigCannotOpen || stop == RaConfigShareFailed) return;
+  WriteCheckPath(out, "System Path", run.SystemPath, DirectoryState(run.SystemPath));
+  WriteCheckPath(out, "TextFiles", run.TextFilesPath, DirectoryState(run.TextFilesPath));
+}
+
+bool AnyCallersBulletin(const Settings& settings) {
+  for (Emulation e : AllEmulations) {
+    if (!BulletinFileName(settings, NamesOf(settings, BulletinKind::Callers), e).empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// MODEM.RA and LASTCALL.BBS; the stop 22 when LASTCALL.BBS is there but
+// cannot be opened while the run reads it.
+int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run) {
+  if (settings.LocalBaud < 0) {
+    const std::string modem = run.SystemPath + "MODEM.RA";
+    WriteCheckPath(out, "Reads", modem, ReadFileState(modem));
+  }
+  ReadLocalSpeed(settings, run);
+  const std::string lastCalls = LastCallBbsPath(run);
+  const bool there = FileExists(lastCalls);
+  WriteCheckPath(out, "Reads", lastCalls, ReadFileState(lastCalls, "missing, a run creates it"));
+  if (!there) return 0;
+  run.LastCallerCount = 0;
+  run.LastCaller = BbsCallRecord{};
+  if (settings.RA_To_Mailer_Import &&
+      ScanLastCaller(settings, run) == ScanOutcome::LastCallsFail) {
+    return LastCallBbsShareFailed;
+  }
+  if (AnyCallersBulletin(settings) && !OpenBbsCalls(lastCalls).File.IsOpen()) {
+    return LastCallBbsShareFailed;
+  }
+  return 0;
+}
+
+void CheckFaxes(std::ostream& out, const Settings& settings, RunContext& run) {
+  run.LastFaxCount = 0;
+  run.LastFax = FaxEntry{};
+  if (run.FaxLogDir.empty()) {
+    WriteCheckLine(out, "BGFAX", "not set: no fax bulletins");
+    return;
+  }
+  WriteCheckPath(out, "BGFAX", run.FaxLogDir, DirectoryState(run.FaxLogDir));
+  for (FaxDirection direction : {FaxDirection::Received, FaxDirection::Sent}) {
+    const std::string log = run.FaxLogDir + FaxLogName(direction);
+    WriteCheckPath(out, "Reads", log, ReadFileState(log));
+  }
+  if (settings.Fax_To_Mailer_Import) ScanInboundFaxes(settings, run);
+}
+
+// FD or IM, the set-up file and the log directory, as far as the run came
+// with them.
+void ReportMailer(std::ostream& out, const Settings& settings, const RunContext& run, int stop) {
+  const std::string variable = settings.MailerIsFrontDoor ? "FD" : "IM";
+  if (stop == FdNotSet || stop == ImNotSet) {
+    WriteCheckLine(out, variable, "not set");
+    return;
+  }
+  WriteCheckPath(out, variable, run.MailerDir, DirectoryState(run.MailerDir));
+  if (stop == MailerDirMissing) return;
+  const std::string setup = run.MailerDir + (settings.MailerIsFrontDoor ? "SETUP.FD" : "FD.SYS");
+  WriteCheckPath(out, "Reads", setup, ReadFileState(setup));
+  if (stop == SetupFdCannotOpen || stop == FdSysCannotOpen) return;
+  WriteCheckPath(out, "Mailer log", run.MailerLogDir, DirectoryState(run.MailerLogDir));
+}
+
+// The history files of every node, in the run's order; the stop 24 or 25
+// when one that a mail bulletin reads is there but cannot be opened.
+int CheckHistories(std::ostream& out, const Settings& settings, const RunContext& run) {
+  std::set<std::string> done;
+  const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
+  for (int node = 1; node <= nodes; ++node) {
+    const struct {
+      HistoryFileKind Kind;
+      bool Read;
+      MailDirection Direction;
+    } histories[] = {{InboundHistory, run.InboundMailEnabled, MailDirection::Inbound},
+                     {OutboundHistory, run.OutboundMailEnabled, MailDirection::Outbound}};
+    for (const auto& history : histories) {
+      const std::string path = MailerFilePath(settings, run, history.Kind, node);
+      if (!done.insert(UpperCase(path)).second) continue;
+      const std::string state = ReadFileState(path, "missing, a run creates it");
+      WriteCheckPath(out, "Reads", path, state);
+      if (history.Read && state.starts_with("cannot be read")) {
+        return MailHistoryStop(history.Direction);
+      }
+    }
+  }
+  return 0;
+}
+
+// Every bulletin file the run writes: the emptied bulletins' names, and
+// the sent-fax names when the run comes to the faxes and their log is there.
+void ReportBulletins(std::ostream& out, const Settings& settings, const RunContext& run,
+                     bool faxesWritten) {
+  std::set<std::string> done;
+  const auto report = [&](const std::string& name) {
+    if (name.empty() || !done.insert(UpperCase(name)).second) return;
+    const std::string path = run.TextFilesPath + name;
+    WriteCheckPath(out, "Writes", path, WrittenFileState(path));
+  };
+  for (BulletinKind kind : EmptiedKinds) {
+    for (Emulation e : AllEmulations) report(NameOf(NamesOf(settings, kind), e));
+  }
+  const bool sentLog = faxesWritten && !run.FaxLogDir.empty() &&
+                       FileExists(run.FaxLogDir + FaxLogName(FaxDirection::Sent));
+  for (Emulation e : AllEmulations) {
+    if (sentLog) report(BulletinFileName(settings, NamesOf(settings, BulletinKind::FaxOut), e));
+  }
+}
+
+// The last-call file and the inbound history that an import of today's
+// last caller or last fax writes into.
+void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
+                  std::string_view what) {
+  if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
+  const std::string lastCall = MailerFilePath(settings, run, LastCallFile, run.ImportNode);
+  const std::string history = ImportHistoryPath(settings, run);
+  const std::string label = "Imports into";
+  const std::string suffix = ", " + std::string(what);
+  WriteCheckPath(out, label, lastCall, WrittenFileState(lastCall), suffix);
+  WriteCheckPath(out, label, history, ReadFileState(history), suffix);
+}
+
+void ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
+  if (settings.RA_To_Mailer_Import && run.LastCallerCount > 0 && !run.LastCaller.Name.empty()) {
+    run.ImportNode = run.LastCaller.Node;
+    ReportImport(out, settings, run, "the last caller");
+  }
+  if (settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 && !run.LastFax.FaxRemoteId.empty()) {
+    if (settings.MailerNodes == 1) {
+      run.ImportNode = 1;
+    } else {
+      ParseInteger(GetEnv("TASK"), run.ImportNode);
+    }
+    ReportImport(out, settings, run, "the last fax");
+  }
+}
+
+void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
+  if (stop == 0) {
+    WriteCheckLine(out, "Result", "a run would end with \"All Done\"");
+    return;
+  }
+  WriteCheckLine(out, "Result", "a run would stop with " + std::to_string(stop) + ", \"" +
+                                    FatalErrorMessage(stop, run) + "\"");
+}
+
+// The check up to its end; the exit code.
+int Check(const std::vector<std::string>& parameters, std::ostream& out) {
+  Settings settings;
+  RunContext run;
+  run.HomeDir = HomeDirectory();
+  run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
+  SetDefaults(settings);
+  ReportControlFile(out, settings, run.HomeDir + "VESPERA.CTL");
+  ApplySwitches(settings, parameters);
+  SwitchOffUnnamedEmulations(settings);
+
+  // The set-up steps write their console lines here, unseen.
+  std::ostringstream unseen;
+  Console console = PlainConsole(unseen, unseen);
+  int stop = StopOf([&] { CheckSomethingToProduce(console, settings, run); });
+  if (stop == 0) {
+    stop = StopOf([&] { ReadRemoteAccess(console, run); });
+    ReportRemoteAccess(out, run, stop);
+  }
+  if (stop != 0) {
+    ReportEnd(out, run, stop);
+    return stop;
+  }
+  stop = CheckCallers(out, settings, run);
+  const bool faxesWritten = stop == 0;
+  if (faxesWritten) CheckFaxes(out, settings, run);
+  const bool mailer = settings.MailerSoftware != MailerNone;
+  if (stop == 0 && mailer) {
+    stop = StopOf([&] { ReadMailer(console, settings, run); });
+    ReportMailer(out, settings, run, stop);
+    if (stop == 0) stop = CheckHistories(out, settings, run);
+  }
+  // The bulletins are written, as they stand, before a stop after the
+  // RemoteAccess set-up too.
+  ReportBulletins(out, settings, run, faxesWritten);
+  if (stop == 0 && mailer) ReportImports(out, settings, run);
+  ReportEnd(out, run, stop);
+  return stop;
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& parameters, std::ostream& report,
+             std::ostream& errors) {
+  std::ostringstream unseen;
+  Console console = PlainConsole(unseen, errors);
+  ReportIgnoredOptions(console, parameters);
+  int code = 0;
+  try {
+    code = Check(parameters, report);
+  } catch (...) {
+    try {
+      code = ExitCodeOfFailure(console, std::current_exception());
+    } catch (...) {
+      code = RunErrorExitCode;
+    }
+  }
+  FinishConsole(console);
+  report.flush();
+  return report ? code : RunErrorExitCode;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// vespera --check: the control file and the set-up files read as a run
+// would read them, and a report of what a run would do, on the report
+// stream, one line each (generator/check_lines.h):
+// - the control file used (its host path), or that none was found or none
+//   could be read and the defaults apply;
+// - every line of it that is no setting (common/control_check.h): its
+//   number, its text, "unknown setting" or "value not understood", and
+//   what is used instead;
+// - every directory of the run (RA, the system and text-files
+//   directories, BGFAX, FD or IM and the mailer's log directory) with the
+//   host path it stands for and whether it exists, or for a drive that no
+//   variable maps which variable to set;
+// - every file the run would read, every bulletin it would write and
+//   every file an import would write into, the same way;
+// - the end a run would come to: "All Done", or the planned stop and its
+//   message.
+// The set-up steps and their stops are the run's own (generator/
+// run_setup.h). Nothing is written, created or locked: no bulletin, no
+// mailer file, no temporary file, no LASTCALL.BBS, and no run lock is
+// taken, so that a run in progress (stop 60) is not foreseen; nor are the
+// stops that only a write can meet (a history or last-call file that
+// cannot be created or stays locked, 23 to 26). A failure to read a file
+// is a run-time failure, reported on the error stream as in a run.
+//
+// The exit code is the planned stop's code, 0 when a run would end with
+// "All Done", 255 after a run-time failure.
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The whole check with the given parameters (without the program name);
+// the ignored options are reported on the error stream first, as a run
+// reports them. Returns the exit code.
+int RunCheck(const std::vector<std::string>& parameters, std::ostream& report,
+             std::ostream& errors);
