@@ -1,6 +1,7 @@
 #include "generator/run_check.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <set>
@@ -9,6 +10,7 @@
 #include "common/control_check.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
+#include "common/host/run_lock.h"
 #include "common/host/shown_path.h"
 #include "common/text.h"
 #include "generator/check_lines.h"
@@ -75,6 +77,20 @@ void ReportRemoteAccess(std::ostream& out, const RunContext& run, int stop) {
   if (stop == RaConfigCannotOpen || stop == RaConfigShareFailed) return;
   WriteCheckPath(out, "System Path", run.SystemPath, DirectoryState(run.SystemPath));
   WriteCheckPath(out, "TextFiles", run.TextFilesPath, DirectoryState(run.TextFilesPath));
+}
+
+// Whether another run holds the text-files directory at this moment: a run
+// started now would wait for it. The lock is only tried, never waited for,
+// and let go at once.
+void ReportRunLock(std::ostream& out, const RunContext& run) {
+  RunLock lock;
+  if (LockRunDirectory(lock, run.TextFilesPath, std::chrono::milliseconds(0))) {
+    WriteCheckLine(out, "Run lock", "free");
+    return;
+  }
+  WriteCheckLine(out, "Run lock",
+                 "held by another run: a run waits up to 60 seconds for it, then stops with 60, \"" +
+                     FatalErrorMessage(RunInProgress, run) + "\"");
 }
 
 bool AnyCallersBulletin(const Settings& settings) {
@@ -246,6 +262,7 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
     ReportEnd(out, run, stop);
     return stop;
   }
+  ReportRunLock(out, run);
   stop = CheckCallers(out, settings, run);
   const bool faxesWritten = stop == 0;
   if (faxesWritten) CheckFaxes(out, settings, run);

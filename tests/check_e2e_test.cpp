@@ -12,6 +12,7 @@
 
 #include "generator/fatal_error.h"
 #include "tests/fault_tree.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
@@ -100,6 +101,7 @@ TEST(Check, OnAWholeSystemForeseesAllDoneAndWritesNothing) {
       "Reads        : C:\\RA\\CONFIG.RA -> " + c + "/RA/CONFIG.RA (exists)",
       "System Path  : C:\\RA\\SYS\\ -> " + c + "/RA/SYS (exists)",
       "TextFiles    : C:\\RA\\TXT\\ -> " + c + "/RA/TXT (exists)",
+      "Run lock     : free",
       "Reads        : C:\\RA\\SYS\\LASTCALL.BBS -> " + c + "/RA/SYS/LASTCALL.BBS (exists)",
       "BGFAX        : C:\\BGFAX\\ -> " + c + "/BGFAX (exists)",
       "Reads        : C:\\BGFAX\\FAXIN.LOG -> " + c + "/BGFAX/FAXIN.LOG (exists)",
@@ -122,6 +124,24 @@ TEST(Check, OnAWholeSystemForeseesAllDoneAndWritesNothing) {
   EXPECT_EQ(HostPathsOf(check.Out, "Imports into"),
             (std::set<std::string>{c + "/FD/LOG/LASTC1.FD", c + "/FD/LOG/INB1.HIS"}));
   EXPECT_EQ(lines.back(), "Result       : a run would end with \"All Done\"");
+}
+
+// Another run holding the text-files directory is told: a run started now
+// would wait for it, and stop with 60 if it went on holding it.
+TEST(Check, TellsOfAnotherRunInProgress) {
+  const FaultTree fault(TestName(), TwoLines);
+  const HeldLock other(fault.Tree.TxtDir);
+  ASSERT_TRUE(other.Held);
+  const TreeSnapshot before = SnapshotOfSystem(fault);
+  const ChildResult check = CheckOf(fault.Run());
+  EXPECT_EQ(check.ExitCode, 0) << check.Err;
+  EXPECT_EQ(SnapshotOfSystem(fault), before);
+  const std::vector<std::string> lines = LinesOf(check.Out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Run lock     : held by another run: a run waits up to 60 seconds for it, "
+                      "then stops with 60, \"Another run of Vespera is in progress\""),
+            lines.end())
+      << check.Out;
 }
 
 // What the check lists as written is what the run then writes: every
