@@ -206,10 +206,10 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
   for (int node = 1; node <= nodes; ++node) {
     const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
     const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
-    if (!FileExists(inbound) && !CreateHistoryFile(inbound)) {
+    if (!FileExists(inbound) && !CreateHistoryFile(inbound, run.Now.Local)) {
       stopAfterThoseBefore(InboundHisShareFailed);
     }
-    if (!FileExists(outbound) && !CreateHistoryFile(outbound)) {
+    if (!FileExists(outbound) && !CreateHistoryFile(outbound, run.Now.Local)) {
       stopAfterThoseBefore(OutboundHisShareFailed);
     }
     const struct {
