@@ -29,6 +29,7 @@
 #include "generator/last_calls_pass.h"
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
+#include "generator/mailer_nodes.h"
 #include "generator/ra_files.h"
 #include "generator/run_time_report.h"
 
@@ -165,10 +166,6 @@ std::string MailerFilePath(const Settings& settings, const RunContext& run,
          HistoryFileName(settings.MailerSoftwareName, kind, static_cast<std::uint8_t>(node));
 }
 
-// Mailer nodes looked at: 1 to MailerNodes, no more than the 255 that the
-// file names can tell apart.
-constexpr int MailerNodesMax = 255;
-
 // The mailer's set-up file and its log directory.
 void ReadMailer(Console& console, Settings& settings, RunContext& run) {
   const bool frontDoor = settings.MailerIsFrontDoor;
@@ -181,7 +178,8 @@ void ReadMailer(Console& console, Settings& settings, RunContext& run) {
     FatalError(console, run, frontDoor ? SetupFdCannotOpen : FdSysCannotOpen);
   }
   if (!DirectoryExists(run.MailerLogDir)) FatalError(console, run, MailerLogDirMissing);
-  if (settings.MailerNodes == 0) settings.MailerNodes = 1;
+  // Lines 1 to 255 whatever the control file says (generator/mailer_nodes.h).
+  settings.MailerNodes = static_cast<std::int16_t>(MailerNodesInUse(settings.MailerNodes));
 }
 
 // The history files of every node, created when missing, and one mail
@@ -202,8 +200,7 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
     FatalError(console, run, stop);
   };
   std::set<std::string> done;
-  const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
-  for (int node = 1; node <= nodes; ++node) {
+  for (int node = 1; node <= settings.MailerNodes; ++node) {
     const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
     const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
     if (!FileExists(inbound) && !CreateHistoryFile(inbound, run.Now.Local)) {
@@ -230,11 +227,11 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
 }
 
 // Versions with files of their own per line have them only for the lines
-// 1 to MailerNodes; the others keep one set of files whatever the node.
+// 1 to MailerNodes (as ReadMailer takes it); the others keep one set of
+// files whatever the node.
 bool ImportNodeHasFiles(const Settings& settings, std::int16_t node) {
   const bool perLine = settings.MailerSoftware == MailerFd220 || settings.MailerIsInterMail;
-  return !perLine ||
-         (node >= 1 && node <= std::min<int>(settings.MailerNodes, MailerNodesMax));
+  return !perLine || (node >= 1 && node <= settings.MailerNodes);
 }
 
 // One import into the last-call file of ImportNode, created when missing.
