@@ -7,6 +7,7 @@
 #include "common/host/clock.h"
 #include "common/host/file_access.h"
 #include "common/text.h"
+#include "common/wall_time.h"
 
 namespace {
 
@@ -409,11 +410,27 @@ UnixTime DateTimeToUnix(const DateTime& value) {
   return static_cast<UnixTime>(static_cast<std::uint32_t>(seconds));
 }
 
-bool FileDatedToday(const std::string& dosPath) {
-  const DateTime today = CurrentDateTime();
+DateTime LocalStampToDateTime(LocalStamp seconds) {
+  const std::int64_t days = std::int64_t{seconds} / 86400;
+  const std::int64_t r = std::int64_t{seconds} % 86400;
+  DateTime out = JulianDayToDate(static_cast<JulianDay>(days + 2440588));
+  out.Hour = Low16(r / 3600);
+  out.Min = Low16((r % 3600) / 60);
+  out.Sec = Low16(r % 60);
+  return out;
+}
+
+LocalStamp DateTimeToLocalStamp(const DateTime& value) {
+  return static_cast<LocalStamp>(DateTimeToUnix(value));
+}
+
+bool FileDatedOn(const std::string& dosPath, const DateTime& day) {
   if (!FileExists(dosPath)) return false;
   const std::optional<std::int64_t> stamp = FileLastWriteTime(dosPath);
   if (!stamp) return false;
-  const DateTime written = LocalDateTimeOf(*stamp);
-  return written.Year == today.Year && written.Month == today.Month && written.Day == today.Day;
+  return IsToday(LocalDateTimeOf(*stamp), day);
+}
+
+bool FileDatedToday(const std::string& dosPath) {
+  return FileDatedOn(dosPath, CurrentDateTime());
 }

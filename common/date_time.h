@@ -45,6 +45,10 @@ using JulianDay = std::int32_t;
 // zone or daylight-saving correction anywhere.
 using UnixTime = std::int32_t;
 
+// The same count as an unsigned 32-bit number, as a last-call file holds
+// the start of a call: right from 1970 to 2106-02-07 06:28:15.
+using LocalStamp = std::uint32_t;
+
 // The short date styles. Components are separated by "/"; day, month and
 // two-digit years have two digits, four-digit years four.
 enum class DateStyle : std::uint8_t {
@@ -112,6 +116,14 @@ DateTime JulianDayToDate(JulianDay day);
 DateTime UnixToDateTime(UnixTime seconds);
 UnixTime DateTimeToUnix(const DateTime& value);
 
-// True when the file (a DOS path) exists and was last written on today's
-// calendar date by the clock.
+// Between unsigned 32-bit seconds since 1970 on the local clock and
+// calendar date-times (a time after 2106-02-07 06:28:15 wraps round).
+DateTime LocalStampToDateTime(LocalStamp seconds);
+LocalStamp DateTimeToLocalStamp(const DateTime& value);
+
+// True when the file (a DOS path) exists and was last written, in local
+// time, on the calendar date of day (Year, Month, Day).
+bool FileDatedOn(const std::string& dosPath, const DateTime& day);
+
+// FileDatedOn today's calendar date by the clock.
 bool FileDatedToday(const std::string& dosPath);

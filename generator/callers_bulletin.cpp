@@ -365,7 +365,7 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
     return CallersOutcome::NotWanted;
   }
   const std::string lastCalls = LastCallBbsPath(run);
-  const bool today = FileDatedToday(lastCalls);
+  const bool today = FileDatedOn(lastCalls, run.Now.Local);
   BbsCallReader reader = OpenBbsCalls(lastCalls);
   if (!reader.File.IsOpen()) {
     return CallersOutcome::LastCallsFail;

@@ -1,6 +1,5 @@
 #include "generator/fax_bulletins.h"
 
-#include "common/host/clock.h"
 #include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/text.h"
@@ -152,7 +151,7 @@ void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputSta
   if (!FileExists(logPath)) return;
 
   TextLineReader log = OpenFaxLog(logPath);
-  const DateTime today = CurrentDateTime();
+  const DateTime& today = run.Now.Local;
   // Built on a copy of the state, and staged only at the end (or once it is
   // long): a failed read of the log leaves the state, and for any bulletin
   // shorter than FaxBulletinFlushBytes the set too, as they were.

@@ -1,6 +1,7 @@
 #include "generator/fax_entry.h"
 
 #include "common/text.h"
+#include "common/wall_time.h"
 
 std::string FaxSummaryText(std::uint16_t baud, std::int16_t pages) {
   std::string summary = LongToText(baud) + " baud, " + LongToText(pages) + " page";
@@ -19,6 +20,5 @@ std::string FaxFinishText(std::uint16_t hour, std::uint16_t minute, std::int32_t
 }
 
 bool FaxDatedOn(const FaxEntry& entry, const DateTime& day) {
-  return entry.FaxDate.Year == day.Year && entry.FaxDate.Month == day.Month &&
-         entry.FaxDate.Day == day.Day;
+  return IsToday(entry.FaxDate, day);
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/date_time.h"
-#include "common/host/clock.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
 #include "common/settings.h"
@@ -84,18 +83,20 @@ void ScanInboundFaxes(const Settings& settings, RunContext& run) {
   const std::string logPath = run.FaxLogDir + "FAXIN.LOG";
   if (!FileExists(logPath)) return;
 
-  const DateTime today = CurrentDateTime();
+  const DateTime& today = run.Now.Local;
   TextLineReader log = OpenFaxLog(logPath);
   // The run's values change only once the whole log is read: a failed read
   // leaves them as they were.
   FaxEntry last = run.LastFax;
   std::int16_t count = 0;
   FaxLogCarry carry;
+  FaxEntry entry;
   std::string line;
   while (NextTextLine(log, line)) {
-    if (ParseFaxLine(line, today, settings.SystemAddress, last, carry) &&
-        FaxDatedOn(last, today)) {
+    if (ParseFaxLine(line, today, settings.SystemAddress, entry, carry) &&
+        FaxDatedOn(entry, today)) {
       ++count;
+      last = entry;
     }
   }
   run.LastFax = last;

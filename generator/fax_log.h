@@ -51,7 +51,9 @@ std::vector<std::string> FaxLogLines(std::string_view content);
 TextLineReader OpenFaxLog(const std::string& dosPath);
 
 // The BGFAX directory's FAXIN.LOG: LastFax := the last entry line of the file
-// (whatever its date), LastFaxCount := the number of entry lines dated today.
-// Without a BGFAX directory (FaxLogDir empty) or without the file, the count
-// is 0 and LastFax keeps its value.
+// dated today (by the run's reading of the clock, as the fax bulletin has
+// it: a line of another day is never imported), LastFaxCount := the number
+// of entry lines dated today. Without a BGFAX directory (FaxLogDir empty),
+// without the file or without a line of today, the count is 0 and LastFax
+// keeps its value.
 void ScanInboundFaxes(const Settings& settings, RunContext& run);

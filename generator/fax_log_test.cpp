@@ -315,17 +315,50 @@ TEST(ScanInboundFaxes, CountsTodaysFaxesAndKeepsTheLastLine) {
   EXPECT_TRUE(SameNetAddress(run.LastFax.FaxAddress, settings.SystemAddress));
 }
 
-TEST(ScanInboundFaxes, YesterdaysFaxesAreNotCountedButTheLastOneIsKept) {
+TEST(ScanInboundFaxes, AFaxOfAnotherDayIsNeitherCountedNorTakenAsTheLast) {
   const ClockOverride clock(Jan3rd1996);
   FaxDir dir;
   dir.Write("FAXIN.LOG", Dated("12/31", "NEW YEARS EVE") + "\r\n" + Dated("01/02", "YESTERDAY") +
                              "\r\n");
   RunContext run;
   run.FaxLogDir = dir.DosDir();
+  run.LastFax.FaxRemoteId = "BEFORE";
   ScanInboundFaxes(Settings{}, run);
   EXPECT_EQ(run.LastFaxCount, 0);
-  EXPECT_EQ(run.LastFax.FaxRemoteId, "YESTERDAY");
-  EXPECT_EQ(run.LastFax.FaxDate, (DateTime{1996, 1, 2, 10, 58, 0}));
+  EXPECT_EQ(run.LastFax.FaxRemoteId, "BEFORE");
+}
+
+// The last line of the log is not always today's last fax: a line dated
+// days ahead (a clock set wrong for a while), or yesterday's long fax that
+// finished after today's first one and was logged after it.
+TEST(ScanInboundFaxes, TheLastFaxIsTheLastLineDatedToday) {
+  const ClockOverride clock(Jan3rd1996);
+  const struct {
+    const char* What;
+    std::string Log;
+    int Count;
+    const char* Last;
+  } cases[] = {
+      {"a line five days ahead after today's",
+       Dated("01/03", "TODAY") + "\r\n" + Dated("01/08", "FIVE DAYS AHEAD") + "\r\n", 1, "TODAY"},
+      {"yesterday's long fax logged after today's",
+       Dated("01/02", "EARLIER") + "\r\n" + Dated("01/03", "JUST AFTER MIDNIGHT") + "\r\n" +
+           Dated("01/02", "YESTERDAYS LONG ONE") + "\r\n",
+       1, "JUST AFTER MIDNIGHT"},
+      {"today's between others", Dated("01/03", "FIRST") + "\r\n" + Dated("12/30", "OLD") + "\r\n" +
+           Dated("01/03", "SECOND") + "\r\n" + Dated("01/04", "TOMORROW") + "\r\n",
+       2, "SECOND"},
+  };
+  for (const auto& c : cases) {
+    FaxDir dir;
+    dir.Write("FAXIN.LOG", c.Log);
+    RunContext run;
+    run.FaxLogDir = dir.DosDir();
+    ScanInboundFaxes(Settings{}, run);
+    EXPECT_EQ(run.LastFaxCount, c.Count) << c.What;
+    EXPECT_EQ(run.LastFax.FaxRemoteId, c.Last) << c.What;
+    EXPECT_EQ(run.LastFax.FaxDate.Day, 3) << c.What;
+  }
 }
 
 TEST(ScanInboundFaxes, NoDirectoryOrNoLogMeansNoScan) {

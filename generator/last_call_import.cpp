@@ -3,7 +3,7 @@
 #include <chrono>
 #include <limits>
 
-#include "common/host/clock.h"
+#include "common/wall_time.h"
 #include "common/host/file_access.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
@@ -23,25 +23,17 @@ void ReadClockNumber(std::string_view text, std::size_t first, std::uint16_t max
   if (ParseWord(text.substr(first, 2), value) && value <= max) target = value;
 }
 
-void ReadClockTime(std::string_view text, DateTime& value) {
-  ReadClockNumber(text, 0, 23, value.Hour);
-  ReadClockNumber(text, 3, 59, value.Min);
-}
-
-int MinuteOfDay(const DateTime& value) { return value.Hour * 60 + value.Min; }
-
-// value dated on the calendar day before `day`; its time is kept.
-void DateOnDayBefore(DateTime& value, const DateTime& day) {
-  const DateTime before = JulianDayToDate(DateToJulianDay(day) - 1);
-  value.Year = before.Year;
-  value.Month = before.Month;
-  value.Day = before.Day;
-}
-
-void DateOnDay(DateTime& value, const DateTime& day) {
-  value.Year = day.Year;
-  value.Month = day.Month;
-  value.Day = day.Day;
+// The hour and minute of an "HH:MM" text, each where it cannot be read
+// that of `now`.
+struct ClockReading {
+  std::uint16_t Hour = 0;
+  std::uint16_t Min = 0;
+};
+ClockReading ReadClockTime(std::string_view text, const DateTime& now) {
+  ClockReading reading{now.Hour, now.Min};
+  ReadClockNumber(text, 0, 23, reading.Hour);
+  ReadClockNumber(text, 3, 59, reading.Min);
+  return reading;
 }
 
 std::string CutTo(std::string text, std::size_t max) {
@@ -88,8 +80,8 @@ ImportOutcome ReadOnlyImport(const std::string& lastCallPath, ImportKind kind,
   if (!file.IsOpen()) return ImportOutcome::LastCallFail;
   const LastCallRecord record = StoredCall(file);
   file.Close();
-  const ImportCall call = BuildImportCall(kind, settings, run, CurrentDateTime(), record.Last);
-  if (call.Block.Start <= record.Last.Start) return ImportOutcome::NotLater;
+  const ImportCall call = BuildImportCall(kind, settings, run, run.Now, record.Last);
+  if (!StartsLater(call.Block.Start, record.Last.Start)) return ImportOutcome::NotLater;
   WriteColouredLine(console, ConsoleGrey, ImportLine(kind));
   return ImportOutcome::LastCallFail;
 }
@@ -99,7 +91,7 @@ ImportOutcome ReadOnlyImport(const std::string& lastCallPath, ImportKind kind,
 ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run) {
   run.LastCallerCount = 0;
   const std::string path = LastCallBbsPath(run);
-  if (!FileDatedToday(path)) return ScanOutcome::NotToday;
+  if (!FileDatedOn(path, run.Now.Local)) return ScanOutcome::NotToday;
   run.LastCaller.Name.clear();
   BbsCallReader reader = OpenBbsCalls(path);
   if (!reader.File.IsOpen()) return ScanOutcome::LastCallsFail;
@@ -117,19 +109,15 @@ void ScanCaller(const BbsCallRecord& call, const Settings& settings, RunContext&
 }
 
 ImportTimes ImportCallTimes(std::string_view startText, std::string_view endText,
-                            const DateTime& now) {
+                            const Moment& now) {
+  const ClockReading startShown = ReadClockTime(startText, now.Local);
+  const ClockReading endShown = ReadClockTime(endText, now.Local);
+  const CallClock end = CallEnd(endShown.Hour, endShown.Min, now);
+  const CallClock start = CallStart(startShown.Hour, startShown.Min, end);
   ImportTimes times;
-  times.Start = now;
-  times.Start.Sec = 0;
-  times.End = times.Start;
-  ReadClockTime(startText, times.Start);
-  ReadClockTime(endText, times.End);
-  if (MinuteOfDay(times.End) > MinuteOfDay(now)) DateOnDayBefore(times.End, now);
-  if (MinuteOfDay(times.Start) > MinuteOfDay(times.End)) {
-    DateOnDayBefore(times.Start, times.End);
-  } else {
-    DateOnDay(times.Start, times.End);
-  }
+  times.Start = start.Local;
+  times.End = end.Local;
+  times.Seconds = CallSeconds(start, end);
   return times;
 }
 
@@ -149,7 +137,7 @@ std::string ImportCallerName(const BbsCallRecord& caller, const Settings& settin
 }
 
 ImportCall BuildImportCall(ImportKind kind, const Settings& settings, const RunContext& run,
-                           const DateTime& now, const CallerBlock& stored) {
+                           const Moment& now, const CallerBlock& stored) {
   ImportCall call;
   call.Block = stored;
   ImportTimes times;
@@ -167,19 +155,15 @@ ImportCall BuildImportCall(ImportKind kind, const Settings& settings, const RunC
     call.Block.Location = CutTo(Printable(caller.Location), CallerLocationMax);
     call.Block.Address = settings.SystemAddress;
   }
-  call.Block.Start = DateTimeToUnix(times.Start);
-  if (kind != ImportFax) {
-    // Worked out wide: the two stamps are 32-bit and may wrap.
-    call.Length = static_cast<std::int32_t>(std::int64_t{DateTimeToUnix(times.End)} -
-                                            std::int64_t{call.Block.Start});
-  }
+  call.Block.Start = DateTimeToLocalStamp(times.Start);
+  if (kind != ImportFax) call.Length = static_cast<std::int32_t>(times.Seconds);
   return call;
 }
 
 HistoryRecord ImportHistoryRecord(const CallerBlock& block, std::int32_t length,
                                   HistoryLayout layout) {
   HistoryRecord record;
-  record.Start = UnixToDateTime(block.Start);
+  record.Start = LocalStampToDateTime(block.Start);
   record.Address = block.Address;
   record.SystemName = CutTo(block.Name, HistorySystemNameMax);
   record.Location = CutTo(block.Location, HistoryLocationMax(layout));
@@ -236,9 +220,8 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
   if (!LockWholeFile(lastCall, MailerLockWait)) return ImportOutcome::LastCallFail;
   LastCallRecord record = StoredCall(lastCall);
 
-  const ImportCall call =
-      BuildImportCall(kind, settings, run, CurrentDateTime(), record.Last);
-  if (call.Block.Start <= record.Last.Start) return ImportOutcome::NotLater;
+  const ImportCall call = BuildImportCall(kind, settings, run, run.Now, record.Last);
+  if (!StartsLater(call.Block.Start, record.Last.Start)) return ImportOutcome::NotLater;
 
   WriteColouredLine(console, ConsoleGrey, ImportLine(kind));
   FileHandle history = OpenFile(ImportHistoryPath(settings, run), Compatible);

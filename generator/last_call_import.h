@@ -64,19 +64,21 @@ ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run);
 // every record ends as ScanLastCaller does.
 void ScanCaller(const BbsCallRecord& call, const Settings& settings, RunContext& run);
 
-// Start and end of the new call: both the date and time `now` with Sec 0,
-// then the hour from characters 1-2 and the minute from characters 4-5 of
-// the start and the end texts ("HH:MM"). A number that cannot be read, or
-// that is no clock value (hour above 23, minute above 59), keeps now's.
-// An end later in the day than now is dated yesterday. The start is dated
-// on the end's day, or on the day before it when the start's clock time is
-// later than the end's (a call crossing midnight).
+// Start, end and length of the new call: the hour from characters 1-2 and
+// the minute from characters 4-5 of the start and the end texts ("HH:MM"),
+// second 0; a number that cannot be read, or that is no clock value (hour
+// above 23, minute above 59), keeps now's. Dated and measured by the rules
+// of common/wall_time.h: the end today, or yesterday when the clock has not
+// shown it yet today; the start on the end's day, or on the day before when
+// it would come after the end (a call crossing midnight); the length the
+// real time between them wherever the zone's rules tell it.
 struct ImportTimes {
   DateTime Start{};
   DateTime End{};
+  std::int64_t Seconds = 0;
 };
 ImportTimes ImportCallTimes(std::string_view startText, std::string_view endText,
-                            const DateTime& now);
+                            const Moment& now);
 
 // The name a BBS caller is logged under, at most 30 characters: Name cut to
 // 30, then " [" speed "]", then " [NEW]" for a first call (TimesCalled 1),
@@ -96,11 +98,11 @@ struct ImportCall {
 // The entry for kind (ImportCaller: LastCaller, ImportFax: LastFax) at
 // `now`, built on the stored block `stored` so that its bytes that no field
 // names are carried. Caller: ImportCallerName, Location, SystemAddress,
-// LogOn to LogOff, length end - start. Fax: FaxRemoteId + " [FAX]" (cut to
+// LogOn to LogOff, length that of ImportCallTimes. Fax: FaxRemoteId + " [FAX]" (cut to
 // 30), FaxSummary, FaxAddress, FaxStart (FaxFinish dates it), length
 // FaxSeconds.
 ImportCall BuildImportCall(ImportKind kind, const Settings& settings, const RunContext& run,
-                           const DateTime& now, const CallerBlock& stored);
+                           const Moment& now, const CallerBlock& stored);
 
 // The inbound history record of an imported call, every byte no field
 // names zero: start := the block's start, address, name, the location cut
@@ -141,8 +143,8 @@ enum class ImportOutcome : std::uint8_t {
 // The import of kind into the last-call file at lastCallPath (which the run
 // has created when missing) and the inbound history of ImportNode. Off
 // unless RA_To_Mailer_Import (caller) or Fax_To_Mailer_Import (fax) is on.
-// The stored record is read, the new call built (BuildImportCall, now from
-// the clock) and, when it started later than the stored one, "Adding last
+// The stored record is read, the new call built (BuildImportCall at the
+// run's Now) and, when it started later than the stored one (StartsLater), "Adding last
 // RA Caller to Caller Log" or "Adding last FAX Call to Caller Log" is
 // written in colour 7, the history record is appended and then the first
 // caller block is rewritten (the other 140 bytes as read). Both files are

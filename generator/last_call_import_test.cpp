@@ -192,7 +192,7 @@ TEST(ImportCallTimesTest, DatesTheCallByTheClock) {
       {"09:99", "24:05", {1996, 1, 3, 10, 30, 17}, {1996, 1, 3, 9, 30, 0}, {1996, 1, 3, 10, 5, 0}},
   };
   for (const auto& c : cases) {
-    const ImportTimes times = ImportCallTimes(c.Start, c.End, c.Now);
+    const ImportTimes times = ImportCallTimes(c.Start, c.End, Moment{c.Now, HostTimeOf(c.Now)});
     EXPECT_EQ(times.Start, c.ExpectedStart) << c.Start << " to " << c.End;
     EXPECT_EQ(times.End, c.ExpectedEnd) << c.Start << " to " << c.End;
   }
@@ -274,6 +274,7 @@ TEST(ImportHistoryRecordTest, LocationWidthAndLengthFieldPerLayout) {
 
 TEST_F(ImportTest, ScanTakesTheLastQualifyingCallerOfToday) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   Set.IncludeHidden = false;
   BbsCallRecord hidden = Caller("Hidden Harry", 9600, 7);
   hidden.Flags = 0x01;
@@ -302,6 +303,7 @@ TEST_F(ImportTest, ScanTakesTheLastQualifyingCallerOfToday) {
 
 TEST_F(ImportTest, ScanFindsNoCallerUnlessWrittenToday) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   Run.LastCallerCount = 9;
   EXPECT_EQ(ScanLastCaller(Set, Run), ScanOutcome::NotToday);  // missing
   EXPECT_EQ(Run.LastCallerCount, 0);
@@ -325,6 +327,7 @@ TEST_F(ImportTest, ScanFindsNoCallerUnlessWrittenToday) {
 
 TEST_F(ImportTest, ScanReportsAnUnopenableLastCallersFile) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   const fs::path file = WriteLastCallBbs(Root, {Caller("Joe Smith", 2400, 5)});
   SetFileDate(file, DateTime{1996, 1, 3, 9, 0, 0});
   fs::permissions(file, fs::perms::none);
@@ -372,6 +375,7 @@ TEST_F(ImportTest, CallerImportRewritesTheNodesFilesOfEachMailer) {
     SCOPED_TRACE(c.Label);
     for (const auto& entry : fs::directory_iterator(Root)) fs::remove_all(entry.path());
     const ClockOverride clock(MidMorning);
+    Run.Now = CurrentMoment();
     UseMailer(c.Mailer);
     Set.MaskLocal = c.MaskLocal;
     Run.ImportNode = c.Node;
@@ -415,6 +419,7 @@ TEST_F(ImportTest, CallerImportRewritesTheNodesFilesOfEachMailer) {
 
 TEST_F(ImportTest, CallCrossingMidnightStartsYesterday) {
   const ClockOverride clock(DateTime{1996, 1, 3, 0, 15, 40});
+  Run.Now = CurrentMoment();
   Run.LastCaller = Caller("Night Owl", 28800, 12, "23:50", "00:10");
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
@@ -435,6 +440,7 @@ TEST_F(ImportTest, CallCrossingMidnightStartsYesterday) {
 
 TEST_F(ImportTest, FaxImport) {
   const ClockOverride clock(DateTime{1996, 1, 3, 11, 5, 0});
+  Run.Now = CurrentMoment();
   UseMailer(MailerFd21x);
   Run.LastCaller = BbsCallRecord{};
   Run.LastCallerCount = 0;
@@ -465,6 +471,7 @@ TEST_F(ImportTest, FaxImport) {
 TEST_F(ImportTest, FaxFinishedAfterMidnightIsDatedByItsFinish) {
   // Started 23:58 yesterday, finished 00:02 (a real clock time), run 00:30.
   const ClockOverride clock(DateTime{1996, 1, 3, 0, 30, 0});
+  Run.Now = CurrentMoment();
   Run.LastFax.FaxRemoteId = "NIGHTFAX";
   Run.LastFax.FaxStart = "23:58";
   Run.LastFax.FaxFinish = "00:02";
@@ -484,6 +491,7 @@ TEST_F(ImportTest, FaxFinishedAfterMidnightIsDatedByItsFinish) {
 
 TEST_F(ImportTest, ImportRunTwiceWritesNothingTheSecondTime) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   ASSERT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
@@ -499,6 +507,7 @@ TEST_F(ImportTest, ImportRunTwiceWritesNothingTheSecondTime) {
 
 TEST_F(ImportTest, AnOlderCallNeverReplacesANewerOne) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   // The stored call started at 10:00 too, and one a second later.
   for (std::int32_t stored : {Jan3At1000, Jan3At1000 + 1}) {
     WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(stored));
@@ -514,6 +523,7 @@ TEST_F(ImportTest, AnOlderCallNeverReplacesANewerOne) {
 
 TEST_F(ImportTest, ImportOffTouchesNothing) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   Run.LastFax.FaxRemoteId = "HEADOFFICE";
   Run.LastFax.FaxStart = "10:00";
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
@@ -534,6 +544,7 @@ TEST_F(ImportTest, ImportOffTouchesNothing) {
 
 TEST_F(ImportTest, MissingLastCallFileIsTheMailersStop) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   const struct {
     std::uint8_t Mailer;
@@ -554,6 +565,7 @@ TEST_F(ImportTest, MissingLastCallFileIsTheMailersStop) {
 
 TEST_F(ImportTest, UnopenableHistoryLeavesTheLastCallFileForALaterRun) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   const ImportOutcome outcome = Import("LASTCALL.FD", ImportCaller);
   EXPECT_EQ(outcome, ImportOutcome::InboundFail);
@@ -569,6 +581,7 @@ TEST_F(ImportTest, UnopenableHistoryLeavesTheLastCallFileForALaterRun) {
 
 TEST_F(ImportTest, ReadOnlyLastCallFileIsTheMailersStopAndChangesNothing) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   fs::permissions(Root / "LASTCALL.FD", fs::perms(0444));
@@ -588,6 +601,7 @@ TEST_F(ImportTest, ReadOnlyLastCallFileIsTheMailersStopAndChangesNothing) {
 // whole, not a failure of every later run.
 TEST_F(ImportTest, ShortLastCallFileIsRewrittenWhole) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, LastCallRecordSize - 1}) {
     SCOPED_TRACE(size);
     Bytes part = StoredLastCall();
@@ -606,6 +620,7 @@ TEST_F(ImportTest, ShortLastCallFileIsRewrittenWhole) {
 // last-call file was written: the next run writes only the last-call file.
 TEST_F(ImportTest, RecordAlreadyAtTheEndOfTheHistoryIsNotAddedAgain) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   ASSERT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
@@ -623,6 +638,7 @@ TEST_F(ImportTest, RecordAlreadyAtTheEndOfTheHistoryIsNotAddedAgain) {
 // the whole import.
 TEST_F(ImportTest, FullDiskDuringTheAppendLeavesTheHistoryWholeForALaterRun) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   const Bytes stored = StoredHistory();
   WriteFileBytes(Root / "INBOUND.HIS", stored);
@@ -641,6 +657,7 @@ TEST_F(ImportTest, FullDiskDuringTheAppendLeavesTheHistoryWholeForALaterRun) {
 // of whoever shows the mailer's log: they are imported as blanks.
 TEST_F(ImportTest, ControlBytesInNamesAndLocationsBecomeBlanks) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   Run.LastCaller = Caller("Joe\x1b[2JSmith", 2400, 5);
@@ -655,6 +672,7 @@ TEST_F(ImportTest, ControlBytesInNamesAndLocationsBecomeBlanks) {
   Run.LastFax.FaxStart = "11:00";
   Run.LastFax.FaxFinish = "11:01";
   const ClockOverride later(DateTime{1996, 1, 3, 11, 30, 0});
+  Run.Now = CurrentMoment();
   ASSERT_EQ(Import("LASTCALL.FD", ImportFax), ImportOutcome::Imported);
   const Bytes block = ReadRaw(Root / "LASTCALL.FD");
   EXPECT_EQ(std::string(block.begin() + 1, block.begin() + 1 + block[0]), "HEAD OFFICE [FAX]");
@@ -666,6 +684,7 @@ TEST_F(ImportTest, ControlBytesInNamesAndLocationsBecomeBlanks) {
 // file changes.
 TEST_F(ImportTest, FilesLockedByTheMailerAreNeverWrittenMeanwhile) {
   const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
   WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   for (const char* locked : {"LASTCALL.FD", "INBOUND.HIS"}) {

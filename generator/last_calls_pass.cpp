@@ -68,7 +68,7 @@ void ReadForBulletins(LastCallsPass& pass, const Settings& settings, RunContext&
 bool BeginLastCallsPass(LastCallsPass& pass, RunContext& run, bool scanWanted) {
   pass = LastCallsPass{};
   pass.Path = LastCallBbsPath(run);
-  pass.Today = FileDatedToday(pass.Path);
+  pass.Today = FileDatedOn(pass.Path, run.Now.Local);
   pass.Scan = scanWanted && pass.Today;
   run.LastCallerCount = 0;
   if (!pass.Scan) return true;

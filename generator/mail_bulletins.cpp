@@ -6,7 +6,7 @@
 #include <exception>
 #include <functional>
 
-#include "common/host/clock.h"
+#include "common/wall_time.h"
 #include "common/host/side_by_side.h"
 #include "common/host/file_access.h"
 #include "common/host/staged_file.h"
@@ -87,7 +87,7 @@ using HistoryReading = MailHistoryReading;
 bool BeginHistoryReading(HistoryReading& reading, const Settings& settings, const RunContext& run,
                          BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
                          const std::string& historyPath, MailDirection direction) {
-  reading.Today = CurrentDateTime();
+  reading.Today = run.Now.Local;
   reading.History = OpenFile(historyPath, ReadDenyNone);
   if (!reading.History.IsOpen()) {
     return false;
@@ -234,10 +234,7 @@ std::string MailSectionHeading(OutputState& state, const Settings& settings,
 
 bool MailRowWanted(const HistoryRecord& record, const Settings& settings,
                    const DateTime& today) {
-  const DateTime& start = record.Start;
-  if (start.Year != today.Year || start.Month != today.Month || start.Day != today.Day) {
-    return false;
-  }
+  if (!IsToday(record.Start, today)) return false;
   return !SameNetAddress(record.Address, settings.SystemAddress);
 }
 

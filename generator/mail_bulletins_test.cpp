@@ -73,12 +73,12 @@ std::string AsciiRow(const std::string& time, const std::string& name, const std
 }
 
 struct Fixture {
+  ClockOverride clock{Today};  // before the run, which reads it once
   Settings settings;
   RunContext run;
   OutputState state;
   TempTree temp{"mail_bulletins_test"};
   fs::path root = temp.Root;
-  ClockOverride clock{Today};
   BulletinSet bulletins;  // the run's staged bulletins, put in place when read
 
   Fixture() {

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/host/clock.h"
 #include "common/host/file_access.h"
 #include "common/run_error.h"
 #include "common/text.h"
@@ -90,9 +89,9 @@ std::string HistoryFileName(std::string_view mailerSoftwareName, HistoryFileKind
   return "";
 }
 
-bool CreateHistoryFile(const std::string& path) {
+bool CreateHistoryFile(const std::string& path, const DateTime& now) {
   HistoryRecord header;
-  header.Start = CurrentDateTime();
+  header.Start = now;
   // Every field but the date is empty or zero, so the layouts agree.
   return CreateWithRecord(path, EncodeHistoryRecord(header, HistoryLayout::Fd21x));
 }

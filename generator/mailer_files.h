@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/date_time.h"
 #include "common/mailer_setup.h"
 #include "generator/run_context.h"
 
@@ -51,12 +52,13 @@ std::string HistoryFileName(std::string_view mailerSoftwareName, HistoryFileKind
                             std::uint8_t node);
 
 // Creates a missing history file, inbound or outbound alike, holding only
-// its header record: a record dated now, every other byte zero. False when
+// its header record: a record dated now (the run's reading of the clock),
+// every other byte zero. False when
 // it cannot be created; the caller ends the run with the planned stop 24
 // ("Cannot open INBOUND.HIS in share mode") for an inbound, 25 ("Cannot
 // open OUTBOUND.HIS in share mode") for an outbound history. A file that
 // exists already is left as it is (true).
-bool CreateHistoryFile(const std::string& path);
+bool CreateHistoryFile(const std::string& path, const DateTime& now);
 
 // Creates a missing last-call file holding one empty record (224 zero
 // bytes). False when it cannot be created; the caller ends the run with the

@@ -140,9 +140,8 @@ TEST_F(MailerFilesTest, SetupFailures) {
 
 TEST_F(MailerFilesTest, NewHistoryFileHoldsOneHeaderDatedNow) {
   const DateTime now{2025, 3, 9, 17, 4, 58};
-  const ClockOverride clock(now);
   for (const char* name : {"INBOUND.HIS", "OUTB2.HIS"}) {
-    ASSERT_TRUE(CreateHistoryFile(Dir + name));
+    ASSERT_TRUE(CreateHistoryFile(Dir + name, now));
     const std::string bytes = ReadFileBytes(Root / name);
     ASSERT_EQ(bytes.size(), HistoryRecordSize) << name;
     const std::string expectedDate("\xE9\x07\x03\x00\x09\x00\x11\x00\x04\x00\x3A\x00", 12);
@@ -170,7 +169,7 @@ TEST_F(MailerFilesTest, ExistingFilesAreNeverReplaced) {
   const std::string lastCall(LastCallRecordSize, '\x33');
   WriteFileBytes(Root / "inbound.his", history);
   WriteFileBytes(Root / "lastcall.im", lastCall);
-  EXPECT_TRUE(CreateHistoryFile(Dir + "INBOUND.HIS"));
+  EXPECT_TRUE(CreateHistoryFile(Dir + "INBOUND.HIS", {2025, 3, 9, 17, 4, 58}));
   EXPECT_TRUE(CreateLastCallFile(Dir + "LASTCALL.IM"));
   EXPECT_EQ(ReadFileBytes(Root / "inbound.his"), history);
   EXPECT_EQ(ReadFileBytes(Root / "lastcall.im"), lastCall);
@@ -179,11 +178,11 @@ TEST_F(MailerFilesTest, ExistingFilesAreNeverReplaced) {
 
 TEST_F(MailerFilesTest, CreationFailuresAreReported) {
   // No such directory, or a directory in the file's place.
-  EXPECT_FALSE(CreateHistoryFile(Dir + "NOWHERE/INBOUND.HIS"));
+  EXPECT_FALSE(CreateHistoryFile(Dir + "NOWHERE/INBOUND.HIS", {2025, 3, 9, 17, 4, 58}));
   EXPECT_FALSE(CreateLastCallFile(Dir + "NOWHERE/LASTCALL.FD"));
   fs::create_directory(Root / "OUTBOUND.HIS");
   fs::create_directory(Root / "LASTC2.FD");
-  EXPECT_FALSE(CreateHistoryFile(Dir + "OUTBOUND.HIS"));
+  EXPECT_FALSE(CreateHistoryFile(Dir + "OUTBOUND.HIS", {2025, 3, 9, 17, 4, 58}));
   EXPECT_FALSE(CreateLastCallFile(Dir + "LASTC2.FD"));
 }
 

@@ -76,7 +76,7 @@ CallerBlock DecodeCallerBlock(const CallerBlockBytes& bytes) {
   block.Name = GetCountedText(bytes, CallerNameAt, CallerNameMax);
   block.Location = GetCountedText(bytes, CallerLocationAt, CallerLocationMax);
   block.Address = GetNetAddress(bytes, CallerAddressAt);
-  block.Start = GetInt32(bytes, CallerStartAt);
+  block.Start = static_cast<LocalStamp>(GetInt32(bytes, CallerStartAt));
   return block;
 }
 
@@ -85,7 +85,7 @@ CallerBlockBytes EncodeCallerBlock(const CallerBlock& block) {
   PutCountedText(bytes, CallerNameAt, CallerNameMax, block.Name);
   PutCountedText(bytes, CallerLocationAt, CallerLocationMax, block.Location);
   PutNetAddress(bytes, CallerAddressAt, block.Address);
-  PutInt32(bytes, CallerStartAt, block.Start);
+  PutInt32(bytes, CallerStartAt, static_cast<std::int32_t>(block.Start));
   return bytes;
 }
 

@@ -60,7 +60,7 @@ struct CallerBlock {
   std::string Name;          // at most 30
   std::string Location;      // at most 40
   NetAddress Address{};
-  UnixTime Start = 0;        // start of the call, seconds since 1970 local time
+  LocalStamp Start = 0;      // start of the call, seconds since 1970 local time
   CallerBlockBytes Carried{};
 };
 

@@ -20,6 +20,7 @@
 #include "generator/fax_log.h"
 #include "generator/last_call_import.h"
 #include "generator/mail_bulletins.h"
+#include "generator/mailer_nodes.h"
 #include "generator/ra_files.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
@@ -157,12 +158,20 @@ void ReportMailer(std::ostream& out, const Settings& settings, const RunContext&
   WriteCheckPath(out, "Mailer log", run.MailerLogDir, DirectoryState(run.MailerLogDir));
 }
 
+// MailerNodes when a run does not take it as written: below 1 or above
+// the 255 lines that the file names tell apart.
+void ReportMailerNodes(std::ostream& out, std::int16_t written, std::int16_t taken) {
+  if (MailerNodesAsWritten(written)) return;
+  WriteCheckLine(out, "MailerNodes", std::to_string(written) + " is taken as " +
+                                         std::to_string(taken) + " (lines 1 to " +
+                                         std::to_string(MailerNodesMax) + ")");
+}
+
 // The history files of every node, in the run's order; the stop 24 or 25
 // when one that a mail bulletin reads is there but cannot be opened.
 int CheckHistories(std::ostream& out, const Settings& settings, const RunContext& run) {
   std::set<std::string> done;
-  const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
-  for (int node = 1; node <= nodes; ++node) {
+  for (int node = 1; node <= settings.MailerNodes; ++node) {
     const struct {
       HistoryFileKind Kind;
       bool Read;
@@ -268,8 +277,10 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   if (faxesWritten) CheckFaxes(out, settings, run);
   const bool mailer = settings.MailerSoftware != MailerNone;
   if (stop == 0 && mailer) {
+    const std::int16_t written = settings.MailerNodes;
     stop = StopOf([&] { ReadMailer(console, settings, run); });
     ReportMailer(out, settings, run, stop);
+    if (stop == 0) ReportMailerNodes(out, written, settings.MailerNodes);
     if (stop == 0) stop = CheckHistories(out, settings, run);
   }
   // The bulletins are written, as they stand, before a stop after the

@@ -29,6 +29,7 @@
 #include "generator/last_calls_pass.h"
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_files.h"
+#include "generator/mailer_nodes.h"
 #include "generator/ra_files.h"
 #include "generator/run_check.h"
 #include "generator/run_setup.h"
@@ -113,14 +114,13 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
     FatalError(console, run, stop);
   };
   std::set<std::string> done;
-  const int nodes = std::min<int>(settings.MailerNodes, MailerNodesMax);
-  for (int node = 1; node <= nodes; ++node) {
+  for (int node = 1; node <= settings.MailerNodes; ++node) {
     const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
     const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
-    if (!FileExists(inbound) && !CreateHistoryFile(inbound)) {
+    if (!FileExists(inbound) && !CreateHistoryFile(inbound, run.Now.Local)) {
       stopAfterThoseBefore(InboundHisShareFailed);
     }
-    if (!FileExists(outbound) && !CreateHistoryFile(outbound)) {
+    if (!FileExists(outbound) && !CreateHistoryFile(outbound, run.Now.Local)) {
       stopAfterThoseBefore(OutboundHisShareFailed);
     }
     const struct {

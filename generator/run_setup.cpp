@@ -7,6 +7,7 @@
 #include "common/host/file_access.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
+#include "generator/mailer_nodes.h"
 #include "generator/ra_files.h"
 
 std::string DirectoryText(const std::string& value) {
@@ -68,7 +69,7 @@ void ReadMailer(Console& console, Settings& settings, RunContext& run) {
     FatalError(console, run, frontDoor ? SetupFdCannotOpen : FdSysCannotOpen);
   }
   if (!DirectoryExists(run.MailerLogDir)) FatalError(console, run, MailerLogDirMissing);
-  if (settings.MailerNodes == 0) settings.MailerNodes = 1;
+  settings.MailerNodes = static_cast<std::int16_t>(MailerNodesInUse(settings.MailerNodes));
 }
 
 std::string MailerFilePath(const Settings& settings, const RunContext& run,
@@ -79,6 +80,5 @@ std::string MailerFilePath(const Settings& settings, const RunContext& run,
 
 bool ImportNodeHasFiles(const Settings& settings, std::int16_t node) {
   const bool perLine = settings.MailerSoftware == MailerFd220 || settings.MailerIsInterMail;
-  return !perLine ||
-         (node >= 1 && node <= std::min<int>(settings.MailerNodes, MailerNodesMax));
+  return !perLine || (node >= 1 && node <= settings.MailerNodes);
 }

@@ -40,13 +40,10 @@ void CheckSomethingToProduce(Console& console, const Settings& settings, RunCont
 // the system directory (33) and the text-files directory (34).
 void ReadRemoteAccess(Console& console, RunContext& run);
 
-// Mailer nodes looked at: 1 to MailerNodes, no more than the 255 that the
-// file names can tell apart.
-constexpr int MailerNodesMax = 255;
-
 // FD or IM (stop 2 or 3 unset, 32 no directory), its set-up file SETUP.FD
 // or FD.SYS (12 or 13, missing or not to be opened), the log directory the
-// set-up names (35). A MailerNodes of 0 becomes 1.
+// set-up names (35). MailerNodes is taken within 1 to 255
+// (generator/mailer_nodes.h).
 void ReadMailer(Console& console, Settings& settings, RunContext& run);
 
 // History and last-call files of one mailer node, in MailerLogDir. The file

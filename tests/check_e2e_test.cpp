@@ -144,6 +144,38 @@ TEST(Check, TellsOfAnotherRunInProgress) {
       << check.Out;
 }
 
+// A MailerNodes that a run does not take as written is told with the value
+// the run takes; 255 is taken as it stands.
+TEST(Check, TellsOfAMailerNodesOutsideItsRange) {
+  const struct {
+    int Written;
+    std::string Line;  // empty: no line
+  } cases[] = {
+      {255, ""},
+      {300, "MailerNodes  : 300 is taken as 255 (lines 1 to 255)"},
+      {40000, "MailerNodes  : -25536 is taken as 1 (lines 1 to 255)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Written);
+    const FaultTree fault(TestName(), FaultSystem{.MailerNodes = c.Written});
+    const ChildResult check = CheckOf(fault.Run());
+    EXPECT_EQ(check.ExitCode, 0) << check.Err;
+    const std::vector<std::string> lines = LinesOf(check.Out);
+    const auto found = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("MailerNodes ");
+    });
+    if (c.Line.empty()) {
+      EXPECT_EQ(found, lines.end()) << check.Out;
+    } else {
+      ASSERT_NE(found, lines.end()) << check.Out;
+      EXPECT_EQ(*found, c.Line);
+      // Told right after the mailer's log directory.
+      ASSERT_NE(found, lines.begin());
+      EXPECT_TRUE(found[-1].starts_with("Mailer log   : ")) << check.Out;
+    }
+  }
+}
+
 // What the check lists as written is what the run then writes: every
 // bulletin file it changes, every file an import changes, nothing else.
 TEST(Check, ListsWhatTheRunThenWrites) {

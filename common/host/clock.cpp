@@ -19,11 +19,43 @@ DateTime FromTm(const std::tm& t) {
   return out;
 }
 
+// The offset of local time from UTC at an instant, in seconds.
+std::int64_t OffsetAt(std::int64_t hostSeconds) {
+  const std::time_t stamp = static_cast<std::time_t>(hostSeconds);
+  std::tm local{};
+  if (localtime_r(&stamp, &local) == nullptr) return 0;
+  return static_cast<std::int64_t>(local.tm_gmtoff);
+}
+
+// The local time read as if it were UTC: the instant it stands for is this
+// less the offset in force then.
+std::int64_t AsIfUtc(const DateTime& local) {
+  return (std::int64_t{DateToJulianDay(local)} - 2440588) * 86400 + std::int64_t{local.Hour} * 3600 +
+         std::int64_t{local.Min} * 60 + local.Sec;
+}
+
 }  // namespace
 
-DateTime CurrentDateTime() {
-  if (ActiveOverride != nullptr) return ActiveOverride->Now;
-  return LocalDateTimeOf(static_cast<std::int64_t>(std::time(nullptr)));
+DateTime CurrentDateTime() { return CurrentMoment().Local; }
+
+Moment CurrentMoment() {
+  ClockOverride* clock = ActiveOverride;
+  if (clock == nullptr) {
+    const auto host = static_cast<std::int64_t>(std::time(nullptr));
+    return Moment{LocalDateTimeOf(host), host};
+  }
+  // A Now changed through the holder is taken at its own instant.
+  if (!(clock->Now == clock->HostLocal)) {
+    clock->Host = HostTimeOf(clock->Now);
+    clock->HostLocal = clock->Now;
+  }
+  const Moment reading{clock->Now, clock->Host};
+  if (clock->Step != 0) {
+    clock->Host += clock->Step;
+    clock->Now = LocalDateTimeOf(clock->Host);
+    clock->HostLocal = clock->Now;
+  }
+  return reading;
 }
 
 DateTime LocalDateTimeOf(std::int64_t hostSeconds) {
@@ -45,7 +77,42 @@ std::int64_t HostTimeOf(const DateTime& local) {
   return static_cast<std::int64_t>(std::mktime(&t));
 }
 
-ClockOverride::ClockOverride(const DateTime& now) : Now(now), Previous(ActiveOverride) {
+LocalInstants InstantsOfLocal(const DateTime& local) {
+  // Every offset in force within two days of the time: an instant at which
+  // the clock showed it lies less than a day from it read as UTC, and the
+  // zones change their offset at most once in such a stretch.
+  const std::int64_t utc = AsIfUtc(local);
+  constexpr std::int64_t Probe = 3 * 3600;
+  constexpr int Probes = 2 * 2 * 86400 / Probe;
+  LocalInstants found;
+  std::int64_t lastOffset = 0;
+  for (int i = 0; i <= Probes; ++i) {
+    const std::int64_t offset = OffsetAt(utc - 2 * 86400 + i * Probe);
+    if (i > 0 && offset == lastOffset) continue;
+    lastOffset = offset;
+    const std::int64_t candidate = utc - offset;
+    if (!(LocalDateTimeOf(candidate) == local)) continue;
+    bool known = false;
+    for (int k = 0; k < found.Count; ++k) known = known || found.At[k] == candidate;
+    if (known || found.Count == 2) continue;
+    found.At[found.Count] = candidate;
+    ++found.Count;
+  }
+  if (found.Count == 2 && found.At[0] > found.At[1]) {
+    const std::int64_t later = found.At[0];
+    found.At[0] = found.At[1];
+    found.At[1] = later;
+  }
+  return found;
+}
+
+ClockOverride::ClockOverride(const DateTime& now)
+    : Now(now), Host(HostTimeOf(now)), HostLocal(now), Previous(ActiveOverride) {
+  ActiveOverride = this;
+}
+
+ClockOverride::ClockOverride(std::int64_t hostNow)
+    : Now(LocalDateTimeOf(hostNow)), Host(hostNow), HostLocal(Now), Previous(ActiveOverride) {
   ActiveOverride = this;
 }
 

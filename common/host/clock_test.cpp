@@ -7,25 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace {
+#include "tests/support/time_zone.h"
 
-// Puts the process in a given time zone for the life of the holder.
-struct ZoneOverride {
-  explicit ZoneOverride(const char* zone) {
-    if (const char* old = std::getenv("TZ")) Saved = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneOverride() {
-    if (Saved) {
-      setenv("TZ", Saved->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  std::optional<std::string> Saved;
-};
+namespace {
 
 TEST(Clock, SystemClockGivesTheLocalTimeOfNow) {
   ZoneOverride zone("UTC0");
@@ -82,5 +66,58 @@ INSTANTIATE_TEST_SUITE_P(
                       LocalCase{"CET-1CEST,M3.5.0,M10.5.0/3", 946684800, {2000, 1, 1, 1, 0, 0}},
                       // Beyond the signed 32-bit range of seconds.
                       LocalCase{"UTC0", 4102444799, {2099, 12, 31, 23, 59, 59}}));
+
+// The instants at which the local clock showed a time: none in the time the
+// clock skips, two (the zone's change apart) in the time it repeats.
+TEST(Clock, InstantsOfALocalTimeAcrossTheChanges) {
+  for (const ZoneChanges& z : ZonesWithChanges()) {
+    SCOPED_TRACE(z.Zone);
+    ZoneOverride zone(z.Zone);
+    const LocalInstants skipped = InstantsOfLocal(MinutesOn(z.SkipStart, z.SkipMinutes / 2));
+    EXPECT_EQ(skipped.Count, 0);
+    const LocalInstants beforeSkip = InstantsOfLocal(MinutesOn(z.SkipStart, -1));
+    ASSERT_EQ(beforeSkip.Count, 1);
+    EXPECT_EQ(beforeSkip.At[0], z.SpringChange - 60);
+    const LocalInstants afterSkip = InstantsOfLocal(MinutesOn(z.SkipStart, z.SkipMinutes));
+    ASSERT_EQ(afterSkip.Count, 1);
+    EXPECT_EQ(afterSkip.At[0], z.SpringChange);
+
+    const std::int64_t shift = std::int64_t{z.RepeatMinutes} * 60;
+    for (const int minute : {0, z.RepeatMinutes / 2, z.RepeatMinutes - 1}) {
+      const LocalInstants repeated = InstantsOfLocal(MinutesOn(z.RepeatStart, minute));
+      ASSERT_EQ(repeated.Count, 2) << minute;
+      EXPECT_EQ(repeated.At[0], z.AutumnChange - shift + minute * 60) << minute;
+      EXPECT_EQ(repeated.At[1], z.AutumnChange + minute * 60) << minute;
+    }
+    const LocalInstants afterRepeat = InstantsOfLocal(MinutesOn(z.RepeatStart, z.RepeatMinutes));
+    ASSERT_EQ(afterRepeat.Count, 1);
+    EXPECT_EQ(afterRepeat.At[0], z.AutumnChange + shift);
+  }
+}
+
+TEST(Clock, AnOverrideAtAnInstantOfTheRepeatedHourKeepsIt) {
+  for (const ZoneChanges& z : ZonesWithChanges()) {
+    SCOPED_TRACE(z.Zone);
+    ZoneOverride zone(z.Zone);
+    // Ten minutes into the second pass: the clock shows the same time it
+    // showed a change earlier.
+    const ClockOverride second(z.AutumnChange + 600);
+    EXPECT_EQ(second.Now, MinutesOn(z.RepeatStart, 10));
+    EXPECT_EQ(CurrentMoment(), (Moment{MinutesOn(z.RepeatStart, 10), z.AutumnChange + 600}));
+  }
+}
+
+TEST(Clock, AnOverrideWithAStepRunsOnAtEveryReading) {
+  ZoneOverride zone("UTC0");
+  ClockOverride clock(DateTime{2024, 6, 30, 23, 59, 59});
+  clock.Step = 1;
+  EXPECT_EQ(CurrentDateTime(), (DateTime{2024, 6, 30, 23, 59, 59}));
+  EXPECT_EQ(CurrentDateTime(), (DateTime{2024, 7, 1, 0, 0, 0}));
+  EXPECT_EQ(CurrentMoment().Host, UtcSeconds({2024, 7, 1, 0, 0, 1}));
+  // A Now set through the holder is read at its own instant.
+  clock.Now = DateTime{2030, 1, 1, 12, 0, 0};
+  EXPECT_EQ(CurrentMoment(), (Moment{{2030, 1, 1, 12, 0, 0}, UtcSeconds({2030, 1, 1, 12, 0, 0})}));
+  EXPECT_EQ(CurrentDateTime(), (DateTime{2030, 1, 1, 12, 0, 1}));
+}
 
 }  // namespace

@@ -34,6 +34,26 @@ void Append(std::string& host, std::string_view component) {
 
 bool IsDots(std::string_view component) { return component == "." || component == ".."; }
 
+// The components of a path on a mapped drive without the ".." that would
+// climb above the drive's root: DOS stays at the root there. The others
+// keep their host meaning.
+std::vector<std::string_view> WithinTheDrive(std::vector<std::string_view> components) {
+  std::size_t kept = 0;
+  std::size_t depth = 0;
+  for (const std::string_view component : components) {
+    if (component == "..") {
+      if (depth == 0) continue;
+      --depth;
+    } else if (component != ".") {
+      ++depth;
+    }
+    components[kept] = component;
+    ++kept;
+  }
+  components.resize(kept);
+  return components;
+}
+
 // True when the host has an entry at the path (a link not followed).
 bool EntryThere(const std::string& hostPath) {
   struct stat info {};
@@ -61,7 +81,8 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
   std::string host;
   std::string_view rest = dosPath;
   const char first = FoldLetter(dosPath[0]);
-  if (dosPath.size() >= 2 && dosPath[1] == ':' && first >= 'A' && first <= 'Z') {
+  const bool onDrive = dosPath.size() >= 2 && dosPath[1] == ':' && first >= 'A' && first <= 'Z';
+  if (onDrive) {
     host = GetEnv(std::string("VESPERA_DRIVE_") + first);
     if (host.empty()) {
       result.DriveAbsent = true;
@@ -72,7 +93,8 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
     host = "/";
   }
 
-  const std::vector<std::string_view> components = Components(rest);
+  const std::vector<std::string_view> components =
+      onDrive ? WithinTheDrive(Components(rest)) : Components(rest);
   if (components.empty()) {
     result.HostPath = host.empty() ? "." : host;
     return result;

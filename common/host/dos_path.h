@@ -9,7 +9,9 @@
 // - Without a drive, a path starting with "\" or "/" is an absolute host
 //   path, any other is relative to the current directory.
 // - "\" and "/" both separate components; empty components are skipped;
-//   "." and ".." keep their host meaning.
+//   "." and ".." keep their host meaning, but on a drive a ".." never
+//   climbs above the drive's root (as on DOS, where it stays there), so
+//   that the dots of a path never lead out of the drive's host directory.
 // - Each component is looked up in its directory: a byte-equal entry wins,
 //   else an entry equal with the letters A-Z folded (the first in byte order
 //   when there are several). A component that is not found keeps its text

@@ -273,6 +273,37 @@ TEST_F(DosPathTest, MissingDirectoryOnTheWayWhateverTheSpelling) {
   }
 }
 
+// On a drive ".." stops at the drive's root, as DOS does: no number of
+// them leads out of the drive's host directory. A host path without a drive
+// keeps the host's meaning.
+TEST_F(DosPathTest, DotsNeverClimbAboveTheRootOfADrive) {
+  Touch("Ra/Txt/Callers.asc");
+  fs::create_directories(Host("Escaped"));
+  const struct {
+    const char* Dos;
+    const char* Host;
+  } cases[] = {
+      {"C:\\..\\..\\ESCAPED\\", "Escaped"},
+      {"C:\\..\\ESCAPED\\NEW.ASC", "Escaped/NEW.ASC"},
+      {"C:..\\..\\..\\RA\\TXT\\CALLERS.ASC", "Ra/Txt/Callers.asc"},
+      {"C:\\RA\\..\\..\\..\\RA\\TXT\\CALLERS.ASC", "Ra/Txt/Callers.asc"},
+      {"C:\\RA\\.\\..\\.\\..\\ESCAPED", "Escaped"},
+      {"C:\\RA\\TXT\\..\\..\\..\\..\\", ""},
+  };
+  for (const auto& c : cases) {
+    const ResolvedPath resolved = ResolveDosPath(c.Dos);
+    EXPECT_FALSE(resolved.DirectoryMissing) << c.Dos;
+    const fs::path host = fs::weakly_canonical(resolved.HostPath);
+    EXPECT_EQ(host, fs::weakly_canonical(std::string(c.Host).empty() ? Root : Host(c.Host))) << c.Dos;
+    EXPECT_EQ(host.string().rfind(fs::weakly_canonical(Root).string(), 0), 0u) << c.Dos;
+  }
+  // Without a drive: the host's "..", above the directory it starts from.
+  const std::string above = Root + "/Ra/../../" + fs::path(Root).filename().string() + "/Escaped";
+  EXPECT_EQ(fs::weakly_canonical(ResolveDosPath(above).HostPath), fs::weakly_canonical(Host("Escaped")));
+  EXPECT_EQ(fs::weakly_canonical(ResolveDosPath(Root + "/../").HostPath),
+            fs::weakly_canonical(fs::path(Root).parent_path()));
+}
+
 TEST(EndsInSeparatorTest, BothSeparatorsCount) {
   EXPECT_TRUE(EndsInSeparator("C:\\RA\\"));
   EXPECT_TRUE(EndsInSeparator("/srv/ra/"));

@@ -46,6 +46,17 @@ void CreateTemporary(StagedFile& staged, const std::string& target, const std::s
   staged.File = FileHandle(temporary.Fd, dosPath, temporary.Path);
   staged.TemporaryPath = temporary.Path;
   staged.TargetPath = target;
+  staged.DirectoryFd = temporary.DirectoryFd;
+  staged.TemporaryName = temporary.Name;
+  const std::size_t slash = target.find_last_of('/');
+  staged.TargetName = slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+// The temporary is no longer pending: its directory is let go.
+void ClosePendingDirectory(StagedFile& staged) {
+  if (staged.DirectoryFd >= 0) close(staged.DirectoryFd);
+  staged.DirectoryFd = -1;
+  staged.TemporaryName.clear();
 }
 
 // The old file's owner, where the host lets us give the file away, and then
@@ -89,9 +100,10 @@ void FlushDirectory(const std::string& dir) {
 
 void RemoveTemporary(StagedFile& staged) {
   staged.File = FileHandle();
-  unlink(staged.TemporaryPath.c_str());
+  unlinkat(staged.DirectoryFd, staged.TemporaryName.c_str(), 0);
   ForgetDirectoryListing(staged.TemporaryPath);
-  ForgetTemporary(staged.TemporaryPath);
+  ForgetTemporary(staged.DirectoryFd, staged.TemporaryName);
+  ClosePendingDirectory(staged);
   staged.TemporaryPath.clear();
 }
 
@@ -99,19 +111,27 @@ void RemoveTemporary(StagedFile& staged) {
 
 StagedFile::~StagedFile() {
   if (!TemporaryPath.empty()) RemoveTemporary(*this);
+  ClosePendingDirectory(*this);
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : File(std::move(other.File)),
       TemporaryPath(std::exchange(other.TemporaryPath, {})),
-      TargetPath(std::exchange(other.TargetPath, {})) {}
+      TargetPath(std::exchange(other.TargetPath, {})),
+      DirectoryFd(std::exchange(other.DirectoryFd, -1)),
+      TemporaryName(std::exchange(other.TemporaryName, {})),
+      TargetName(std::exchange(other.TargetName, {})) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
     if (!TemporaryPath.empty()) RemoveTemporary(*this);
+    ClosePendingDirectory(*this);
     File = std::move(other.File);
     TemporaryPath = std::exchange(other.TemporaryPath, {});
     TargetPath = std::exchange(other.TargetPath, {});
+    DirectoryFd = std::exchange(other.DirectoryFd, -1);
+    TemporaryName = std::exchange(other.TemporaryName, {});
+    TargetName = std::exchange(other.TargetName, {});
   }
   return *this;
 }
@@ -219,12 +239,14 @@ void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
   if (staged.TemporaryPath.empty() || staged.File.IsOpen()) {
     throw RunError(DosError::FileNotOpen, where);
   }
-  if (std::rename(staged.TemporaryPath.c_str(), staged.TargetPath.c_str()) != 0) {
+  if (renameat(staged.DirectoryFd, staged.TemporaryName.c_str(), staged.DirectoryFd,
+               staged.TargetName.c_str()) != 0) {
     RaiseHostError(errno, HostIo::Write, staged.TargetPath, where);
   }
   ForgetDirectoryListing(staged.TemporaryPath);
   ForgetDirectoryListing(staged.TargetPath);
-  ForgetTemporary(staged.TemporaryPath);
+  ForgetTemporary(staged.DirectoryFd, staged.TemporaryName);
+  ClosePendingDirectory(staged);
   staged.TemporaryPath.clear();
 }
 

@@ -40,6 +40,12 @@ struct StagedFile {
   FileHandle File;            // the temporary, while it is written
   std::string TemporaryPath;  // host path of the temporary; empty when none is pending
   std::string TargetPath;     // host path of the file it is to replace
+  // The directory of both, open while the temporary is pending, and their
+  // names in it: the temporary is made, put in place and removed relative
+  // to it, whatever the length of the directory's path.
+  int DirectoryFd = -1;
+  std::string TemporaryName;
+  std::string TargetName;
 
   StagedFile() = default;
   ~StagedFile();

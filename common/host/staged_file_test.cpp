@@ -15,6 +15,7 @@
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/long_path.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/unprivileged.h"
@@ -354,6 +355,47 @@ TEST_F(StagedFileTest, StaleTemporariesGoBesideTheRun) {
   EXPECT_EQ(EntryNames(Txt).size(), 3001u);
   // A directory that is not there is left alone.
   const Alongside nothing = RemoveStaleStagedFilesAlongside("C:\\RA\\NONE\\");
+}
+
+// A file whose host path is as long as the host takes (a directory within
+// the length of its name of PATH_MAX) is staged, committed, left unchanged
+// when not committed, and has the stale temporaries beside it removed: the
+// temporaries' longer names count, their directory's path does not.
+TEST_F(StagedFileTest, AnyFileThatFitsTheHostHasATemporaryThatFits) {
+  const std::string name = "OUTBOUND.ASC";
+  const fs::path dir = LongDirectory(Root, PATH_MAX - 1 - 1 - name.size());
+  ASSERT_EQ((dir / name).string().size(), static_cast<std::size_t>(PATH_MAX - 1));
+  const DriveMapping driveD{'D', dir.string()};
+  WriteFileBytes(dir / name, "old mail\r\n");
+  for (StagedStart start : {StagedStart::OldContent, StagedStart::Empty}) {
+    StagedFile staged = StageFile("D:\\" + name, start);
+    StageBytes(staged, "new mail\r\n");
+    CommitStagedFile(staged);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / name), "new mail\r\n");
+  EXPECT_EQ(RaisedBy([&] {
+              StagedFile staged = StageFile("D:\\" + name, StagedStart::Empty);
+              StageBytes(staged, "half");
+              throw RunError(100);
+            }),
+            100);
+  EXPECT_EQ(ReadFileBytes(dir / name), "new mail\r\n");
+  EXPECT_EQ(EntryNames(dir), std::vector<std::string>{name});
+
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string stale = ".vsp-" + std::to_string(child) + "-abcdefABCDEF.tmp";
+  const int directory = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  const int made = openat(directory, stale.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(made, 0);
+  close(made);
+  RemoveStaleStagedFiles("D:\\");
+  struct stat info {};
+  EXPECT_NE(fstatat(directory, stale.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0);
+  close(directory);
+  EXPECT_EQ(EntryNames(dir), std::vector<std::string>{name});
 }
 
 TEST_F(StagedFileTest, OldContentsLetGoBesideTheProgram) {

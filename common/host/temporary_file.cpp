@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -28,33 +29,40 @@ constexpr std::string_view RandomAlphabet =
 // doing, and each one is skipped.
 constexpr int Attempts = 100;
 
-// The names of the pending temporaries, where a signal handler can reach
-// them: each slot holds a name of its own (a copy, never freed while the
-// slot holds it) or nothing.
+// The pending temporaries, where a signal handler can reach them: each slot
+// holds one (a copy of its directory's descriptor and name, never freed
+// while the slot holds it) or nothing.
+struct PendingTemporary {
+  int DirectoryFd;
+  char Name[64];
+};
 constexpr std::size_t PendingSlots = 64;
-std::array<std::atomic<char*>, PendingSlots> Pending{};
+std::array<std::atomic<PendingTemporary*>, PendingSlots> Pending{};
 bool ActionArmed = false;
 
 // Runs at an ending signal or at exit(): only async-signal-safe calls.
 void RemovePending() {
-  for (std::atomic<char*>& slot : Pending) {
-    if (char* name = slot.exchange(nullptr)) unlink(name);
+  for (std::atomic<PendingTemporary*>& slot : Pending) {
+    if (PendingTemporary* pending = slot.exchange(nullptr)) {
+      unlinkat(pending->DirectoryFd, pending->Name, 0);
+    }
   }
 }
 
-void Hold(const std::string& path) {
+void Hold(int directoryFd, const std::string& name) {
   if (!ActionArmed) {
     ActionArmed = ArmEndingAction(&RemovePending) >= 0;
   }
-  char* copy = new char[path.size() + 1];
-  std::memcpy(copy, path.c_str(), path.size() + 1);
-  for (std::atomic<char*>& slot : Pending) {
-    char* expected = nullptr;
+  auto* copy = new PendingTemporary{directoryFd, {}};
+  std::memcpy(copy->Name, name.c_str(), std::min(name.size() + 1, sizeof copy->Name));
+  copy->Name[sizeof copy->Name - 1] = '\0';
+  for (std::atomic<PendingTemporary*>& slot : Pending) {
+    PendingTemporary* expected = nullptr;
     if (slot.compare_exchange_strong(expected, copy)) return;
   }
   // More pending at once than there is room for: this one is left to the
   // removal of stale temporaries.
-  delete[] copy;
+  delete copy;
 }
 
 // Random letters and digits from the host's random source, or, where it
@@ -90,31 +98,46 @@ std::string Joined(const std::string& dir, const std::string& name) {
 TemporaryFile CreateTemporaryFile(const std::string& dir) {
   TemporaryFile temporary;
   const std::string stem = std::string(Prefix) + std::to_string(getpid()) + "-";
+  // Only a way to the directory: creating a file in it needs no right to
+  // read it.
+  const int directoryFd = open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) {
+    temporary.Errno = errno;
+    temporary.Path = Joined(dir, stem + RandomLetters() + std::string(Suffix));
+    return temporary;
+  }
   for (int attempt = 0; attempt < Attempts; ++attempt) {
-    const std::string path = Joined(dir, stem + RandomLetters() + std::string(Suffix));
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const std::string name = stem + RandomLetters() + std::string(Suffix);
+    const std::string path = Joined(dir, name);
+    const int fd =
+        openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
       ForgetDirectoryListing(path);
-      Hold(path);
+      Hold(directoryFd, name);
       temporary.Fd = fd;
+      temporary.DirectoryFd = directoryFd;
+      temporary.Name = name;
       temporary.Path = path;
       return temporary;
     }
     if (errno != EEXIST) {
       temporary.Errno = errno;
       temporary.Path = path;
+      close(directoryFd);
       return temporary;
     }
   }
+  close(directoryFd);
   temporary.Errno = EEXIST;
   return temporary;
 }
 
-void ForgetTemporary(const std::string& path) {
-  for (std::atomic<char*>& slot : Pending) {
-    char* name = slot.load();
-    if (name != nullptr && path == name && slot.compare_exchange_strong(name, nullptr)) {
-      delete[] name;
+void ForgetTemporary(int directoryFd, const std::string& name) {
+  for (std::atomic<PendingTemporary*>& slot : Pending) {
+    PendingTemporary* pending = slot.load();
+    if (pending != nullptr && pending->DirectoryFd == directoryFd && name == pending->Name &&
+        slot.compare_exchange_strong(pending, nullptr)) {
+      delete pending;
       return;
     }
   }
@@ -144,20 +167,23 @@ bool IsTemporaryName(const std::string& name, long& pid) {
 std::size_t RemoveStaleTemporaries(const std::string& dir) {
   DirectoryListing listing(dir);
   if (!listing.IsOpen()) return 0;
+  // Each entry is looked at and removed relative to the listed directory:
+  // a long directory path leaves no name out.
+  const int directoryFd = dirfd(listing.Dir);
   std::size_t removed = 0;
   const long self = static_cast<long>(getpid());
   while (const char* entry = listing.Next()) {
     const std::string name(entry);
     long pid = 0;
     if (!IsTemporaryName(name, pid) || pid == self || !ProcessGone(pid)) continue;
-    const std::string path = Joined(dir, name);
     struct stat info {};
     // Only our own regular files: another user's file of that name is theirs.
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    if (fstatat(directoryFd, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid()) {
       continue;
     }
-    if (unlink(path.c_str()) == 0) {
-      ForgetDirectoryListing(path);
+    if (unlinkat(directoryFd, entry, 0) == 0) {
+      ForgetDirectoryListing(Joined(dir, name));
       ++removed;
     }
   }

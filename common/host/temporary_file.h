@@ -7,7 +7,10 @@
 //   .vsp-<process id>-<12 random letters and digits>.tmp
 // It is created exclusively (a name that is taken is never opened; another
 // random name is tried), with the permission bits a new file gets (0666
-// less the umask).
+// less the umask). It is made, removed and put in place relative to an open
+// descriptor of its directory, so that only the length of its name counts
+// against the host's limits, never that of the directory's path: wherever
+// the file it replaces can be written, so can its temporary.
 //
 // Until it is put in place or removed, its name is held where the ending
 // signals can find it: SIGINT, SIGTERM and SIGHUP remove every pending
@@ -21,18 +24,21 @@
 
 // A new temporary file in the host directory dir, open for writing.
 struct TemporaryFile {
-  int Fd = -1;       // -1 when it could not be made
-  int Errno = 0;     // why not
-  std::string Path;  // its host path
+  int Fd = -1;           // -1 when it could not be made
+  int Errno = 0;         // why not
+  int DirectoryFd = -1;  // its directory, open (O_PATH) while Fd is; the holder closes both
+  std::string Name;      // its name in the directory
+  std::string Path;      // its host path, to name it in messages
 };
 
 // Makes a new temporary file in dir and holds its name for the ending
 // signals until ForgetTemporary.
 TemporaryFile CreateTemporaryFile(const std::string& dir);
 
-// The temporary at path has been put in place or removed: the ending
-// signals no longer remove it.
-void ForgetTemporary(const std::string& path);
+// The temporary of that name in the directory open at directoryFd has been
+// put in place or removed: the ending signals no longer remove it. Called
+// before the directory's descriptor is closed.
+void ForgetTemporary(int directoryFd, const std::string& name);
 
 // True when name has the pattern of our temporary files; pid is then the
 // process that made it.

@@ -45,8 +45,10 @@ TEST_F(TemporaryFileTest, NamesAreRandomNewAndOfTheirOwnPattern) {
     EXPECT_EQ(pid, static_cast<long>(getpid()));
     EXPECT_EQ(name.size(), std::string(".vsp-").size() + std::to_string(getpid()).size() + 1 + 12 +
                                std::string(".tmp").size());
+    EXPECT_EQ(made.Name, name);
     names.insert(name);
-    ForgetTemporary(made.Path);
+    ForgetTemporary(made.DirectoryFd, made.Name);
+    close(made.DirectoryFd);
   }
   EXPECT_EQ(names.size(), 20u);
   // A new file gets the bits of any new file: 0666 less the umask.
@@ -56,7 +58,8 @@ TEST_F(TemporaryFileTest, NamesAreRandomNewAndOfTheirOwnPattern) {
   ASSERT_GE(made.Fd, 0);
   close(made.Fd);
   EXPECT_EQ(fs::status(made.Path).permissions(), fs::perms(0644));
-  ForgetTemporary(made.Path);
+  ForgetTemporary(made.DirectoryFd, made.Name);
+  close(made.DirectoryFd);
   // A directory that is not there.
   const TemporaryFile none = CreateTemporaryFile((Root / "missing").string());
   EXPECT_EQ(none.Fd, -1);
@@ -135,7 +138,7 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
       if (placed.Fd < 0 || pending.Fd < 0 || other.Fd < 0) _exit(2);
       // One has taken its file's place: it is no temporary any more.
       if (rename(placed.Path.c_str(), (dir / "PLACED.ASC").c_str()) != 0) _exit(3);
-      ForgetTemporary(placed.Path);
+      ForgetTemporary(placed.DirectoryFd, placed.Name);
       raise(signal);
       _exit(4);
     }
