@@ -1,11 +1,12 @@
 // Hostile and huge display files shown by the built viewer under an
 // address-space limit of 64 MB (set by the shell, `ulimit -v`, just before
 // the viewer starts): cursor positions far below the screen before every
-// form feed, 100 MB of AVATAR repeats, 50 MB of plain text. Each is shown
-// to its end in bounded memory, with an output of a few bytes for each byte
-// read.
+// form feed, 100 MB of AVATAR repeats, repeats of 255 characters, 50 MB of
+// plain text. Each is shown to its end in bounded memory, with an output of
+// a few bytes for each byte read (about a hundred for the long repeats).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,10 +26,11 @@ constexpr std::uintmax_t Megabyte = std::uintmax_t{1} << 20;
 // Exit code of the shell when it cannot set the limit.
 constexpr int NoLimit = 97;
 
-// A file of whole copies of pattern, at least `bytes` long.
+// A file of whole copies of pattern, at least `bytes` long, written in
+// blocks of up to about 1 MB.
 std::uintmax_t WriteRepeated(const fs::path& path, const std::string& pattern, std::uintmax_t bytes) {
   std::string block;
-  while (block.size() < Megabyte) block += pattern;
+  while (block.size() < std::min(Megabyte, bytes)) block += pattern;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::uintmax_t written = 0;
   for (; written < bytes; written += block.size()) {
@@ -72,42 +74,45 @@ TEST(ViewerLargeInputs, HostileAndHugeFilesInBoundedMemoryAndOutput) {
                   "can hold it";
 #else
   const TempTree temp{"vesview_large"};
-  const struct {
+  struct HostileFile {
     const char* What;
     const char* Name;
     std::string Pattern;
     std::uintmax_t Bytes;
-    std::uintmax_t LinesPerPattern;  // the output lines each copy of the pattern gives
+    // The output lines of that many copies of the pattern, and the hashes
+    // among them.
+    std::uintmax_t (*Lines)(std::uintmax_t copies);
+    std::uintmax_t HashesPerCopy;
     std::uintmax_t OutputPerInputAtMost;
-  } files[] = {
+  };
+  const HostileFile files[] = {
       // The position is row 25 of the screen: every page is 24 blank rows
       // and the row of the x.
-      {"a row far below the screen before each form feed", "far.ans", "\x1b[10000;1Hx\f",
-       120 * 1024, 25, 8},
-      // A character repeated once by each code, 80 to the row.
-      {"100 MB of AVATAR repeats", "repeats.avt", RepeatsRow(), 100 * Megabyte, 0, 2},
-      {"50 MB of text", "text.asc", "A line of text of a bulletin\r\n", 50 * Megabyte, 1, 2},
+      {"a row far below the screen before each form feed", "far.ans", "\x1b[10000;1Hx\f", 120 * 1024,
+       [](std::uintmax_t copies) { return copies * 25; }, 0, 8},
+      // A character repeated once by each code, 80 to the row; the line end
+      // leaves the cursor at the start of the next row, and the last of
+      // those rows is never drawn on.
+      {"100 MB of AVATAR repeats", "repeats.avt", RepeatsRow(), 100 * Megabyte,
+       [](std::uintmax_t copies) { return copies * 2 - 1; }, 80, 2},
+      // 255 characters from every 3 bytes, row after row of them.
+      {"AVATAR repeats of 255 characters", "long.avt", "\x19#\xff", 128 * 1024,
+       [](std::uintmax_t copies) { return (copies * 255 + 79) / 80; }, 255, 128},
+      {"50 MB of text", "text.asc", "A line of text of a bulletin\r\n", 50 * Megabyte,
+       [](std::uintmax_t copies) { return copies; }, 0, 2},
   };
-  for (const auto& f : files) {
+  for (const HostileFile& f : files) {
     SCOPED_TRACE(f.What);
-    const std::string& pattern = f.Pattern;
     const fs::path input = temp.Root / f.Name;
     const fs::path output = temp.Root / (std::string(f.Name) + ".out");
-    const std::uintmax_t size = WriteRepeated(input, pattern, f.Bytes);
+    const std::uintmax_t size = WriteRepeated(input, f.Pattern, f.Bytes);
     const ChildResult result = ViewLimited(temp.Root, input, output);
     ASSERT_NE(result.ExitCode, NoLimit) << "the shell could not set the address-space limit";
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "");
-    const std::uintmax_t copies = size / pattern.size();
-    const std::uintmax_t lines = CountOf(output, '\n');
-    if (f.LinesPerPattern > 0) {
-      EXPECT_EQ(lines, copies * f.LinesPerPattern);
-    } else {
-      // The repeats' rows: 80 characters, then the line end leaves the
-      // cursor at the start of the next row.
-      EXPECT_EQ(lines, copies * 2 - 1);
-      EXPECT_EQ(CountOf(output, '#'), copies * 80);
-    }
+    const std::uintmax_t copies = size / f.Pattern.size();
+    EXPECT_EQ(CountOf(output, '\n'), f.Lines(copies));
+    EXPECT_EQ(CountOf(output, '#'), copies * f.HashesPerCopy);
     EXPECT_LE(fs::file_size(output), f.OutputPerInputAtMost * size);
     fs::remove(output);
     fs::remove(input);

@@ -8,11 +8,12 @@
 // background, 49 default background; other numbers change nothing, and the
 // colours beyond the sixteen (38 and 48 with 5;n or 2;r;g;b) are passed
 // over with their numbers.
-// Cursor: A up, B down, C forward, D back (a count of 0 or none moves 1), H
-// and f to row;column of the 25-row screen (a larger row is row 25), s and
-// u save and restore, as do ESC 7 and ESC 8. Erasing: J in the page and K
-// in the line (0 to the end, 1 to the start, 2 all; 2J also homes the
-// cursor). Form feed clears the page.
+// Cursor: A up, B down, C forward, D back (a count of 0 or none moves 1;
+// the moves stop at the screen's edges), H and f to row;column of the
+// 25-row screen (a larger row is row 25), s and u save and restore, as do
+// ESC 7 and ESC 8. Erasing: J in the screen and K in the line (0 to the
+// end, 1 to the start, 2 all; 2J clears the page and homes the cursor).
+// Form feed clears the page.
 //
 // Every other sequence is skipped whole and never drawn: a sequence with
 // private or intermediate bytes, an unknown final byte, an escape followed
@@ -74,7 +75,8 @@ std::uint8_t AnsiAttribute(const AnsiColours& state);
 void ApplySgr(AnsiColours& state, const int* numbers, std::size_t count);
 
 // Draws the bytes from position on, up to and including the next Ctrl-A,
-// or to the end, or up to a clear of a page with rows not yet shown (see
-// DrawStop); position is left after the last byte used.
+// or to the end, or up to a clear of a page with rows not yet shown, or
+// until the page's finished rows are to be taken (see DrawStop); position
+// is left after the last byte used.
 DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
                   std::size_t& position);

@@ -2,7 +2,7 @@
 // AVATAR level 0 display files over code page 437 text:
 //   ^V ^A attr    the attribute for what follows
 //   ^V ^B         blink on (the bright background here)
-//   ^V ^C ^D ^E ^F  cursor up, down, left, right (stopping at the page's
+//   ^V ^C ^D ^E ^F  cursor up, down, left, right (stopping at the screen's
 //                 edges)
 //   ^V ^G         blank the rest of the line in the attribute in force
 //   ^V ^H row col cursor to row, column of the 25-row screen (a larger row
@@ -33,7 +33,8 @@ struct AvatarState {
 };
 
 // Draws the bytes from position on, up to and including the next Ctrl-A,
-// or to the end, or up to a clear of a page with rows not yet shown (see
-// DrawStop); position is left after the last byte used.
+// or to the end, or up to a clear of a page with rows not yet shown, or
+// until the page's finished rows are to be taken (see DrawStop); position
+// is left after the last byte used.
 DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view bytes,
                     std::size_t& position);
