@@ -13,6 +13,7 @@
 #include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -516,31 +517,6 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   EXPECT_TRUE(f.Read("INBOUND.AVT") == section(Emulation::Avatar));
 }
 
-// An AddressSanitizer build: GCC says so by __SANITIZE_ADDRESS__, clang by
-// __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define MEMORY_FIGURES_HIDDEN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MEMORY_FIGURES_HIDDEN 1
-#endif
-#endif
-
-#if !defined(MEMORY_FIGURES_HIDDEN)
-// A memory figure of this process from /proc/self/status, in kB: "VmRSS"
-// now, "VmHWM" the peak since the mark was last reset; -1 when not found.
-long StatusKilobytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) {
-      return std::stol(line.substr(key.size() + 1));
-    }
-  }
-  return -1;
-}
-#endif
-
 // A history of 1,000,000 records (102,000,102 bytes), a quarter of them
 // today's: the section is written within a few megabytes.
 TEST(MailBulletins, HugeHistoryInBoundedMemory) {
@@ -569,10 +545,7 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
   }
   ASSERT_EQ(fs::file_size(f.root / "log" / "INBOUND.HIS"), (Records + 1) * HistoryRecordSize);
   const long before = StatusKilobytes("VmRSS");
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";
-  }
+  ResetPeakMemory();
   EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
                                f.run.MailerLogDir + "INBOUND.HIS", MailDirection::Inbound),
             MailOutcome::Written);
