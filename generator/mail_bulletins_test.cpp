@@ -494,12 +494,17 @@ TEST(MailBulletins, EveryEmulationFromOneReading) {
 }
 
 // Two emulations given one file name (in different letter case): their
-// sections follow one another in that file, ASCII first.
+// sections follow one another in that file, ASCII first, each whole, also
+// when each is written out in pieces.
 TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   Fixture f;
-  const std::vector<HistoryRecord> records = {
-      Call(At(Today, 9, 5), {1, 2, 3, 4}, "Point System", 999, 1000),
-      Call(At(Today, 14, 30), {2, 250, 33, 0}, "Third Line", 5, 6)};
+  std::vector<HistoryRecord> records;
+  for (int i = 0; i < 15000; ++i) {
+    records.push_back(Call(At(Today, static_cast<std::uint16_t>(i / 60 % 24),
+                              static_cast<std::uint16_t>(i % 60)),
+                           {1, 2, 3, static_cast<std::uint16_t>(i)}, "System " + std::to_string(i),
+                           i, 1000));
+  }
   const std::string path = f.History("INBOUND.HIS", records);
   BulletinNames& names = NamesOf(f.settings, BulletinKind::Inbound);
   NameOf(names, Emulation::Ascii) = "MAIL.TXT";
@@ -512,6 +517,7 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
     return MailSectionText(fresh, f.settings, "Test BBS", MailDirection::Inbound, e, records,
                            Today);
   };
+  ASSERT_GT(section(Emulation::Ascii).size(), MailSectionFlushBytes);
   EXPECT_EQ(f.Written(), (std::vector<std::string>{"INBOUND.AVT", "MAIL.TXT"}));
   EXPECT_TRUE(f.Read("MAIL.TXT") == section(Emulation::Ascii) + section(Emulation::Ansi));
   EXPECT_TRUE(f.Read("INBOUND.AVT") == section(Emulation::Avatar));
