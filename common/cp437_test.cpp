@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,32 +25,39 @@ TEST(Cp437Table, EveryCodeHasItsOwnCharacterAndComesBack) {
   }
 }
 
-// The glyphs the screens are drawn with (frames, shades, blocks), the PC's
-// symbols below 32, and letters of the upper half, as UTF-8.
+// The whole code page as the PC screen shows it, sixteen codes a line from
+// code 0 (NUL shows as a blank) to code 255 (a no-break space).
 TEST(Cp437Table, GlyphsAreTheScreenOnes) {
-  struct Case {
-    int Code;
-    const char* Utf8;
-  };
-  const Case cases[] = {
-      {0xC9, "╔"}, {0xBB, "╗"}, {0xC8, "╚"}, {0xBC, "╝"}, {0xCD, "═"},
-      {0xBA, "║"}, {0xDA, "┌"}, {0xBF, "┐"}, {0xC0, "└"}, {0xD9, "┘"},
-      {0xC4, "─"}, {0xB3, "│"}, {0xC3, "├"}, {0xB4, "┤"}, {0xC5, "┼"},
-      {0xB0, "░"}, {0xB1, "▒"}, {0xB2, "▓"}, {0xDB, "█"}, {0xDC, "▄"},
-      {0xDF, "▀"}, {0xDD, "▌"}, {0xDE, "▐"}, {0xFE, "■"}, {0x01, "☺"},
-      {0x02, "☻"}, {0x03, "♥"}, {0x0A, "◙"}, {0x0D, "♪"}, {0x10, "►"},
-      {0x1B, "←"}, {0x1F, "▼"}, {0x7F, "⌂"}, {0x80, "Ç"}, {0x81, "ü"},
-      {0x8E, "Ä"}, {0x99, "Ö"}, {0x9A, "Ü"}, {0x9B, "¢"}, {0x9E, "₧"},
-      {0xA5, "Ñ"}, {0xA8, "¿"}, {0xE0, "α"}, {0xE1, "ß"}, {0xE3, "π"},
-      {0xE6, "µ"}, {0xEC, "∞"}, {0xF0, "≡"}, {0xF1, "±"}, {0xF8, "°"},
-      {0xF9, "∙"}, {0xFA, "·"}, {0xFB, "√"}, {0xFD, "²"}, {0xFF, "\u00A0"},
-      {'A', "A"},  {' ', " "},  {'~', "~"},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    AppendCp437Glyph(out, static_cast<std::uint8_t>(c.Code));
-    EXPECT_EQ(out, c.Utf8) << "code " << c.Code;
+  const std::string screen =
+      " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
+      "►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+      " !\"#$%&'()*+,-./"
+      "0123456789:;<=>?"
+      "@ABCDEFGHIJKLMNO"
+      "PQRSTUVWXYZ[\\]^_"
+      "`abcdefghijklmno"
+      "pqrstuvwxyz{|}~⌂"
+      "ÇüéâäàåçêëèïîìÄÅ"
+      "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+      "áíóúñÑªº¿⌐¬½¼¡«»"
+      "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+      "└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
+      "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+      "αßΓπΣσµτΦΘΩδ∞φε∩"
+      "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+  EXPECT_EQ(Cp437ToUtf8(AllCodesFrom(0)), screen);
+  // Glyph by glyph, so that a failure names the code.
+  std::size_t at = 0;
+  for (int code = 0; code < 256; ++code) {
+    std::size_t used = 0;
+    const std::optional<char32_t> expected = DecodeUtf8(std::string_view(screen).substr(at), used);
+    ASSERT_TRUE(expected.has_value()) << "code " << code;
+    at += used;
+    if (code == 0) continue;  // the blank of NUL; the character itself is U+0000
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)), *expected) << "code " << code;
   }
+  EXPECT_EQ(at, screen.size());
+  EXPECT_EQ(Cp437ToUnicode(0), U'\0');
 }
 
 TEST(Cp437Text, NoByteReachesTheTerminalAsAControlCharacter) {

@@ -63,32 +63,43 @@ TEST(WriteAt, PutsTextInConsecutiveCellsInOneAttribute) {
   EXPECT_EQ(ReadCell(screen, 2, 1), (ScreenCell{'k', 0x4E}));
 }
 
-TEST(WriteAt, RunsPastColumn80IntoTheNextRow) {
-  ScreenGrid screen = FreshScreen();
-  WriteAt(screen, 75, 3, 0x07, "ABCDEFGHIJ");
-  EXPECT_EQ(RowText(screen, 3, 75, 80), "ABCDEF");
-  EXPECT_EQ(RowText(screen, 4, 1, 5), "GHIJ ");
-}
-
-TEST(WriteAt, TextIsCutTo80Characters) {
-  ScreenGrid screen = FreshScreen();
-  WriteAt(screen, 1, 5, 0x07, std::string(100, 'x'));
-  EXPECT_EQ(RowText(screen, 5, 1, 80), std::string(80, 'x'));
-  EXPECT_EQ(ReadCell(screen, 1, 6).Char, ' ');
-
-  WriteAt(screen, 41, 10, 0x07, std::string(100, 'y'));
-  EXPECT_EQ(RowText(screen, 10, 41, 80), std::string(40, 'y'));
-  EXPECT_EQ(RowText(screen, 11, 1, 41), std::string(40, 'y') + " ");
-}
-
-TEST(WriteAt, NothingIsWrittenPastTheLastCell) {
+// Where a text goes: on from its cell into the rows below, never more than
+// 80 characters of it, nothing past the last cell of the screen.
+TEST(WriteAt, PlacesTheTextFromItsCellOnward) {
+  struct Span {
+    int Row, First, Last;
+    std::string Text;
+  };
+  const struct {
+    const char* What;
+    int Column, Row;
+    std::string Text;
+    std::vector<Span> Shown;
+    int Changed;  // cells, those of Shown and no other
+  } cases[] = {
+      {"past column 80", 75, 3, "ABCDEFGHIJ", {{3, 75, 80, "ABCDEF"}, {4, 1, 4, "GHIJ"}}, 10},
+      {"cut to 80 from column 1", 1, 5, std::string(100, 'x'), {{5, 1, 80, std::string(80, 'x')}},
+       80},
+      {"cut to 80 from column 41",
+       41,
+       10,
+       std::string(100, 'y'),
+       {{10, 41, 80, std::string(40, 'y')}, {11, 1, 40, std::string(40, 'y')}},
+       80},
+      {"past the last cell", 75, 25, "ABCDEFGHIJ", {{25, 75, 80, "ABCDEF"}}, 6},
+  };
   const ScreenGrid before = FreshScreen();
-  ScreenGrid screen = before;
-  WriteAt(screen, 75, 25, 0x07, "ABCDEFGHIJ");
-  EXPECT_EQ(RowText(screen, 25, 75, 80), "ABCDEF");
-  EXPECT_EQ(ChangedCells(before, screen), 6);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScreenGrid screen = before;
+    WriteAt(screen, c.Column, c.Row, 0x07, c.Text);
+    for (const Span& span : c.Shown) {
+      EXPECT_EQ(RowText(screen, span.Row, span.First, span.Last), span.Text) << "row " << span.Row;
+    }
+    EXPECT_EQ(ChangedCells(before, screen), c.Changed);
+  }
 
-  screen = before;
+  ScreenGrid screen = before;
   WriteHighlightedAt(screen, 80, 25, "XY");
   EXPECT_EQ(ChangedCells(before, screen), 1);
 }

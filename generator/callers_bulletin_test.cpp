@@ -13,6 +13,7 @@
 #include "generator/run_context.h"
 #include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/temp_tree.h"
 
@@ -263,6 +264,7 @@ TEST(CallerRows, FieldTexts) {
     bool useHandles;
     std::string handle;
     std::string expected;
+    std::int32_t localSpeed = 28800;
   };
   const std::vector<Case> cases = {
       {"remote", 2400, 1234, true, false, "", AsciiRow("", "Ann Other", "2400", "1,234", "10:05", "10:30", "Springfield")},
@@ -272,6 +274,8 @@ TEST(CallerRows, FieldTexts) {
       {"handle", 2400, 2, true, true, "Annie", AsciiRow("", "Annie", "2400", "2", "10:05", "10:30", "Springfield")},
       {"no handle", 2400, 2, true, true, "", AsciiRow("", "Ann Other", "2400", "2", "10:05", "10:30", "Springfield")},
       {"big count", 2400, 123456789, true, false, "", AsciiRow("", "Ann Other", "2400", "123,456,", "10:05", "10:30", "Springfield")},
+      // The speed is cut to 8 characters as the count is.
+      {"nine-digit local speed", 0, 2, true, false, "", AsciiRow("", "Ann Other", "12345678", "2", "10:05", "10:30", "Springfield"), 123456789},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -279,7 +283,7 @@ TEST(CallerRows, FieldTexts) {
     f.settings.UseHandles = c.useHandles;
     BbsCallRecord call = Call("Ann Other", c.baud, c.times);
     call.Handle = c.handle;
-    EXPECT_EQ(CallerRow(f.state, f.settings, 28800, call), c.expected) << c.what;
+    EXPECT_EQ(CallerRow(f.state, f.settings, c.localSpeed, call), c.expected) << c.what;
   }
 }
 
@@ -332,6 +336,14 @@ TEST(CallerRows, ControlBytesInRecordTextsShowAsBlanks) {
   EXPECT_EQ(row.find_first_of(std::string("\x01\r\n\x16\x0c", 5)), std::string::npos);
   EXPECT_NE(row.find("Evil [2J"), std::string::npos);
   EXPECT_NE(row.find("Here    "), std::string::npos);
+
+  // The log-on and log-off times too.
+  Fixture plain;
+  BbsCallRecord times = Call("Ann Other", 2400);
+  times.LogOn = std::string("\x07" "9:05");
+  times.LogOff = "10\x1b" "30";
+  EXPECT_EQ(CallerRow(plain.state, plain.settings, 28800, times),
+            AsciiRow("", "Ann Other", "2400", "5", " 9:05", "10 30", "Springfield"));
 }
 
 // Rows put one after another with their colour codes kept are the rows
@@ -504,6 +516,47 @@ TEST(WriteCallers, ABusyDayWrittenInPiecesIsTheWholeBulletin) {
        at = whole.find("Caller 1007", at + 1)) {
     EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(whole[at + 11]))) << at;
   }
+}
+
+// A LASTCALL.BBS of 1,000,000 records (118,000,000 bytes), a quarter of
+// them listed: the bulletin is written within a few megabytes, as the
+// histories are, its rows going out as they are made.
+TEST(WriteCallers, HugeLastCallBbsInBoundedMemory) {
+#if defined(MEMORY_FIGURES_HIDDEN)
+  GTEST_SKIP() << "the address sanitizer's shadow and quarantine hide the program's own use";
+#else
+  WrittenFixture f;
+  f.settings.IncludeHidden = false;
+  constexpr int Records = 1000000;
+  {
+    std::ofstream out(f.root / "SYS" / "LASTCALL.BBS", std::ios::binary);
+    std::string buffer;
+    for (int i = 0; i < Records; ++i) {
+      BbsCallRecord call = Call("Caller " + std::to_string(i), 14400, 2);
+      if (i % 4 != 0) call.Flags = 1;  // hidden: read, not listed
+      const BbsCallBytes bytes = EncodeBbsCallRecord(call);
+      buffer.append(bytes.begin(), bytes.end());
+      if (buffer.size() >= 1 << 20 || i == Records - 1) {
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
+      }
+    }
+  }
+  ASSERT_EQ(fs::file_size(f.root / "SYS" / "LASTCALL.BBS"), Records * BbsCallRecordSize);
+  const long before = StatusKilobytes("VmRSS");
+  ResetPeakMemory();
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
+            CallersOutcome::Written);
+  CommitBulletins(f.bulletins);
+  const long peak = StatusKilobytes("VmHWM");
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 8 * 1024) << "peak " << peak << " kB, before " << before << " kB";
+  const std::string written = ReadFileBytes(f.root / "TXT" / "VESPERA.ASC");
+  const std::string last =
+      CrLf + AsciiRow("", "Caller 999996", "14400", "2", "10:05", "10:30", "Springfield") + CrLf;
+  EXPECT_NE(written.find(last), std::string::npos);
+  EXPECT_GT(written.size(), std::size_t{Records / 4} * (last.size() - 2));
+#endif
 }
 
 TEST(WriteCallers, YesterdaysFileListsNobody) {

@@ -62,8 +62,8 @@ TEST(FatalErrorMessage, ALongPathIsCutAt255) {
   RunContext run;
   run.SystemPath = "/" + std::string(300, 'D') + "\\";
   const std::string message = FatalErrorMessage(SystemPathMissing, run);
-  EXPECT_EQ(message.size(), FatalMessageMax);
-  EXPECT_EQ(message.substr(0, 11), "Directory /");
+  EXPECT_EQ(message.size(), 255u);
+  EXPECT_EQ(message, "Directory /" + std::string(244, 'D'));
 }
 
 TEST(FatalError, WritesTheMessageOnTheErrorStreamAndStopsWithTheCode) {

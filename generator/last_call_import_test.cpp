@@ -489,36 +489,44 @@ TEST_F(ImportTest, FaxFinishedAfterMidnightIsDatedByItsFinish) {
             date.Data);
 }
 
-TEST_F(ImportTest, ImportRunTwiceWritesNothingTheSecondTime) {
+// A call that starts no later than the stored one writes nothing: one of
+// the same start (what a second run finds after the first imported it) or
+// of a later one; an earlier stored call is replaced.
+TEST_F(ImportTest, OnlyACallLaterThanTheStoredOneIsImported) {
   const ClockOverride clock(MidMorning);
   Run.Now = CurrentMoment();
-  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
-  WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
-  ASSERT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+  // The call started at 10:00.
+  const struct {
+    const char* What;
+    std::int32_t Stored;
+    ImportOutcome Outcome;
+  } cases[] = {
+      {"the same start", Jan3At1000, ImportOutcome::NotLater},
+      {"a second later", Jan3At1000 + 1, ImportOutcome::NotLater},
+      {"a minute earlier", Jan3At1000 - 60, ImportOutcome::Imported},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(c.Stored));
+    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+    Progress.str("");
+    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), c.Outcome);
+    if (c.Outcome == ImportOutcome::NotLater) {
+      EXPECT_EQ(Progress.str(), "");
+      EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall(c.Stored));
+      EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
+    }
+  }
+
+  // The same import again finds its own call stored.
   const Bytes lastCall = ReadRaw(Root / "LASTCALL.FD");
   const Bytes history = ReadRaw(Root / "INBOUND.HIS");
-
+  ASSERT_NE(lastCall, StoredLastCall(Jan3At1000 - 60));
   Progress.str("");
   EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::NotLater);
   EXPECT_EQ(Progress.str(), "");
   EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), lastCall);
   EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), history);
-}
-
-TEST_F(ImportTest, AnOlderCallNeverReplacesANewerOne) {
-  const ClockOverride clock(MidMorning);
-  Run.Now = CurrentMoment();
-  // The stored call started at 10:00 too, and one a second later.
-  for (std::int32_t stored : {Jan3At1000, Jan3At1000 + 1}) {
-    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(stored));
-    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
-    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::NotLater) << stored;
-    EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall(stored));
-    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
-  }
-  // A minute earlier stored, and the call is imported.
-  WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(Jan3At1000 - 60));
-  EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
 }
 
 TEST_F(ImportTest, ImportOffTouchesNothing) {

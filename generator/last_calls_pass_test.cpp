@@ -255,6 +255,7 @@ TEST(LastCallsPass, StopsWhereTheReadingsItStandsForStop) {
       const bool scanned = f.Run.LastCallerCount > 0;
       return (begun ? 1 : 0) | outcome << 1 | (nothingStaged ? 1 : 0) << 4 | (scanned ? 1 : 0) << 5;
     });
+    if (code == PrivilegesKept) GTEST_SKIP() << "privileges could not be dropped";
     ASSERT_GE(code, 0) << c.Label;
     EXPECT_EQ((code & 1) != 0, c.Begun) << c.Label;
     if (c.Begun) {

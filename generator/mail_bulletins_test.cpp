@@ -13,6 +13,7 @@
 #include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -493,12 +494,17 @@ TEST(MailBulletins, EveryEmulationFromOneReading) {
 }
 
 // Two emulations given one file name (in different letter case): their
-// sections follow one another in that file, ASCII first.
+// sections follow one another in that file, ASCII first, each whole, also
+// when each is written out in pieces.
 TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   Fixture f;
-  const std::vector<HistoryRecord> records = {
-      Call(At(Today, 9, 5), {1, 2, 3, 4}, "Point System", 999, 1000),
-      Call(At(Today, 14, 30), {2, 250, 33, 0}, "Third Line", 5, 6)};
+  std::vector<HistoryRecord> records;
+  for (int i = 0; i < 15000; ++i) {
+    records.push_back(Call(At(Today, static_cast<std::uint16_t>(i / 60 % 24),
+                              static_cast<std::uint16_t>(i % 60)),
+                           {1, 2, 3, static_cast<std::uint16_t>(i)}, "System " + std::to_string(i),
+                           i, 1000));
+  }
   const std::string path = f.History("INBOUND.HIS", records);
   BulletinNames& names = NamesOf(f.settings, BulletinKind::Inbound);
   NameOf(names, Emulation::Ascii) = "MAIL.TXT";
@@ -511,35 +517,11 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
     return MailSectionText(fresh, f.settings, "Test BBS", MailDirection::Inbound, e, records,
                            Today);
   };
+  ASSERT_GT(section(Emulation::Ascii).size(), MailSectionFlushBytes);
   EXPECT_EQ(f.Written(), (std::vector<std::string>{"INBOUND.AVT", "MAIL.TXT"}));
   EXPECT_TRUE(f.Read("MAIL.TXT") == section(Emulation::Ascii) + section(Emulation::Ansi));
   EXPECT_TRUE(f.Read("INBOUND.AVT") == section(Emulation::Avatar));
 }
-
-// An AddressSanitizer build: GCC says so by __SANITIZE_ADDRESS__, clang by
-// __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define MEMORY_FIGURES_HIDDEN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MEMORY_FIGURES_HIDDEN 1
-#endif
-#endif
-
-#if !defined(MEMORY_FIGURES_HIDDEN)
-// A memory figure of this process from /proc/self/status, in kB: "VmRSS"
-// now, "VmHWM" the peak since the mark was last reset; -1 when not found.
-long StatusKilobytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) {
-      return std::stol(line.substr(key.size() + 1));
-    }
-  }
-  return -1;
-}
-#endif
 
 // A history of 1,000,000 records (102,000,102 bytes), a quarter of them
 // today's: the section is written within a few megabytes.
@@ -569,10 +551,7 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
   }
   ASSERT_EQ(fs::file_size(f.root / "log" / "INBOUND.HIS"), (Records + 1) * HistoryRecordSize);
   const long before = StatusKilobytes("VmRSS");
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";
-  }
+  ResetPeakMemory();
   EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
                                f.run.MailerLogDir + "INBOUND.HIS", MailDirection::Inbound),
             MailOutcome::Written);

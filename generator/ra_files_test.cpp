@@ -80,6 +80,33 @@ TEST(RaConfigRecordTest, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(fresh[6330], 0);
 }
 
+// A length byte beyond a field's width reads the field's width only: the
+// record filled with letters, one length byte at a time set too large.
+TEST(RaConfigRecordTest, OverLongLengthBytesReadTheFieldsWidth) {
+  const struct {
+    const char* Field;
+    std::size_t At;
+    std::size_t Width;
+    std::string RaConfigFields::*Text;
+  } fields[] = {
+      {"text files directory", 812, 60, &RaConfigFields::TextFilesDir},
+      {"system directory", 1056, 60, &RaConfigFields::SystemDir},
+      {"system name", 1258, 30, &RaConfigFields::SystemName},
+      {"sysop name", 1374, 35, &RaConfigFields::SysopName},
+  };
+  for (const auto& f : fields) {
+    for (const std::uint8_t length : {std::uint8_t(f.Width + 1), std::uint8_t(255)}) {
+      SCOPED_TRACE(std::string(f.Field) + ", length byte " + std::to_string(length));
+      RaConfigBytes bytes{};
+      bytes.fill('q');
+      for (const auto& other : fields) bytes[other.At] = 0;
+      bytes[f.At] = length;
+      const RaConfigFields decoded = DecodeRaConfig(bytes);
+      EXPECT_EQ(decoded.*f.Text, std::string(f.Width, 'q'));
+    }
+  }
+}
+
 TEST_F(RaFilesTest, NamesAreTrimmedAndDirectoriesGetOneBackslash) {
   const struct {
     std::string Stored;

@@ -57,10 +57,19 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
+// The runs end after MinimumRuns, or at a time limit, whichever comes
+// first; a run count below MinimumRuns at the limit fails the test. A run
+// flushes each of its bulletins and the mailer's files to the disk, so on a
+// machine busy with other work (the whole suite run in parallel, the
+// sanitizers' pass, tests that write hundreds of megabytes) a run takes many
+// times what it takes on an idle one, and a fixed limit may come first.
+// The limit scales with the machine: TimeFactor times what MinimumRuns runs
+// take at the pace of the first run (made on the small start files before
+// the writer and the reader begin), within LeastTimeLimit and MostTimeLimit.
 constexpr int MinimumRuns = 200;
-// The runs end after MinimumRuns or at this limit, whichever comes last
-// (a run count below MinimumRuns at the limit fails the test).
-constexpr std::chrono::seconds TimeLimit{170};
+constexpr int TimeFactor = 10;
+constexpr std::chrono::seconds LeastTimeLimit{170};
+constexpr std::chrono::seconds MostTimeLimit{480};
 // The writer stops adding records at this count, so that the sources (and
 // with them the runs) do not grow without bound.
 constexpr int MostRecords = 2500;
@@ -455,7 +464,7 @@ class Concurrency : public ::testing::Test {
   void SetUp() override {
     // Mail calls and faxes are dated by the day they are written on: the
     // whole test takes place on one day.
-    StayWithinOneDay(static_cast<int>(TimeLimit.count()) + 60);
+    StayWithinOneDay(static_cast<int>(MostTimeLimit.count()) + 60);
     Tree = MakeBbsTree("concurrency");
     const fs::path fdDir = Tree.DriveC / "FD";
     const fs::path logDir = fdDir / "LOG";
@@ -614,12 +623,17 @@ TEST_F(Concurrency, CheckerKnowsWholeFromPartial) {
   }
 }
 
-// At least 200 runs while the BBS, the mailer and a node work on the same
+// 200 runs while the BBS, the mailer and a node work on the same
 // files: every run ends normally, no node ever sees a partial bulletin, and
 // the sources hold every record whole afterwards.
 TEST_F(Concurrency, RunsWhileTheBbsAndTheMailerWork) {
   int imports = 0;
+  const SteadyClock::time_point first = SteadyClock::now();
   ASSERT_TRUE(RunOnce(0, imports));
+  const auto pace = SteadyClock::now() - first;
+  const auto timeLimit = std::clamp(
+      std::chrono::duration_cast<std::chrono::seconds>(pace * MinimumRuns * TimeFactor),
+      LeastTimeLimit, MostTimeLimit);
   std::vector<Bulletin> bulletins = AllBulletins();
   for (Bulletin& bulletin : bulletins) {
     if (bulletin.What == Kind::FaxIn || bulletin.What == Kind::FaxOut) {
@@ -639,8 +653,11 @@ TEST_F(Concurrency, RunsWhileTheBbsAndTheMailerWork) {
   const SteadyClock::time_point began = SteadyClock::now();
   int runs = 0;
   bool ok = true;
-  while (ok && (runs < MinimumRuns) && SteadyClock::now() - began < TimeLimit) {
+  auto slowest = SteadyClock::duration::zero();
+  while (ok && (runs < MinimumRuns) && SteadyClock::now() - began < timeLimit) {
+    const SteadyClock::time_point start = SteadyClock::now();
     ok = RunOnce(++runs, imports);
+    slowest = std::max(slowest, SteadyClock::now() - start);
   }
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - began).count();
 
@@ -649,7 +666,12 @@ TEST_F(Concurrency, RunsWhileTheBbsAndTheMailerWork) {
   const int readerEnd = WaitForChild(Reader);
   const std::string writerReport = ReadReport(Files.WriterReport);
   const std::string readerReport = ReadReport(Files.ReaderReport);
-  std::cout << runs << " runs in " << seconds << " s, " << imports << " with an import\n"
+  const auto milliseconds = [](SteadyClock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  };
+  std::cout << runs << " runs in " << seconds << " s (limit " << timeLimit.count()
+            << " s; the first run " << milliseconds(pace) << " ms, the slowest "
+            << milliseconds(slowest) << " ms), " << imports << " with an import\n"
             << "writer: " << writerReport << readerReport;
 
   EXPECT_TRUE(ok) << "run " << runs << " failed";

@@ -24,6 +24,7 @@
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/time_of_day.h"
 #include "tests/vespera_child.h"
 
 // The five bulletins by the base of their default file names.
@@ -68,6 +69,8 @@ inline std::vector<BbsCallRecord> NumberedCallers(const FaultSystem& system) {
 }
 
 struct FaultTree {
+  // Time enough for the runs a test makes on one tree.
+  static constexpr int TreeSeconds = 120;
   BbsTree Tree;
   FaultSystem System;
   std::filesystem::path FdDir;
@@ -90,6 +93,10 @@ struct FaultTree {
     LastCall = LogDir / (perLine ? "LASTC1.FD" : "LASTCALL.FD");
     fs::create_directories(LogDir);
     fs::create_directories(FaxDir);
+    // The calls, the faxes and LASTCALL.BBS are of the day the tree is
+    // made on, and the runs on it take place on that day too.
+    StayWithinOneDay(TreeSeconds);
+    const DateTime today = CurrentDateTime();
     WriteLastCallBbs(Tree.SysDir, NumberedCallers(system));
     WriteModemRa(Tree.SysDir, 38400);
     WriteMailerSetup(FdDir, system.Mailer, "C:\\FD\\LOG\\");
@@ -97,27 +104,27 @@ struct FaultTree {
     for (int line = 2; perLine && line <= system.MailerNodes; ++line) {
       for (const char* direction : {"INB", "OUTB"}) {
         WriteHistoryFile(LogDir / (direction + std::to_string(line) + ".HIS"), layout,
-                         CurrentDateTime(), {});
+                         today, {});
       }
     }
     for (const fs::path& history : {Inbound, Outbound}) {
       HistoryRecord call;
-      call.Start = CurrentDateTime();
+      call.Start = today;
       call.Start.Hour = 0;
       call.Start.Min = 0;
       call.Address = {2, 250, 20, 0};
       call.SystemName = "Remote of " + history.filename().string();
       call.Received = 12345;
       call.Sent = 678;
-      WriteHistoryFile(history, layout, CurrentDateTime(), {call});
+      WriteHistoryFile(history, layout, today, {call});
     }
     LastCallRecord stored;
     stored.Last.Name = "An Older Caller";
     stored.Last.Start = 1;
     WriteLastCallFile(LastCall, stored);
-    WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM", CurrentDateTime(),
+    WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM", today,
                                                  system.FaxStart));
-    WriteFileBytes(FaxDir / "FAXOUT.LOG", FaxLine("SENT TO"));
+    WriteFileBytes(FaxDir / "FAXOUT.LOG", FaxLine("SENT TO", today));
     WriteControlFile(Tree, "MailerSoftware " + system.Mailer + "\nRA_To_Mailer_Import Yes\n" +
                                (system.MailerNodes > 1
                                     ? "MailerNodes " + std::to_string(system.MailerNodes) + "\n"

@@ -90,6 +90,30 @@ TEST(Faults, UnwritableBulletinDirectoryLeavesNoPartialBulletin) {
   }
 }
 
+// A bulletin that cannot be put in place: the host fails the rename of the
+// staged VESPERA.ANS onto its name (a shim in front of the C library). The
+// run reports the failed write; that bulletin keeps its old bytes and its
+// staged copy goes, every other one is old or complete.
+TEST(Faults, ARenameThatFailsIsReportedAndLeavesTheBulletinAsItWas) {
+  const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
+  const FaultTree fault(TestName());
+  ChildRun run = fault.Run();
+  run.Env["LD_PRELOAD"] = VESFAULT_LIB;
+  run.Env["VESPERA_FAULT_RENAME"] = "VESPERA.ANS";
+  // The shim comes before a sanitizer's run-time in the list of libraries.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  run.Env["ASAN_OPTIONS"] =
+      std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+  const ChildResult result = RunVespera(run);
+  ExpectRunTimeError(result, "101", DiskWriteError);
+  const std::string fileLine =
+      "File : " + (fault.Tree.TxtDir / "VESPERA.ANS").string() + " (Input/output error)\n";
+  EXPECT_TRUE(result.Err.ends_with(fileLine)) << result.Err;
+  EXPECT_EQ(EntryNames(fault.Tree.TxtDir), BulletinFiles()) << "no staged copy stays";
+  EXPECT_TRUE(ReadFileBytes(fault.Tree.TxtDir / "VESPERA.ANS") == OldBytes("VESPERA.ANS"));
+  ExpectEachOldOrComplete(fault.Tree.TxtDir, complete);
+}
+
 // The callers bulletin of 10,000 callers (some 800 kB) does not fit: the
 // write fails with a disk write error, every bulletin keeps its old bytes
 // (none was put in place yet), and no part of the new one is seen.

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "common/control_reader.h"
+#include "common/host/control_dir.h"
 #include "common/control_writer.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
+#include "generator/usage_text.h"
 #include "tests/vespera_child.h"
 
 namespace {
@@ -133,21 +135,55 @@ TEST_F(Installed, EveryProgramAndItsManualPageAndNothingElse) {
   EXPECT_EQ(installed, expected);
 }
 
-TEST_F(Installed, ProgramsAnswerVersion) {
-  for (const Program& program : BuiltPrograms()) {
-    const ChildResult result = RunInstalled(program.Name, {"--version"});
-    EXPECT_EQ(result.ExitCode, 0) << program.Name << ": " << result.Err;
-    EXPECT_EQ(result.Out, program.Name + " v0.29\n");
-    EXPECT_EQ(result.Err, "") << program.Name;
-  }
-}
-
-TEST_F(Installed, ProgramsAnswerHelpOnStandardOutput) {
-  for (const Program& program : BuiltPrograms()) {
-    const ChildResult result = RunInstalled(program.Name, {"--help"});
-    EXPECT_EQ(result.ExitCode, 0) << program.Name << ": " << result.Err;
-    EXPECT_NE(result.Out, "") << program.Name;
-    EXPECT_EQ(result.Err, "") << program.Name;
+// What each installed program answers to --version and --help, word for
+// word: the usage names the configured directory of the control file.
+TEST_F(Installed, ProgramsAnswerHelpAndVersion) {
+  const std::string configured = std::string(VESPERA_CONFIGURED_CONTROL_DIR) + "/";
+  // The generator's usage as its unit writes it, for the configured
+  // directory instead of this build tree's.
+  std::string vesperaUsage = UsageText();
+  const std::string built = "                   " + DefaultControlDirectory() + "\n";
+  ASSERT_NE(vesperaUsage.find(built), std::string::npos) << vesperaUsage;
+  vesperaUsage.replace(vesperaUsage.find(built), built.size(),
+                       "                   " + configured + "\n");
+  const struct {
+    std::string Program;
+    const char* Switch;
+    std::string Out;
+  } cases[] = {
+      {"vespera", "--version", "vespera v0.29\n"},
+      {"vespera", "--help", vesperaUsage},
+#ifdef VESCFG_BIN
+      {"vescfg", "--version", "vescfg v0.29\n"},
+      {"vescfg", "--help",
+       "usage: vescfg\n"
+       "Edits VESPERA.CTL, the control file of vespera, in menus on a terminal\n"
+       "of at least 80 x 24. The file is in the directory named by VESPERA;\n"
+       "without it in " +
+           configured +
+           "\n"
+           "  --help     show this text\n"
+           "  --version  show the version\n"
+           "See vescfg(1) and vespera.ctl(5).\n"},
+#endif
+#ifdef VESVIEW_BIN
+      {"vesview", "--version", "vesview v0.29\n"},
+      {"vesview", "--help",
+       "usage: vesview [--as asc|ans|avt] [--html] FILE...\n"
+       "Shows display files as the BBS shows them to a caller.\n"
+       "  --as asc|ans|avt  draw every file as plain ASCII, ANSI or AVATAR\n"
+       "                    (by default the extension .ASC, .ANS or .AVT says)\n"
+       "  --html            write one web page instead of terminal lines\n"
+       "  -h, --help        show this text\n"
+       "  --version         show the version\n"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Program + " " + c.Switch);
+    const ChildResult result = RunInstalled(c.Program, {c.Switch});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, c.Out);
+    EXPECT_EQ(result.Err, "");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/bulletin_spelling.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/test_name.h"
+#include "tests/support/time_of_day.h"
 #include "tests/vespera_child.h"
 
 namespace {
@@ -90,6 +91,9 @@ class MailBulletins : public ::testing::Test {
     MailerDir = Tree.DriveC / "FD";
     LogDir = MailerDir / "LOG";
     fs::create_directories(LogDir);
+    // The histories are dated by the day the test is made on, and its runs
+    // take place on that day too.
+    StayWithinOneDay(120);
     Today = CurrentDateTime();
     Before = Yesterday(Today);
   }

@@ -3,6 +3,9 @@
 // and the imports into the mailer's caller log, with their planned stops.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +14,9 @@
 #include "tests/bbs_tree.h"
 #include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/test_name.h"
+#include "tests/support/time_of_day.h"
 #include "tests/vespera_child.h"
 
 namespace {
@@ -50,6 +55,10 @@ class RunOrder : public ::testing::Test {
     fs::create_directories(LogDir);
     FaxDir = Tree.DriveC / "BGFAX";
     fs::create_directories(FaxDir);
+    // Histories and faxes are dated by the day the test is made on, and its
+    // runs take place on that day too.
+    StayWithinOneDay(120);
+    Today = CurrentDateTime();
   }
   void TearDown() override { RemoveBbsTree(Tree); }
 
@@ -75,13 +84,14 @@ class RunOrder : public ::testing::Test {
   fs::path FdDir;
   fs::path LogDir;
   fs::path FaxDir;
+  DateTime Today;
 };
 
 TEST_F(RunOrder, FaxBulletinsAreWrittenOnlyWithBgfax) {
   WriteFileBytes(Tree.TxtDir / "FAXIN.ASC", "old fax in");
   WriteFileBytes(Tree.TxtDir / "FAXOUT.ASC", "old fax out");
-  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM"));
-  WriteFileBytes(FaxDir / "FAXOUT.LOG", FaxLine("SENT TO"));
+  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM", Today));
+  WriteFileBytes(FaxDir / "FAXOUT.LOG", FaxLine("SENT TO", Today));
 
   const ChildResult without = Run("");
   ExpectDone(without);
@@ -107,7 +117,7 @@ TEST_F(RunOrder, FaxBulletinsAreWrittenOnlyWithBgfax) {
 }
 
 TEST_F(RunOrder, AnEmulationWithoutCallerOrMailNamesWritesNoFaxBulletin) {
-  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM"));
+  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("RECEIVED FROM", Today));
   WriteFileBytes(Tree.TxtDir / "FAXIN.ASC", "old fax in");
   const ChildResult result =
       Run("ASC_Vespera No\nASC_InBound No\nASC_OutBound No\n", {{"BGFAX", "C:\\BGFAX"}});
@@ -185,16 +195,16 @@ TEST_F(RunOrder, HistoryThatCannotBeCreatedStopsTheRun) {
   EXPECT_EQ(result.ExitCode, 24);
   EXPECT_EQ(result.Err, "Error : Cannot open INBOUND.HIS in share mode\n");
 
-  WriteHistoryFile(LogDir / "INB1.HIS", HistoryLayoutOf("FD220"), CurrentDateTime(), {});
-  WriteHistoryFile(LogDir / "INB2.HIS", HistoryLayoutOf("FD220"), CurrentDateTime(), {});
+  WriteHistoryFile(LogDir / "INB1.HIS", HistoryLayoutOf("FD220"), Today, {});
+  WriteHistoryFile(LogDir / "INB2.HIS", HistoryLayoutOf("FD220"), Today, {});
   const ChildResult outbound = RunVespera(locked);
   EXPECT_EQ(outbound.ExitCode, 25);
   EXPECT_EQ(outbound.Err, "Error : Cannot open OUTBOUND.HIS in share mode\n");
 }
 
-HistoryRecord MailCall(const char* system) {
+HistoryRecord MailCall(const DateTime& day, const char* system) {
   HistoryRecord record;
-  record.Start = CurrentDateTime();
+  record.Start = day;
   record.Start.Hour = 0;
   record.Start.Min = 0;
   record.Address = NetAddress{2, 250, 77, 0};
@@ -206,8 +216,8 @@ HistoryRecord MailCall(const char* system) {
 
 TEST_F(RunOrder, EveryNodeAddsItsHistoryOnce) {
   WriteSetup("FD220");
-  WriteHistoryFile(LogDir / "INB1.HIS", HistoryLayoutOf("FD220"), CurrentDateTime(),
-                   {MailCall("FIRST LINE SYSTEM")});
+  WriteHistoryFile(LogDir / "INB1.HIS", HistoryLayoutOf("FD220"), Today,
+                   {MailCall(Today, "FIRST LINE SYSTEM")});
   const ChildResult result = Run("MailerSoftware FD220\nMailerNodes 2\n", {{"FD", "C:\\FD"}});
   ExpectDone(result);
   EXPECT_EQ(result.Out, SetUpLines + CallersLine + "Processing FrontDoor History\nAll Done\n");
@@ -237,6 +247,45 @@ TEST_F(RunOrder, EveryNodeAddsItsHistoryOnce) {
   EXPECT_EQ(Count(ReadFileBytes(Tree.TxtDir / "OUTBOUND.ANS"), "Todays Outbound Mail From "), 1);
 }
 
+// A mailer line is known by the low 8 bits of its number: MailerNodes 256
+// is taken as 255, and line 256 (which would be line 0) has no files and no
+// section.
+TEST_F(RunOrder, MailerNodesOf256AreTakenAs255) {
+  WriteSetup("FD220");
+  ExpectDone(Run("MailerSoftware FD220\nMailerNodes 256\n", {{"FD", "C:\\FD"}}));
+  std::vector<std::string> expected;
+  for (int line = 1; line <= 255; ++line) {
+    expected.push_back("INB" + std::to_string(line) + ".HIS");
+    expected.push_back("OUTB" + std::to_string(line) + ".HIS");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(EntryNames(LogDir), expected);
+  EXPECT_EQ(Count(ReadFileBytes(Tree.TxtDir / "INBOUND.ASC"), "Todays Inbound Mail To "), 255);
+  EXPECT_EQ(Count(ReadFileBytes(Tree.TxtDir / "OUTBOUND.ASC"), "Todays Outbound Mail From "), 255);
+}
+
+// The bulletins a run makes new get the bits of any new file of the run's
+// user: 0666 less the umask it was started with.
+TEST_F(RunOrder, NewBulletinsTakeTheBitsTheUmaskLeaves) {
+  const struct {
+    mode_t Umask;
+    fs::perms Bits;
+  } cases[] = {{0, fs::perms(0666)}, {027, fs::perms(0640)}, {077, fs::perms(0600)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Umask);
+    for (const std::string& name : EntryNames(Tree.TxtDir)) fs::remove(Tree.TxtDir / name);
+    const mode_t before = umask(c.Umask);
+    const ChildResult result = Run("");
+    umask(before);
+    ExpectDone(result);
+    const std::vector<std::string> made = EntryNames(Tree.TxtDir);
+    EXPECT_FALSE(made.empty());
+    for (const std::string& name : made) {
+      EXPECT_EQ(fs::status(Tree.TxtDir / name).permissions(), c.Bits) << name;
+    }
+  }
+}
+
 TEST_F(RunOrder, PathsAreNeverCutToDosLengths) {
   const fs::path deep = Tree.Root / std::string(60, 'd') / std::string(60, 'e') / "FrontDoor";
   fs::create_directories(deep);
@@ -260,6 +309,20 @@ TEST_F(RunOrder, ImportedLocalCallerShowsTheLocalSpeed) {
   const auto history = ReadHistoryFile(LogDir / "INBOUND.HIS", HistoryLayoutOf("FD202"));
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[1].SystemName, "Carol Local [115200]");
+}
+
+// More qualifying callers than the count of them holds (32,767): the last
+// of them is imported all the same.
+TEST_F(RunOrder, TheLastOf32768CallersIsImported) {
+  WriteSetup("FD202");
+  std::vector<BbsCallRecord> callers(32768, Caller(1, "Bob Remote", 2400));
+  callers.back() = Caller(1, "Carol Last", 9600);
+  WriteLastCallBbs(Tree.SysDir, callers);
+  const ChildResult result = Run("MailerSoftware FD202\n" + CallerImport, {{"FD", "C:\\FD"}});
+  ExpectDone(result);
+  EXPECT_EQ(Count(result.Out, "Adding last RA Caller to Caller Log\n"), 1);
+  ASSERT_TRUE(fs::exists(LogDir / "LASTCALL.FD"));
+  EXPECT_EQ(ReadLastCallFile(LogDir / "LASTCALL.FD").Last.Name, "Carol Last [9600]");
 }
 
 TEST_F(RunOrder, ImportToANodeWithoutFilesIsSkipped) {
@@ -289,7 +352,7 @@ TEST_F(RunOrder, ImportToANodeWithoutFilesIsSkipped) {
 }
 
 TEST_F(RunOrder, FaxImportNode) {
-  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("FAX STATION"));
+  WriteFileBytes(FaxDir / "FAXIN.LOG", FaxLine("FAX STATION", Today));
   WriteSetup("FD220");
   const std::string control = "MailerSoftware FD220\nMailerNodes 2\nFax_To_Mailer_Import Yes\n";
   const std::map<std::string, std::string> env = {{"FD", "C:\\FD"}, {"BGFAX", "C:\\BGFAX"}};

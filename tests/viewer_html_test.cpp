@@ -17,7 +17,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Chromium = "/usr/bin/chromium";
+// The first file of that name in a directory of PATH that may be run;
+// empty when there is none.
+fs::path OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const fs::path candidate =
+        fs::path(end > start ? dirs.substr(start, end - start) : ".") / program;
+    std::error_code error;
+    const fs::perms bits = fs::status(candidate, error).permissions();
+    if (!error && fs::is_regular_file(candidate, error) &&
+        (bits & fs::perms::others_exec) != fs::perms::none) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
 
 // PNG (8-bit RGB or RGBA, not interlaced) to binary PPM, with nothing but
 // Python's standard library.
@@ -91,9 +110,13 @@ bool IsYellowOnBlack(const Pixel& p) {
 }
 
 TEST(ViewerWebPage, TitleOfTheCallersBulletinInABrowser) {
-  if (!fs::exists(Chromium)) {
-    GTEST_SKIP() << Chromium << " is missing (scripts/lib/ensure-packages.sh installs chromium)";
-  }
+  // scripts/lib/ensure-packages.sh installs chromium, the font the page
+  // names first and python3.
+  const fs::path chromium = OnPath("chromium");
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not on PATH";
+  const char* const fontFound =
+      "fc-match -f '%{family}' 'DejaVu Sans Mono' 2>/dev/null | grep -q 'DejaVu Sans Mono'";
+  if (std::system(fontFound) != 0) GTEST_SKIP() << "the font DejaVu Sans Mono is missing";
   if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is missing";
 
   BbsTree tree = MakeBbsTree("viewer_html");
@@ -119,7 +142,7 @@ TEST(ViewerWebPage, TitleOfTheCallersBulletinInABrowser) {
   const std::string command =
       "cd " + ShellQuoted(tree.Root.string()) +
       " && sandbox= && if [ \"$(id -u)\" -eq 0 ]; then sandbox=--no-sandbox; fi"
-      " && timeout 120 " + ShellQuoted(Chromium.string()) +
+      " && timeout 120 " + ShellQuoted(chromium.string()) +
       " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
       " --disable-component-update --disable-sync --hide-scrollbars $sandbox"
       " --user-data-dir=" + ShellQuoted((tree.Root / "profile").string()) +

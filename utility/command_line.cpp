@@ -13,7 +13,7 @@ UtilityRequest UtilityRequestOf(const std::vector<std::string>& arguments) {
 std::string UtilityUsage() {
   return "usage: vescfg\n"
          "Edits VESPERA.CTL, the control file of vespera, in menus on a terminal\n"
-         "of at least 80 x 25. The file is in the directory named by VESPERA;\n"
+         "of at least 80 x 24. The file is in the directory named by VESPERA;\n"
          "without it in " + DefaultControlDirectory() + "\n"
          "  --help     show this text\n"
          "  --version  show the version\n"

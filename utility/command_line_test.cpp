@@ -29,19 +29,23 @@ TEST(UtilityRequestOf, FirstOfHelpAndVersionWinsOtherArgumentsAreIgnored) {
   }
 }
 
-// The usage names the directory in which the file is looked for without
-// VESPERA, whether VESPERA is set or not.
+// The usage, word for word; it names the directory in which the file is
+// looked for without VESPERA, whether VESPERA is set or not.
 TEST(UtilityUsage, NamesTheDirectoryOfTheControlFileWithoutVespera) {
   setenv("VESPERA", "/srv/elsewhere", 1);
   const std::string withVespera = UtilityUsage();
   unsetenv("VESPERA");
-  const std::string usage = UtilityUsage();
-  EXPECT_EQ(usage, withVespera);
-  EXPECT_NE(usage.find("without it in " + DefaultControlDirectory() + "\n"), std::string::npos)
-      << usage;
-  EXPECT_EQ(usage.find("/srv/elsewhere"), std::string::npos);
-  EXPECT_NE(usage.find("vespera.ctl(5)"), std::string::npos) << usage;
-  EXPECT_EQ(usage.back(), '\n');
+  EXPECT_EQ(UtilityUsage(), withVespera);
+  EXPECT_EQ(UtilityUsage(),
+            "usage: vescfg\n"
+            "Edits VESPERA.CTL, the control file of vespera, in menus on a terminal\n"
+            "of at least 80 x 24. The file is in the directory named by VESPERA;\n"
+            "without it in " +
+                DefaultControlDirectory() +
+                "\n"
+                "  --help     show this text\n"
+                "  --version  show the version\n"
+                "See vescfg(1) and vespera.ctl(5).\n");
 }
 
 }  // namespace

@@ -241,12 +241,29 @@ TEST_F(DetectionTest, UnreadableConfigRaLeavesTheAddress) {
   DetectSoftware(Settings);  // no CONFIG.RA
   EXPECT_EQ(Settings.SystemAddress, before);
 
-  WriteFileBytes(Root / "Ra" / "CONFIG.RA", std::string(1200, '\x01'));
-  DetectSoftware(Settings);  // shorter than one record
-  EXPECT_EQ(Settings.SystemAddress, before);
+  // A file shorter than one record by as little as a byte holds no address.
+  const struct {
+    std::size_t Size;
+    NetAddress Result;
+  } sizes[] = {
+      {1200, before},
+      {6330, before},
+      {6331, {1, 2, 3, 4}},
+      {6332, {1, 2, 3, 4}},
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.Size);
+    std::string bytes(c.Size, '\0');
+    bytes.replace(1178, 8, std::string("\x01\0\x02\0\x03\0\x04\0", 8));
+    WriteFileBytes(Root / "Ra" / "CONFIG.RA", bytes);
+    Settings.SystemAddress = before;
+    DetectSoftware(Settings);
+    EXPECT_EQ(Settings.SystemAddress, c.Result);
+  }
 
   fs::remove(Root / "Ra" / "CONFIG.RA");
   fs::create_directories(Root / "Ra" / "CONFIG.RA");  // not a file
+  Settings.SystemAddress = before;
   DetectSoftware(Settings);
   EXPECT_EQ(Settings.SystemAddress, before);
 }

@@ -109,6 +109,13 @@ std::vector<Case> Cases() {
       {"too many parameters", E + "[1;2;3~", std::nullopt, false},
       {"unknown ss3", E + "Oz", std::nullopt, false},
       {"bad modifier", E + "[1;99A", std::nullopt, false},
+      // The modifier parameter: Meta (8) counts as Alt; 16, every modifier
+      // held, is the highest there is.
+      {"meta+f1 is alt+f1", E + "[1;9P", 104 + 128, true},
+      {"all four held on f10 is alt+f10", E + "[21;16~", 113 + 128, true},
+      {"modifier past all four", E + "[21;17~", std::nullopt, false},
+      // The longest sequence there may be: 32 bytes with its final byte.
+      {"home in 32 bytes", E + "[" + std::string(28, '0') + "1~", KeyHome, true},
       {"linux console unknown", E + "[[Z", std::nullopt, false},
       // Ordinary bytes.
       {"letter", "a", 'a', false},
@@ -224,8 +231,8 @@ TEST(DecodeKeyTest, EndlessSequenceIsCutOff) {
   const std::string endless = E + "[" + std::string(40, '1');
   const DecodedKey decoded = DecodeKey(endless, false);
   EXPECT_EQ(decoded.Status, DecodeStatus::Swallowed);
-  EXPECT_GE(decoded.Used, 2u);
-  EXPECT_LE(decoded.Used, endless.size());
+  // The first 32 bytes go; the rest starts the next key.
+  EXPECT_EQ(decoded.Used, 32u);
 }
 
 }  // namespace

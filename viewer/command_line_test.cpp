@@ -20,6 +20,9 @@ TEST(ViewerCommandLine, SoundCommandLines) {
       {{"--as=ASC", "--html", "x.ans"}, Emulation::Ascii, true, {"x.ans"}},
       {{"x.ans", "--html", "--as", "Ans"}, Emulation::Ansi, true, {"x.ans"}},
       {{"--", "--html", "-"}, std::nullopt, false, {"--html", "-"}},
+      // A lone "-" is a file name (standard input), not a switch.
+      {{"-"}, std::nullopt, false, {"-"}},
+      {{"--html", "-", "b.avt"}, std::nullopt, true, {"-", "b.avt"}},
       {{"--as", "asc", "--as", "avt", "f"}, Emulation::Avatar, false, {"f"}},
   };
   for (const Case& c : cases) {

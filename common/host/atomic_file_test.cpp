@@ -153,7 +153,7 @@ TEST_F(AtomicFileTest, ADirectoryThatMayNotBeWrittenLeavesTheOldFileWhole) {
   if (geteuid() == 0) {
     code = ExitCodeAsNobody(
         [] { return RaisedBy([] { ReplaceFileAtomically("C:\\VESPERA.CTL", "new"); }); });
-    if (code < 0) GTEST_SKIP() << "cannot drop privileges here";
+    if (code == PrivilegesKept) GTEST_SKIP() << "privileges could not be dropped";
   } else {
     fs::permissions(Root, fs::perms(0555));
     code = RaisedBy([] { ReplaceFileAtomically("C:\\VESPERA.CTL", "new"); });
@@ -174,7 +174,7 @@ TEST_F(AtomicFileTest, AFileThatMayNotBeWrittenIsRefusedAndKept) {
     return RaisedBy([] { ReplaceFileAtomically("C:\\VESPERA.CTL", "new"); });
   };
   const int code = geteuid() == 0 ? ExitCodeAsNobody(replace) : replace();
-  if (code < 0) GTEST_SKIP() << "cannot drop privileges here";
+  if (code == PrivilegesKept) GTEST_SKIP() << "privileges could not be dropped";
   EXPECT_EQ(code, 5);
   EXPECT_EQ(ReadFileBytes(Root / "VESPERA.CTL"), "old");
   EXPECT_EQ(EntryNames(Root), Names{"VESPERA.CTL"});

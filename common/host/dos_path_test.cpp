@@ -246,7 +246,8 @@ TEST_F(DosPathTest, UnreadableButSearchableDirectoryTakesNamesAsGiven) {
     return 0;
   });
   fs::permissions(Host("Locked"), fs::perms(0755));
-  EXPECT_EQ(failed, 0) << "the case of that number came out otherwise (-1: no child)";
+  if (failed == PrivilegesKept) GTEST_SKIP() << "privileges could not be dropped";
+  EXPECT_EQ(failed, 0) << "the case of that number came out otherwise";
 }
 
 TEST_F(DosPathTest, MissingDirectoryOnTheWayWhateverTheSpelling) {

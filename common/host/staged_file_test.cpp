@@ -126,6 +126,38 @@ TEST_F(StagedFileTest, ReplacedFileKeepsNameModeAndLink) {
   EXPECT_EQ(EntryNames(Txt), (std::vector<std::string>{"Faxin.avt", "OUTBOUND.ASC"}));
 }
 
+// A file made new gets the bits of any new file: 0666 less the umask.
+TEST_F(StagedFileTest, ANewFileGetsTheBitsTheUmaskLeaves) {
+  const struct {
+    mode_t Umask;
+    fs::perms Bits;
+  } cases[] = {{0, fs::perms(0666)}, {002, fs::perms(0664)}, {027, fs::perms(0640)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Umask);
+    fs::remove(Txt / "CALLERS.ASC");
+    const mode_t before = umask(c.Umask);
+    StagedFile staged = StageFile("C:\\RA\\TXT\\CALLERS.ASC", StagedStart::Empty);
+    StageBytes(staged, "new");
+    CommitStagedFile(staged);
+    umask(before);
+    EXPECT_EQ(fs::status(Txt / "CALLERS.ASC").permissions(), c.Bits);
+  }
+}
+
+// A rename that fails raises the error of a write and puts nothing in
+// place: the name stands for a directory by the time of the commit.
+TEST_F(StagedFileTest, ARenameThatFailsIsReported) {
+  {
+    StagedFile staged = StageFile("C:\\RA\\TXT\\CALLERS.ASC", StagedStart::Empty);
+    StageBytes(staged, "new");
+    fs::create_directories(Txt / "CALLERS.ASC" / "kept");
+    EXPECT_EQ(RaisedBy([&] { CommitStagedFile(staged); }), 5);
+  }
+  // The temporary went with its holder.
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"CALLERS.ASC"});
+  EXPECT_EQ(EntryNames(Txt / "CALLERS.ASC"), std::vector<std::string>{"kept"});
+}
+
 // The new file takes the old one's read, write and execute bits, never a
 // set-id or sticky bit: those are not a bulletin's.
 TEST_F(StagedFileTest, SetIdBitsAreNeverCarriedOver) {

@@ -24,8 +24,11 @@ ensure_listed_packages() {
 
 # Everything the build and the tests need, and the packages named.
 # The package test builds the Debian package (dpkg-dev), checks it with
-# lintian and its systemd units with systemd-analyze (systemd).
+# lintian and its systemd units with systemd-analyze (systemd). The web
+# page test opens a page in chromium, which draws it in the font the page
+# names first (fonts-dejavu-core, only a recommendation of chromium's) and
+# finds it with fc-match (fontconfig).
 ensure_packages() {
-  ensure_listed_packages "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev tmux chromium python3 \
-    man-db groff-base strace dpkg-dev lintian systemd "$@"
+  ensure_listed_packages "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev tmux chromium \
+    fonts-dejavu-core fontconfig python3 man-db groff-base strace dpkg-dev lintian systemd "$@"
 }

@@ -2,7 +2,8 @@
 // Builders of front-end mailer files for tests and the demo: the setup file
 // (SETUP.FD or FD.SYS), history files and last-call files written from plain
 // values with the generator's own record encoders, and readers that decode
-// such files back for comparison.
+// such files back for comparison (both held against bytes laid out by hand
+// in tests/record_layouts_test.cpp).
 
 #include <filesystem>
 #include <string_view>

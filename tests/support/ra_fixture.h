@@ -1,7 +1,8 @@
 #pragma once
 // Builders of RemoteAccess files for tests and the demo: CONFIG.RA,
 // MODEM.RA and LASTCALL.BBS written from plain values into a host
-// directory, with the generator's own record encoders.
+// directory, with the generator's own record encoders (whose output
+// tests/record_layouts_test.cpp holds against bytes laid out by hand).
 
 #include <cstdint>
 #include <filesystem>

@@ -2,11 +2,16 @@
 // Checks of what file modes forbid, made in a child process that has given
 // up root's privileges: root may open any file, nobody may not.
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The exit code of a child that could not give up its privileges.
+#include <cerrno>
+#include <cstring>
+
+// The exit code of a child that could not give up its privileges; no body
+// run as nobody answers it.
 constexpr int PrivilegesKept = 99;
 
 // In a child process (a death test's, or one of ExitCodeAsNobody): a
@@ -22,8 +27,11 @@ inline void BecomeNobody() {
 }
 
 // Runs body() in a forked child that became nobody first, and answers the
-// child's exit code (body's result, 0 to 255); -1 when there was no child,
-// it did not end normally or it could not drop its privileges.
+// child's exit code: body's result (0 to 255), or PrivilegesKept when the
+// child could not give up its privileges, the one case in which the test
+// cannot be made here and may be skipped. A child that does not end by
+// exiting (an abort, a crash, a sanitizer's report) fails the test, as a
+// fork or a wait that fails does; -1 is then answered.
 template <typename Body>
 int ExitCodeAsNobody(Body body) {
   const pid_t child = fork();
@@ -31,7 +39,23 @@ int ExitCodeAsNobody(Body body) {
     BecomeNobody();
     _exit(body());
   }
+  if (child < 0) {
+    ADD_FAILURE() << "no child process: " << std::strerror(errno);
+    return -1;
+  }
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == PrivilegesKept ? -1 : WEXITSTATUS(status);
+  if (waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "the child process was lost: " << std::strerror(errno);
+    return -1;
+  }
+  if (WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the unprivileged child died of signal " << WTERMSIG(status) << " ("
+                  << strsignal(WTERMSIG(status)) << ")";
+    return -1;
+  }
+  if (!WIFEXITED(status)) {
+    ADD_FAILURE() << "the unprivileged child did not end by exiting (status " << status << ")";
+    return -1;
+  }
+  return WEXITSTATUS(status);
 }
