@@ -15,6 +15,12 @@ std::size_t MailerSetupSize(std::string_view mailerSoftwareName) {
   return 0;
 }
 
+std::string_view FrontDoorVersionOfSetupSize(std::int64_t fileSize) {
+  if (fileSize == static_cast<std::int64_t>(Fd202SetupSize)) return "FD202";
+  if (fileSize == static_cast<std::int64_t>(FdSetupSize)) return "FD21x";
+  return {};
+}
+
 std::string MailerLogDirOf(std::span<const std::uint8_t> record) {
   if (record.size() < SetupLogDirOffset + SetupLogDirWidth) return "";
   const auto field = record.subspan(SetupLogDirOffset, SetupLogDirWidth);
