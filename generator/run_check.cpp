@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/control_check.h"
+#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/run_lock.h"
@@ -252,10 +253,10 @@ void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
 int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   Settings settings;
   RunContext run;
-  run.HomeDir = HomeDirectory();
+  run.HomeDir = ControlDirectory();
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
   SetDefaults(settings);
-  ReportControlFile(out, settings, run.HomeDir + "VESPERA.CTL");
+  ReportControlFile(out, settings, ControlFileIn(run.HomeDir));
   ApplySwitches(settings, parameters);
   SwitchOffUnnamedEmulations(settings);
 

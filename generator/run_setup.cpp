@@ -14,10 +14,7 @@ std::string DirectoryText(const std::string& value) {
   return UpperCase(AddTrailingBackslash(value));
 }
 
-std::string HomeDirectory() {
-  const std::string dir = ControlDirectory();
-  return GetEnv("VESPERA").empty() ? dir : DirectoryText(dir);
-}
+std::string HomeDirectory() { return ControlDirectory(); }
 
 bool AnyNameSet(const BulletinNames& names) {
   for (const std::string& name : names.Name) {
