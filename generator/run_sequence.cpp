@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/control_reader.h"
+#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/run_lock.h"
 #include "common/version_line.h"
@@ -39,10 +40,10 @@ void WriteUsageLines(Console& console) {
 
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
-  run.HomeDir = HomeDirectory();
+  run.HomeDir = ControlDirectory();
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
   SetDefaults(settings);
-  ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
+  ReadControlFile(settings, ControlFileIn(run.HomeDir));
   switch (ApplySwitches(settings, parameters)) {
     case SwitchOutcome::Help: ShowHelp(console); return 0;
     case SwitchOutcome::Usage: WriteUsageLines(console); return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/text.h"
@@ -13,8 +12,6 @@
 std::string DirectoryText(const std::string& value) {
   return UpperCase(AddTrailingBackslash(value));
 }
-
-std::string HomeDirectory() { return ControlDirectory(); }
 
 bool AnyNameSet(const BulletinNames& names) {
   for (const std::string& name : names.Name) {

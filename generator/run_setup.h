@@ -20,9 +20,6 @@
 // (common/host/control_dir.h).
 std::string DirectoryText(const std::string& value);
 
-// Where VESPERA.CTL is: ControlDirectory (common/host/control_dir.h).
-std::string HomeDirectory();
-
 // The four bulletins whose files a run empties; the FaxOut files are
 // rewritten by their writer alone.
 constexpr std::array<BulletinKind, 4> EmptiedKinds = {

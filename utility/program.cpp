@@ -44,7 +44,7 @@ void StartUtility(UtilityRun& run, const std::string& homeDir) {
   ClearScreenSlots(run.Ui.Slots);
   ClearMenuTable(run.Menus, run.Ui.Screen);
   run.HomeDir = homeDir;
-  run.ControlFilePath = homeDir + std::string(ControlFileName);
+  run.ControlFilePath = ControlFileIn(homeDir);
   LoadSettings(run.Config, run.ControlFilePath);
   for (int slot : {1, 2, 10}) ReserveScreenSlot(run.Ui.Slots, slot);
   ShowTitleScreen(run.Ui);

@@ -38,8 +38,6 @@
 #include "utility/menu_texts.h"
 #include "utility/text_ui.h"
 
-constexpr std::string_view ControlFileName = "VESPERA.CTL";
-
 // Everything one run of the utility works on. The screen in Ui is the one
 // the terminal shows; its keyboard is the run's key source.
 struct UtilityRun {
@@ -47,7 +45,7 @@ struct UtilityRun {
   MenuTable Menus;
   Settings Config;
   std::string HomeDir;          // where VESPERA.CTL is, ending in a separator
-  std::string ControlFilePath;  // HomeDir + "VESPERA.CTL", read and written
+  std::string ControlFilePath;  // ControlFileIn(HomeDir), read and written
   // ControlFileText of the settings as they were last read or saved: the
   // settings have unsaved edits while theirs differs.
   std::string SavedText;

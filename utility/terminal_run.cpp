@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "common/cp437.h"
 #include "common/host/terminal.h"
+#include "common/host/terminal_paint.h"
 #include "common/run_error.h"
 #include "utility/program.h"
 #include "utility/terminal_keys.h"
@@ -31,30 +31,6 @@ std::string TerminalProblem(int inFd, int outFd) {
 }
 
 }  // namespace
-
-std::string PlainScreenBytes(const TerminalCaps& caps, const ScreenGrid& screen) {
-  std::string out = caps.Reset + caps.Clear;
-  for (int row = 1; row <= ScreenRows; ++row) {
-    std::string text;
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      text.push_back(static_cast<char>(ReadCell(screen, column, row).Char));
-    }
-    const std::size_t end = text.find_last_not_of(std::string_view(" \0", 2));
-    if (end == std::string::npos) continue;
-    const std::size_t start = text.find_first_not_of(std::string_view(" \0", 2));
-    const int first = CellIndex(static_cast<int>(start) + 1, row);
-    if (static_cast<std::size_t>(first) < caps.CursorTo.size()) {
-      out += caps.CursorTo[static_cast<std::size_t>(first)];
-    }
-    out += Cp437ToUtf8(text.substr(start, end - start + 1));
-  }
-  const int cursor = CellIndex(screen.CursorColumn, screen.CursorRow);
-  if (cursor >= 0 && static_cast<std::size_t>(cursor) < caps.CursorTo.size()) {
-    out += caps.CursorTo[static_cast<std::size_t>(cursor)];
-  }
-  out += CursorVisible(screen) ? caps.ShowCursor : caps.HideCursor;
-  return out;
-}
 
 void EndProgramOnSignals() {
   for (int signal : EndingSignals) {
@@ -93,6 +69,6 @@ int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors) {
     if (!file.empty()) errors << file << '\n';
     return code;
   }
-  WriteToTerminal(outFd, PlainScreenBytes(*caps, run.Ui.Screen));
+  WriteToTerminal(outFd, GridTextBytes(*caps, run.Ui.Screen));
   return code;
 }

@@ -4,20 +4,9 @@
 // both given back on every way out, the end on SIGINT, SIGTERM and SIGHUP,
 // and the farewell or the report of a failure left on view afterwards.
 #include <ostream>
-#include <string>
-
-#include "common/host/terminal_caps.h"
-#include "common/screen_grid.h"
 
 // The exit code when there is no terminal fit for the full screen.
 constexpr int NoTerminalExitCode = 2;
-
-// The screen as plain text for the terminal's own screen: attributes off,
-// the terminal cleared, every row's text (without trailing blanks, its
-// characters in UTF-8) written at its place, then the cursor put where the
-// screen has it. Used for the farewell, which stays on view after the
-// program has ended.
-std::string PlainScreenBytes(const TerminalCaps& caps, const ScreenGrid& screen);
 
 // From now on SIGINT, SIGTERM and SIGHUP end the program with exit code 128
 // + the signal's number, without saving. A signal the program was started

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/host/terminal_caps.h"
+#include "common/host/terminal_paint.h"
 #include "common/host/terminal_steps.h"
 #include "common/run_error.h"
 #include "common/screen_text.h"
@@ -26,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlainScreenBytes, TheFarewellAsPlainTextAtItsPlaces) {
+// The farewell as the terminal keeps it (GridTextBytes,
+// common/host/terminal_paint.h): its two texts on row 2, the cursor below.
+TEST(Farewell, PlainTextAtItsPlaces) {
   const TerminalCaps caps = AnsiTerminalCaps();
   ScreenGrid screen;
   VideoSetup(screen);
@@ -35,20 +38,7 @@ TEST(PlainScreenBytes, TheFarewellAsPlainTextAtItsPlaces) {
   const std::string expected = caps.Reset + caps.Clear + caps.CursorTo[80] +
                                "Thank you for using Vespera v0.29 Program Configuration Utility" +
                                caps.CursorTo[240] + caps.ShowCursor;
-  EXPECT_EQ(PlainScreenBytes(caps, screen), expected);
-}
-
-TEST(PlainScreenBytes, RowsStartAtTheirFirstCharacterInUtf8) {
-  const TerminalCaps caps = AnsiTerminalCaps();
-  ScreenGrid screen;
-  VideoSetup(screen);
-  screen.Cells.fill(ScreenCell{' ', 0x07});
-  WriteAt(screen, 5, 3, 0x4E, "a\xC4" "b  ");
-  SetCursorVisible(screen, false);
-  PlaceCursor(screen, 80, 25);
-  EXPECT_EQ(PlainScreenBytes(caps, screen), caps.Reset + caps.Clear + caps.CursorTo[164] +
-                                                "a\xE2\x94\x80" "b" + caps.CursorTo[1999] +
-                                                caps.HideCursor);
+  EXPECT_EQ(GridTextBytes(caps, screen), expected);
 }
 
 TEST(RunUtilityOnTerminal, WithoutATerminalSaysSoAndEndsWith2) {
