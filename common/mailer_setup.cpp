@@ -6,6 +6,8 @@
 #include "common/host/file_handle.h"
 #include "common/text.h"
 
+std::string_view MailerSetupFileName(bool frontDoor) { return frontDoor ? "SETUP.FD" : "FD.SYS"; }
+
 std::size_t MailerSetupSize(std::string_view mailerSoftwareName) {
   if (mailerSoftwareName == "FD202") return Fd202SetupSize;
   if (mailerSoftwareName == "FD21x" || mailerSoftwareName == "FD220" ||

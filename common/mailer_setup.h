@@ -20,6 +20,9 @@ constexpr std::size_t FdSetupSize = 14699;
 constexpr std::size_t SetupLogDirOffset = 9406;
 constexpr std::size_t SetupLogDirWidth = 71;
 
+// The setup file's name: SETUP.FD for FrontDoor, FD.SYS for InterMail.
+std::string_view MailerSetupFileName(bool frontDoor);
+
 // The record size of a version's setup file ("FD202", "FD21x", "FD220",
 // "IM"); 0 for a text that names no FrontDoor or InterMail version.
 std::size_t MailerSetupSize(std::string_view mailerSoftwareName);

@@ -27,4 +27,9 @@ TEST(MailerSetupSizeTest, SizesAndTheFrontDoorVersionTheyTell) {
   }
 }
 
+TEST(MailerSetupFileNameTest, FrontDoorAndInterMail) {
+  EXPECT_EQ(MailerSetupFileName(true), "SETUP.FD");
+  EXPECT_EQ(MailerSetupFileName(false), "FD.SYS");
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/host/file_access.h"
 #include "common/host/run_lock.h"
 #include "common/host/shown_path.h"
+#include "common/mailer_setup.h"
 #include "common/text.h"
 #include "generator/check_lines.h"
 #include "generator/emulation_output.h"
@@ -153,7 +154,8 @@ void ReportMailer(std::ostream& out, const Settings& settings, const RunContext&
   }
   WriteCheckPath(out, variable, run.MailerDir, DirectoryState(run.MailerDir));
   if (stop == MailerDirMissing) return;
-  const std::string setup = run.MailerDir + (settings.MailerIsFrontDoor ? "SETUP.FD" : "FD.SYS");
+  const std::string setup =
+      run.MailerDir + std::string(MailerSetupFileName(settings.MailerIsFrontDoor));
   WriteCheckPath(out, "Reads", setup, ReadFileState(setup));
   if (stop == SetupFdCannotOpen || stop == FdSysCannotOpen) return;
   WriteCheckPath(out, "Mailer log", run.MailerLogDir, DirectoryState(run.MailerLogDir));

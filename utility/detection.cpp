@@ -108,7 +108,7 @@ void DetectSoftware(Settings& settings) {
   if (isFD || isIM) settings.RA_To_Mailer_Import = true;
 
   const std::string mailerDir = UpperCase(AddTrailingBackslash(GetEnv(isFD ? "FD" : "IM")));
-  const std::string setupPath = mailerDir + (isFD ? "SETUP.FD" : "FD.SYS");
+  const std::string setupPath = mailerDir + std::string(MailerSetupFileName(isFD));
   std::string name = settings.MailerSoftwareName;
   MailerNameFromSetup(name, setupPath, isFD, isIM);
 
