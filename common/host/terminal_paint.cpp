@@ -55,8 +55,6 @@ void MoveTo(TerminalPainter& painter, int cell, std::string& out) {
   painter.At = cell;
 }
 
-bool IsBlankCell(ScreenCell cell) { return cell.Char == ' ' || cell.Char == 0; }
-
 void PaintCell(TerminalPainter& painter, int cell, ScreenCell value,
                std::string& out) {
   MoveTo(painter, cell, out);
