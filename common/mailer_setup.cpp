@@ -6,6 +6,8 @@
 #include "common/host/file_handle.h"
 #include "common/text.h"
 
+std::string_view MailerSetupFileName(bool frontDoor) { return frontDoor ? "SETUP.FD" : "FD.SYS"; }
+
 std::size_t MailerSetupSize(std::string_view mailerSoftwareName) {
   if (mailerSoftwareName == "FD202") return Fd202SetupSize;
   if (mailerSoftwareName == "FD21x" || mailerSoftwareName == "FD220" ||
@@ -13,6 +15,12 @@ std::size_t MailerSetupSize(std::string_view mailerSoftwareName) {
     return FdSetupSize;
   }
   return 0;
+}
+
+std::string_view FrontDoorVersionOfSetupSize(std::int64_t fileSize) {
+  if (fileSize == static_cast<std::int64_t>(Fd202SetupSize)) return "FD202";
+  if (fileSize == static_cast<std::int64_t>(FdSetupSize)) return "FD21x";
+  return {};
 }
 
 std::string MailerLogDirOf(std::span<const std::uint8_t> record) {

@@ -20,9 +20,17 @@ constexpr std::size_t FdSetupSize = 14699;
 constexpr std::size_t SetupLogDirOffset = 9406;
 constexpr std::size_t SetupLogDirWidth = 71;
 
+// The setup file's name: SETUP.FD for FrontDoor, FD.SYS for InterMail.
+std::string_view MailerSetupFileName(bool frontDoor);
+
 // The record size of a version's setup file ("FD202", "FD21x", "FD220",
 // "IM"); 0 for a text that names no FrontDoor or InterMail version.
 std::size_t MailerSetupSize(std::string_view mailerSoftwareName);
+
+// The FrontDoor version that a SETUP.FD of this size tells: "FD202" or
+// "FD21x" (2.20 has the size of 2.1x and is told apart by its lines);
+// empty for any other size.
+std::string_view FrontDoorVersionOfSetupSize(std::int64_t fileSize);
 
 // The history directory stored in a setup record, as stored (no backslash
 // added): the text in front of the first zero byte of its field. Empty

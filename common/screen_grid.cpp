@@ -81,6 +81,8 @@ void WriteCentredAt(ScreenGrid& screen, int left, int right, int row,
                      row, cut);
 }
 
+bool IsBlankCell(ScreenCell cell) { return cell.Char == ' ' || cell.Char == 0; }
+
 ScreenCell ReadCell(const ScreenGrid& screen, int column, int row) {
   const int cell = CellIndex(column, row);
   if (!OnScreen(cell)) return ScreenCell{};

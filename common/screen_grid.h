@@ -107,6 +107,11 @@ int CentredColumn(int left, int right, int length);
 void WriteCentredAt(ScreenGrid& screen, int left, int right, int row,
                     std::string_view text);
 
+// A space or NUL: the cell shows nothing but its background. The rows that
+// leave the screen for a terminal (the painter's text form, the viewer's
+// lines) end at their last cell that shows more.
+bool IsBlankCell(ScreenCell cell);
+
 // The character and attribute of the cell; a position off the screen reads
 // as a space in light grey on black.
 ScreenCell ReadCell(const ScreenGrid& screen, int column, int row);

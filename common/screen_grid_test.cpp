@@ -161,6 +161,14 @@ TEST(WriteCentredAt, LongTextIsCutTo80AndStaysOnItsRow) {
   EXPECT_EQ(ReadCell(screen, 1, 9).Char, ' ');
 }
 
+TEST(IsBlankCell, SpaceAndNulWhateverTheColours) {
+  EXPECT_TRUE(IsBlankCell(ScreenCell{' ', 0x1F}));
+  EXPECT_TRUE(IsBlankCell(ScreenCell{0, 0x07}));
+  for (const int shown : {int{'x'}, 255, 219, 9}) {
+    EXPECT_FALSE(IsBlankCell(ScreenCell{static_cast<std::uint8_t>(shown), 0x07})) << shown;
+  }
+}
+
 TEST(ReadCell, OffTheScreenReadsBlank) {
   ScreenGrid screen = FreshScreen();
   for (ScreenCell& cell : screen.Cells) cell = {'#', 0x1F};

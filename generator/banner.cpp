@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/half_block_frame.h"
 #include "common/text.h"
 #include "common/version.h"
 #include "generator/help_screen.h"
 
 namespace {
 
-constexpr std::uint8_t FullBlock = 219;
-constexpr std::uint8_t LowerHalf = 220;
-constexpr std::uint8_t LeftHalf = 221;
-constexpr std::uint8_t RightHalf = 222;
-constexpr std::uint8_t UpperHalf = 223;
 constexpr std::uint8_t LightShade = 176;
 constexpr std::uint8_t MediumShade = 177;
 constexpr std::uint8_t DarkShade = 178;
@@ -26,8 +22,8 @@ std::string Drawn(std::string_view picture) {
   for (char ch : picture) {
     switch (ch) {
       case '#': out += static_cast<char>(FullBlock); break;
-      case '_': out += static_cast<char>(LowerHalf); break;
-      case '^': out += static_cast<char>(UpperHalf); break;
+      case '_': out += static_cast<char>(LowerHalfBlock); break;
+      case '^': out += static_cast<char>(UpperHalfBlock); break;
       default: out += ' '; break;
     }
   }
@@ -68,18 +64,7 @@ void HalfBlockBox(ScreenGrid& screen, int x1, int y1, int x2, int y2, int fg, in
   x2 = std::min(x2, ScreenColumns);
   FillArea(screen, x1, y1, x2, y2, fg, bg, ' ');
   if (x2 < x1 + 1 || y2 < y1 + 1) return;
-  const auto inner = static_cast<std::size_t>(x2 - x1 - 1);
-  const auto edge = [&](std::uint8_t line) {
-    std::string text(1, static_cast<char>(FullBlock));
-    text.append(inner, static_cast<char>(line));
-    return text + static_cast<char>(FullBlock);
-  };
-  WriteAtColours(screen, x1, y1, fg, bg, edge(UpperHalf));
-  WriteAtColours(screen, x1, y2, fg, bg, edge(LowerHalf));
-  for (int row = y1 + 1; row < y2; ++row) {
-    WriteAtColours(screen, x1, row, fg, bg, std::string(1, static_cast<char>(LeftHalf)));
-    WriteAtColours(screen, x2, row, fg, bg, std::string(1, static_cast<char>(RightHalf)));
-  }
+  DrawHalfBlockFrame(screen, x1, y1, x2, y2, fg, bg);
 }
 
 Logo BannerLogo() { return DrawnLogo(BannerPicture); }

@@ -17,12 +17,13 @@
 void FillArea(ScreenGrid& screen, int x1, int y1, int x2, int y2, int fg, int bg,
               std::uint8_t character);
 
-// The rectangle filled with spaces, then framed in the same colours: the
-// top row a full block (219), upper half blocks (223), a full block; the
-// bottom row the same with lower half blocks (220); the rows between a left
-// half block (221) and a right half block (222) at their ends. The right
-// edge is at most column 80. A rectangle less than two columns wide or two
-// rows high has no room for a frame and is only filled.
+// The rectangle filled with spaces, then framed in the same colours with
+// DrawHalfBlockFrame (common/half_block_frame.h): the top row a full block
+// (219), upper half blocks (223), a full block; the bottom row the same
+// with lower half blocks (220); the rows between a left half block (221)
+// and a right half block (222) at their ends. The right edge is at most
+// column 80. A rectangle less than two columns wide or two rows high has
+// no room for a frame and is only filled.
 void HalfBlockBox(ScreenGrid& screen, int x1, int y1, int x2, int y2, int fg, int bg);
 
 // Rows, columns and colours of the banner.

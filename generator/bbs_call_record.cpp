@@ -1,6 +1,6 @@
 #include "generator/bbs_call_record.h"
 
-#include "generator/record_fields.h"
+#include "common/record_fields.h"
 
 namespace {
 // Offsets of the fields in the 118-byte record.

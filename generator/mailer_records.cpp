@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "generator/record_fields.h"
+#include "common/record_fields.h"
 
 namespace {
 // History record fields.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/run_sequence.h"
+#include "generator/program_run.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> parameters;

@@ -3,20 +3,10 @@
 #include <algorithm>
 
 #include "common/host/file_access.h"
+#include "common/record_fields.h"
 #include "common/text.h"
-#include "generator/record_fields.h"
 
 namespace {
-// CONFIG.RA fields.
-constexpr std::size_t TextFilesDirAt = 812;
-constexpr std::size_t SystemDirAt = 1056;
-constexpr std::size_t AddressAt = 1178;
-constexpr std::size_t SystemNameAt = 1258;
-constexpr std::size_t SysopNameAt = 1374;
-constexpr std::size_t DirMax = 60;
-constexpr std::size_t SystemNameMax = 30;
-constexpr std::size_t SysopNameMax = 35;
-
 // MODEM.RA: the line speed.
 constexpr std::size_t LineSpeedAt = 6;
 
@@ -42,26 +32,6 @@ std::string RunPathOf(const std::string& dir) {
 }
 }  // namespace
 
-RaConfigFields DecodeRaConfig(const RaConfigBytes& bytes) {
-  RaConfigFields fields;
-  fields.TextFilesDir = GetCountedText(bytes, TextFilesDirAt, DirMax);
-  fields.SystemDir = GetCountedText(bytes, SystemDirAt, DirMax);
-  fields.Address = GetNetAddress(bytes, AddressAt);
-  fields.SystemName = GetCountedText(bytes, SystemNameAt, SystemNameMax);
-  fields.SysopName = GetCountedText(bytes, SysopNameAt, SysopNameMax);
-  return fields;
-}
-
-RaConfigBytes EncodeRaConfig(const RaConfigFields& fields, const RaConfigBytes& base) {
-  RaConfigBytes bytes = base;
-  PutCountedText(bytes, TextFilesDirAt, DirMax, fields.TextFilesDir);
-  PutCountedText(bytes, SystemDirAt, DirMax, fields.SystemDir);
-  PutNetAddress(bytes, AddressAt, fields.Address);
-  PutCountedText(bytes, SystemNameAt, SystemNameMax, fields.SystemName);
-  PutCountedText(bytes, SysopNameAt, SysopNameMax, fields.SysopName);
-  return bytes;
-}
-
 RaConfigStatus ReadRaConfig(const std::string& raDir, RunContext& run) {
   run.SysopName.clear();
   run.SystemName.clear();
@@ -77,8 +47,8 @@ RaConfigStatus ReadRaConfig(const std::string& raDir, RunContext& run) {
   file.Close();
 
   const RaConfigFields fields = DecodeRaConfig(bytes);
-  run.SysopName = TrimChar(fields.SysopName, ' ').substr(0, SysopNameMax);
-  run.SystemName = TrimChar(fields.SystemName, ' ').substr(0, SystemNameMax);
+  run.SysopName = TrimChar(fields.SysopName, ' ').substr(0, RaConfigSysopNameMax);
+  run.SystemName = TrimChar(fields.SystemName, ' ').substr(0, RaConfigSystemNameMax);
   run.SystemPath = RunPathOf(fields.SystemDir);
   run.TextFilesPath = RunPathOf(fields.TextFilesDir);
   return RaConfigRead;

@@ -1,9 +1,9 @@
 #pragma once
 // The RemoteAccess files the generator reads: CONFIG.RA (names and
-// directories), MODEM.RA (the local line speed) and LASTCALL.BBS (the
-// callers), and the rule by which a caller is listed. All three belong to
-// the running BBS: they are opened read-only (ReadDenyNone), never locked,
-// never written here.
+// directories; its layout is common/config_ra.h), MODEM.RA (the local line
+// speed) and LASTCALL.BBS (the callers), and the rule by which a caller is
+// listed. All three belong to the running BBS: they are opened read-only
+// (ReadDenyNone), never locked, never written here.
 
 #include <array>
 #include <cstddef>
@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "common/config_ra.h"
 #include "common/host/file_handle.h"
-#include "common/net_address.h"
 #include "common/settings.h"
 #include "generator/bbs_call_record.h"
 #include "generator/run_context.h"
 
-constexpr std::size_t RaConfigRecordSize = 6331;
 constexpr std::size_t ModemRecordSize = 1287;
 
 // Speed shown for local callers when MODEM.RA cannot tell one.
@@ -40,21 +39,6 @@ enum RaConfigStatus : std::uint8_t {
 // four fields are emptied first. A file shorter than its record raises
 // RunError (error 100).
 RaConfigStatus ReadRaConfig(const std::string& raDir, RunContext& run);
-
-// The values of a CONFIG.RA record as stored: the counted texts at their
-// declared widths and the address field. Exposed for the utility's
-// software detection, which reads the address too.
-struct RaConfigFields {
-  std::string TextFilesDir;  // at most 60
-  std::string SystemDir;     // at most 60
-  NetAddress Address{};      // a network address of the BBS
-  std::string SystemName;    // at most 30
-  std::string SysopName;     // at most 35
-};
-using RaConfigBytes = std::array<std::uint8_t, RaConfigRecordSize>;
-RaConfigFields DecodeRaConfig(const RaConfigBytes& bytes);
-// The record `base` with the fields stored into it (the other bytes kept).
-RaConfigBytes EncodeRaConfig(const RaConfigFields& fields, const RaConfigBytes& base = {});
 
 // Sets LocalSpeed: LocalBaud when it is 0 or more; otherwise the line speed
 // of SystemPath + "MODEM.RA", or 38400 when that file is missing or cannot

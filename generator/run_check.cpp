@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "common/control_check.h"
+#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/run_lock.h"
 #include "common/host/shown_path.h"
+#include "common/mailer_setup.h"
 #include "common/text.h"
 #include "generator/check_lines.h"
 #include "generator/emulation_output.h"
@@ -152,7 +154,8 @@ void ReportMailer(std::ostream& out, const Settings& settings, const RunContext&
   }
   WriteCheckPath(out, variable, run.MailerDir, DirectoryState(run.MailerDir));
   if (stop == MailerDirMissing) return;
-  const std::string setup = run.MailerDir + (settings.MailerIsFrontDoor ? "SETUP.FD" : "FD.SYS");
+  const std::string setup =
+      run.MailerDir + std::string(MailerSetupFileName(settings.MailerIsFrontDoor));
   WriteCheckPath(out, "Reads", setup, ReadFileState(setup));
   if (stop == SetupFdCannotOpen || stop == FdSysCannotOpen) return;
   WriteCheckPath(out, "Mailer log", run.MailerLogDir, DirectoryState(run.MailerLogDir));
@@ -252,10 +255,10 @@ void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
 int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   Settings settings;
   RunContext run;
-  run.HomeDir = HomeDirectory();
+  run.HomeDir = ControlDirectory();
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
   SetDefaults(settings);
-  ReportControlFile(out, settings, run.HomeDir + "VESPERA.CTL");
+  ReportControlFile(out, settings, ControlFileIn(run.HomeDir));
   ApplySwitches(settings, parameters);
   SwitchOffUnnamedEmulations(settings);
 

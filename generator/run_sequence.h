@@ -2,8 +2,9 @@
 // The run of the generator, from the command line to "All Done": the
 // directories and names the run needs are gathered into one RunContext, the
 // control file and the switches are applied to the Settings, the checks
-// stop the run early when nothing could be produced, then the readers,
-// bulletin writers and importers are called in their fixed order.
+// stop the run early when nothing could be produced, then the bulletins
+// are written (generator/bulletin_pass.h) and the calls imported
+// (generator/call_imports.h), in this fixed order.
 //
 // Every bulletin the run changes is staged in one BulletinSet and put in
 // place at once after the last bulletin writer, before the imports: a BBS
@@ -23,43 +24,22 @@
 //
 // Exit codes: 0 after a normal run and after the help screen, the ErrorCode
 // of a planned stop, 255 after a run-time failure.
-#include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
-#include "common/host/terminal_caps.h"
+
 #include "common/settings.h"
-#include "generator/bulletin_set.h"
 #include "generator/console.h"
+#include "generator/emulation_output.h"
 #include "generator/run_context.h"
 #include "generator/switches.h"
 
-// Stages directory + name empty in bulletins: the file is created or
-// emptied when the run commits its bulletins. Nothing for an empty name. A
-// failure is a run-time failure (RunError).
-void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
-                       const std::string& name);
+// The whole run up to "All Done" with the given parameters (without the
+// program name), its lines on console; 0 at its end and after the help
+// screen, the usage or the version line. Ends early by throwing: a
+// PlannedStop, or a run-time failure.
+int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
+                const std::vector<std::string>& parameters);
 
-// The whole run with the given parameters (without the program name),
-// console lines on the two streams. Returns the exit code. When the
-// parameters ask for the version, its line "vespera v0.29" is all that is
-// written (on the progress stream), before anything is read; so is the
-// usage (generator/usage_text.h) when they ask for it. With --check the
-// check is made instead of the run (generator/run_check.h). A parameter that is
-// no switch is reported on the error stream once the run has begun
-// (ReportIgnoredOptions), and the run goes on.
-int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
-                 std::ostream& errors);
-
-// The whole run on the 80 x 25 screen shown on standard output, a terminal
-// with these sequences: the banner, the progress lines in its message box,
-// the screen left as drawn at the end; painted again whole at once after a
-// resize or a continue (common/host/screen_watch.h). Returns the exit code.
-int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps);
-
-// The program's run: on the screen when standard output is a terminal of at
-// least 80 x 25 that can place its cursor, otherwise plain lines on the two
-// streams, without a single escape byte. The version line, the usage and
-// the check's report are plain lines on any output.
-int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
-                                 std::ostream& errors);
+// The run with its lines on the console, every way it can end turned into
+// its exit code; the console finished.
+int RunOnConsole(Console& console, const std::vector<std::string>& parameters);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/host/control_dir.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
+#include "common/mailer_setup.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
 #include "generator/mailer_nodes.h"
@@ -12,11 +12,6 @@
 
 std::string DirectoryText(const std::string& value) {
   return UpperCase(AddTrailingBackslash(value));
-}
-
-std::string HomeDirectory() {
-  const std::string dir = ControlDirectory();
-  return GetEnv("VESPERA").empty() ? dir : DirectoryText(dir);
 }
 
 bool AnyNameSet(const BulletinNames& names) {
@@ -63,7 +58,7 @@ void ReadMailer(Console& console, Settings& settings, RunContext& run) {
   run.MailerDir = DirectoryText(GetEnv(frontDoor ? "FD" : "IM"));
   if (run.MailerDir.empty()) FatalError(console, run, frontDoor ? FdNotSet : ImNotSet);
   if (!DirectoryExists(run.MailerDir)) FatalError(console, run, MailerDirMissing);
-  const std::string setup = run.MailerDir + (frontDoor ? "SETUP.FD" : "FD.SYS");
+  const std::string setup = run.MailerDir + std::string(MailerSetupFileName(frontDoor));
   // Missing or there but not to be opened: either way the set-up is unknown.
   if (ReadMailerSetup(setup, settings.MailerSoftwareName, run) != SetupRead) {
     FatalError(console, run, frontDoor ? SetupFdCannotOpen : FdSysCannotOpen);

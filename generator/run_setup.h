@@ -14,14 +14,11 @@
 #include "generator/mailer_files.h"
 #include "generator/run_context.h"
 
-// A directory named by the environment or the program location: upper case,
-// with a trailing backslash (none added to an empty text or to one ending
-// in ":", "\" or "/"), cut to 255.
+// A directory named by the environment (BGFAX, FD, IM): upper case, with a
+// trailing backslash (none added to an empty text or to one ending in ":",
+// "\" or "/"), cut to 255. The directory of VESPERA.CTL is never cut
+// (common/host/control_dir.h).
 std::string DirectoryText(const std::string& value);
-
-// Where VESPERA.CTL is (common/host/control_dir.h); VESPERA's directory as
-// a run has always taken it: DirectoryText.
-std::string HomeDirectory();
 
 // The four bulletins whose files a run empties; the FaxOut files are
 // rewritten by their writer alone.

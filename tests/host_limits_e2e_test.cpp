@@ -1,7 +1,8 @@
 // End-to-end runs at the limits of the host and of the control file: a
 // text-files directory reached through ".." beyond a drive's root, one
-// whose host path leaves no more room than its bulletins' names need, and
-// a MailerNodes beyond what a line number can be.
+// whose host path leaves no more room than its bulletins' names need, a
+// control file in a directory of more than 255 characters, and a
+// MailerNodes beyond what a line number can be.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -103,6 +104,22 @@ TEST(HostLimits, ATextFilesDirectoryAtTheLengthLimitGetsItsBulletins) {
   struct stat info {};
   EXPECT_NE(fstatat(directory, stale.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0) << "the stale temporary is gone";
   close(directory);
+}
+
+// VESPERA names a directory longer than any text of 255 characters: the
+// run reads VESPERA.CTL there all the same (its bulletin name is taken).
+TEST(HostLimits, AControlFileInADirectoryOfAnyLengthIsRead) {
+  BbsTree tree = MakeBbsTree("deep_home");
+  const fs::path home = LongDirectory(tree.Root, tree.Root.string().size() + 300);
+  WriteFileBytes(home / "VESPERA.CTL", "ASC_Vespera DEEPHOME.ASC\r\n");
+  WriteLastCallBbs(tree.SysDir, {BbsCall(1, "Deep Caller", 14400, 3, "10:00", "10:05", "Here")});
+  ChildRun run = BbsRun(tree);
+  run.Env["VESPERA"] = home.string();
+  const ChildResult result = RunVespera(run);
+  EXPECT_EQ(result.ExitCode, 0) << result.Out << result.Err;
+  EXPECT_NE(ReadFileBytes(tree.TxtDir / "DEEPHOME.ASC").find("Deep Caller"), std::string::npos);
+  EXPECT_FALSE(fs::exists(tree.TxtDir / "VESPERA.ASC"));
+  RemoveBbsTree(tree);
 }
 
 // A MailerNodes written from 32768 to 65535 is kept as a negative number:

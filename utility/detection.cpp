@@ -1,12 +1,11 @@
 #include "utility/detection.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <limits>
 #include <optional>
 #include <string_view>
 
+#include "common/config_ra.h"
 #include "common/host/directory_search.h"
 #include "common/host/environment.h"
 #include "common/host/file_access.h"
@@ -16,17 +15,6 @@
 
 namespace {
 
-// CONFIG.RA as read here: records of this size; of the first one only the
-// system's main network address, four 16-bit little-endian words (zone,
-// net, node, point).
-constexpr std::size_t ConfigRaRecordSize = 6331;
-constexpr std::size_t ConfigRaAddressAt = 1178;
-
-std::uint16_t WordAt(const std::array<std::uint8_t, ConfigRaRecordSize>& record,
-                     std::size_t offset) {
-  return static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
-}
-
 // The address stored in the first record of CONFIG.RA; nullopt when the
 // file is missing, cannot be opened or holds no whole record. Opened
 // read-only: the file belongs to the running BBS.
@@ -34,16 +22,11 @@ std::optional<NetAddress> ConfigRaAddress(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
   FileHandle file = OpenFile(path, ReadDenyNone);
   if (!file.IsOpen()) return std::nullopt;
-  if (FileSize(file) < static_cast<std::int64_t>(ConfigRaRecordSize)) return std::nullopt;
-  std::array<std::uint8_t, ConfigRaRecordSize> record{};
+  if (FileSize(file) < static_cast<std::int64_t>(RaConfigRecordSize)) return std::nullopt;
+  RaConfigBytes record{};
   ReadRecord(file, record);
   file.Close();
-  NetAddress address;
-  address.Zone = WordAt(record, ConfigRaAddressAt);
-  address.Net = WordAt(record, ConfigRaAddressAt + 2);
-  address.Node = WordAt(record, ConfigRaAddressAt + 4);
-  address.Point = WordAt(record, ConfigRaAddressAt + 6);
-  return address;
+  return DecodeRaConfig(record).Address;
 }
 
 void SwitchOff(BulletinNames& names) {
@@ -74,9 +57,8 @@ std::uint8_t MailerValueOf(std::string_view name, bool isFD, bool isIM) {
 
 void MailerNameFromSetup(std::string& name, const std::string& setupPath, bool isFD, bool isIM) {
   if (isFD && !isIM) {
-    const std::int32_t size = FileSizeOf(setupPath);
-    if (size == Fd202SetupFileSize) name = "FD202";
-    if (size == Fd21xSetupFileSize) name = "FD21x";
+    const std::string_view version = FrontDoorVersionOfSetupSize(FileSizeOf(setupPath));
+    if (!version.empty()) name = version;
   } else if (isIM && !isFD) {
     name = "IM";
   }
@@ -126,7 +108,7 @@ void DetectSoftware(Settings& settings) {
   if (isFD || isIM) settings.RA_To_Mailer_Import = true;
 
   const std::string mailerDir = UpperCase(AddTrailingBackslash(GetEnv(isFD ? "FD" : "IM")));
-  const std::string setupPath = mailerDir + (isFD ? "SETUP.FD" : "FD.SYS");
+  const std::string setupPath = mailerDir + std::string(MailerSetupFileName(isFD));
   std::string name = settings.MailerSoftwareName;
   MailerNameFromSetup(name, setupPath, isFD, isIM);
 

@@ -13,10 +13,6 @@
 
 #include "common/settings.h"
 
-// Sizes of SETUP.FD that tell the FrontDoor version.
-constexpr std::int32_t Fd202SetupFileSize = 14779;  // "FD202"
-constexpr std::int32_t Fd21xSetupFileSize = 14699;  // "FD21x"
-
 // Changes BBSSoftware, MailerSoftware (with their texts), MailerNodes,
 // SystemAddress, RA_To_Mailer_Import, Fax_To_Mailer_Import and the names of
 // the Inbound, Outbound, FaxIn and FaxOut bulletins from what is found.
@@ -28,8 +24,9 @@ constexpr std::int32_t Fd21xSetupFileSize = 14699;  // "FD21x"
 void DetectSoftware(Settings& settings);
 
 // With FrontDoor only (isFD and not isIM): name becomes "FD202" or "FD21x"
-// by the size of the setup file, and stays unchanged for any other size or
-// a missing file. With InterMail only: "IM". Otherwise unchanged.
+// by the size of the setup file (FrontDoorVersionOfSetupSize,
+// common/mailer_setup.h), and stays unchanged for any other size or a
+// missing file. With InterMail only: "IM". Otherwise unchanged.
 void MailerNameFromSetup(std::string& name, const std::string& setupPath, bool isFD, bool isIM);
 
 // The node number that a history file name gives, 0 for none. FrontDoor

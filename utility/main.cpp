@@ -8,7 +8,7 @@
 #include "common/run_error.h"
 #include "common/version_line.h"
 #include "utility/command_line.h"
-#include "utility/program.h"
+#include "utility/terminal_run.h"
 
 namespace {
 

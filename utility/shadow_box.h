@@ -5,10 +5,11 @@
 
 #include "common/screen_grid.h"
 
-// Box from column x1, row y1 to column x2, row y2 (all inclusive): the top
-// row full block, upper half blocks, full block; the bottom row full
-// block, lower half blocks, full block; the rows between a left half
-// block, spaces and a right half block; all in fg on bg. First the shadow:
+// Box from column x1, row y1 to column x2, row y2 (all inclusive), framed
+// with DrawHalfBlockFrame (common/half_block_frame.h): the top row full
+// block, upper half blocks, full block; the bottom row full block, lower
+// half blocks, full block; the rows between a left half block, spaces and
+// a right half block; all in fg on bg. First the shadow:
 // ShadeArea over columns x1+1 to x2+1 and rows y1+1 to y2+1, each limited
 // to column 80 and row 24, so a shadow never falls on row 25 or beyond
 // column 80; the box itself then covers the part under it.

@@ -2,8 +2,6 @@
 
 namespace {
 
-bool IsBlank(const ScreenCell& cell) { return cell.Char == ' ' || cell.Char == 0; }
-
 int BackgroundOf(std::uint8_t attr) { return attr >> 4; }
 
 const ScreenCell& CellAt(const PageRow& row, int column) {
@@ -16,7 +14,7 @@ std::uint8_t LeadingBlankAttr(const PageRow& row, int column, int width) {
   for (int next = column + 1; next <= width; ++next) {
     const ScreenCell cell = CellAt(row, next);
     if (BackgroundOf(cell.Attr) != BackgroundOf(blank.Attr)) break;
-    if (!IsBlank(cell)) return cell.Attr;
+    if (!IsBlankCell(cell)) return cell.Attr;
   }
   return blank.Attr;
 }
@@ -31,14 +29,14 @@ std::vector<CellRun> RowRuns(const PageRow& row) {
     const char shown = cell.Char == 0 ? ' ' : static_cast<char>(cell.Char);
     if (!runs.empty()) {
       CellRun& last = runs.back();
-      const bool joins = IsBlank(cell) ? BackgroundOf(cell.Attr) == BackgroundOf(last.Attr)
+      const bool joins = IsBlankCell(cell) ? BackgroundOf(cell.Attr) == BackgroundOf(last.Attr)
                                        : cell.Attr == last.Attr;
       if (joins) {
         last.Chars += shown;
         continue;
       }
     }
-    const std::uint8_t attr = IsBlank(cell) ? LeadingBlankAttr(row, column, width) : cell.Attr;
+    const std::uint8_t attr = IsBlankCell(cell) ? LeadingBlankAttr(row, column, width) : cell.Attr;
     runs.push_back(CellRun{attr, std::string(1, shown)});
   }
   return runs;

@@ -209,7 +209,7 @@ RowRange TakeRowsToShow(VirtualPage& page) {
 int ShownWidth(const PageRow& row) {
   for (int column = PageColumns; column >= 1; --column) {
     const ScreenCell cell = row[static_cast<std::size_t>(column - 1)];
-    const bool blank = (cell.Char == ' ' || cell.Char == 0) && (cell.Attr >> 4) == 0;
+    const bool blank = IsBlankCell(cell) && (cell.Attr >> 4) == 0;
     if (!blank) return column;
   }
   return 0;

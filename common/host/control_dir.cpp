@@ -31,6 +31,10 @@ std::string WithSlash(std::string dir) {
 
 }  // namespace
 
+std::string ControlFileIn(const std::string& directory) {
+  return directory + "VESPERA.CTL";
+}
+
 std::string ConfiguredControlDirectory() { return WithSlash(VESPERA_CONFIGURED_CONTROL_DIR); }
 
 // The directory of the running program file, as the host names it, ending

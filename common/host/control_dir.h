@@ -11,9 +11,14 @@
 // Each answer ends in a separator. VESPERA's directory is upper-cased, as it
 // always was (the path resolver finds it whatever its letter case); the
 // other two are spelt as the host names them, so that a message naming
-// them names them as they are.
+// them names them as they are. No answer is ever cut, whatever its length:
+// the control file is never looked for (or saved) anywhere else.
 
 #include <string>
+
+// VESPERA.CTL in a directory that ends in a separator (as every answer
+// below does), the directory kept whole.
+std::string ControlFileIn(const std::string& directory);
 
 // The directory of VESPERA.CTL for this run.
 std::string ControlDirectory();

@@ -21,25 +21,28 @@ TEST(ControlDirectoryTest, AProgramOfTheBuildTreeUsesItsOwnDirectory) {
   EXPECT_EQ(ControlDirectory(), DefaultControlDirectory());
 }
 
-TEST(ControlDirectoryTest, VesperaWinsWhenNotEmpty) {
+// VESPERA's directory is GetProgramDir's (whose spelling rule
+// program_dir_test.cpp shows), of any length, and the control file is in
+// it whole.
+TEST(ControlDirectoryTest, VesperaWinsWhenNotEmptyAndIsNeverCut) {
+  const std::string deep = "/srv/" + std::string(150, 'a') + "/" + std::string(150, 'b');
   const struct {
-    const char* Value;
-    const char* Dir;
+    std::string Value;
+    std::string ControlFile;
   } cases[] = {
-      {"/srv/bbs/vespera", "/SRV/BBS/VESPERA\\"},
-      {"/srv/bbs/vespera/", "/SRV/BBS/VESPERA/"},
-      {"c:\\bbs", "C:\\BBS\\"},
-      {"d:", "D:"},
+      {"/srv/bbs/vespera", "/SRV/BBS/VESPERA\\VESPERA.CTL"},
+      {"d:", "D:VESPERA.CTL"},
+      {deep, "/SRV/" + std::string(150, 'A') + "/" + std::string(150, 'B') + "\\VESPERA.CTL"},
   };
   for (const auto& c : cases) {
-    setenv("VESPERA", c.Value, 1);
-    EXPECT_EQ(ControlDirectory(), c.Dir) << c.Value;
+    setenv("VESPERA", c.Value.c_str(), 1);
     EXPECT_EQ(ControlDirectory(), GetProgramDir()) << c.Value;
+    EXPECT_EQ(ControlFileIn(ControlDirectory()), c.ControlFile) << c.Value;
     // Where the programs look without it does not change.
     EXPECT_EQ(DefaultControlDirectory(), BinaryDir() + "/") << c.Value;
   }
   setenv("VESPERA", "", 1);
-  EXPECT_EQ(ControlDirectory(), BinaryDir() + "/");
+  EXPECT_EQ(ControlFileIn(ControlDirectory()), BinaryDir() + "/VESPERA.CTL");
   unsetenv("VESPERA");
 }
 

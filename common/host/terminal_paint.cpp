@@ -42,9 +42,16 @@ void SetAttribute(TerminalPainter& painter, int attribute, std::string& out) {
   painter.Attr = attribute;
 }
 
+// The move to a cell; nothing for a cell off the screen.
+void AppendCursorTo(const TerminalCaps& caps, int cell, std::string& out) {
+  if (cell >= 0 && static_cast<std::size_t>(cell) < caps.CursorTo.size()) {
+    out += caps.CursorTo[static_cast<std::size_t>(cell)];
+  }
+}
+
 void MoveTo(TerminalPainter& painter, int cell, std::string& out) {
   if (painter.At == cell) return;
-  out += painter.Caps.CursorTo[static_cast<std::size_t>(cell)];
+  AppendCursorTo(painter.Caps, cell, out);
   painter.At = cell;
 }
 
@@ -154,6 +161,27 @@ void PaintLoneLine(TerminalPainter& painter, int columns, int rows, std::string_
   out += shown;
   ForgetPainted(painter);
   painter.CursorShown = 0;
+}
+
+std::string GridTextBytes(const TerminalCaps& caps, const ScreenGrid& grid) {
+  std::string out = caps.Reset + caps.Clear;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    int first = ScreenColumns + 1;
+    int last = 0;
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      if (IsBlankCell(ReadCell(grid, column, row))) continue;
+      first = std::min(first, column);
+      last = column;
+    }
+    if (last == 0) continue;
+    AppendCursorTo(caps, CellIndex(first, row), out);
+    for (int column = first; column <= last; ++column) {
+      AppendCp437Glyph(out, ReadCell(grid, column, row).Char);
+    }
+  }
+  AppendCursorTo(caps, CellIndex(grid.CursorColumn, grid.CursorRow), out);
+  out += CursorVisible(grid) ? caps.ShowCursor : caps.HideCursor;
+  return out;
 }
 
 std::string TerminalResetBytes(const TerminalCaps& caps) {

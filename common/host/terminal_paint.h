@@ -57,6 +57,14 @@ void ForgetPainted(TerminalPainter& painter);
 void PaintLoneLine(TerminalPainter& painter, int columns, int rows, std::string_view text,
                    std::string& out);
 
+// The grid's text alone, for the terminal's own screen, where it stays on
+// view after the program has ended (vescfg's farewell): attributes off,
+// the terminal cleared, each row's characters from its first to its last
+// that is not blank (a space or NUL) as glyphs at their place, no colours;
+// then the cursor put where the grid has it and shown or hidden as the
+// grid says.
+std::string GridTextBytes(const TerminalCaps& caps, const ScreenGrid& grid);
+
 // The bytes that give the terminal back in its normal state: attributes
 // off, the default cursor style, the cursor shown.
 std::string TerminalResetBytes(const TerminalCaps& caps);

@@ -470,6 +470,28 @@ TEST(PaintLoneLine, ClearsAndCentresTheLineAloneThenTheNextPaintIsWhole) {
   }
 }
 
+// The text of each row from its first to its last character that is not
+// blank, at its place and in UTF-8, whatever the colours; blank rows are
+// left out; the cursor where the grid has it.
+TEST(GridTextBytes, EachRowsTextAtItsPlaceThenTheCursor) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  grid.Cells.fill(ScreenCell{' ', 0x1F});
+  WriteAt(grid, 5, 3, 0x4E, "a\xC4" "b  ");
+  WriteAt(grid, 1, 2, 0x07, std::string("\0 x", 3));  // NUL is a blank too
+  WriteAt(grid, 79, 25, 0x07, "zz");
+  PlaceCursor(grid, 1, 4);
+  EXPECT_EQ(GridTextBytes(caps, grid), caps.Reset + caps.Clear + caps.CursorTo[82] + "x" +
+                                           caps.CursorTo[164] + "a\xE2\x94\x80" "b" +
+                                           caps.CursorTo[1998] + "zz" + caps.CursorTo[240] +
+                                           caps.ShowCursor);
+  SetCursorVisible(grid, false);
+  PlaceCursor(grid, 80, 25);
+  const std::string hidden = GridTextBytes(caps, grid);
+  EXPECT_TRUE(hidden.ends_with(caps.CursorTo[1999] + caps.HideCursor)) << hidden;
+}
+
 TEST(TerminalResetBytes, AttributesCursorStyleAndVisibility) {
   const TerminalCaps caps = AnsiTerminalCaps();
   FakeTerminal t;

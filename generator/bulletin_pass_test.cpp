@@ -1,4 +1,4 @@
-#include "generator/run_sequence.h"
+#include "generator/bulletin_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -7,47 +7,19 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/run_error.h"
-#include "generator/usage_text.h"
 
 namespace {
-
-// --version is the one line on the progress stream, whatever stands after
-// it; --help is the usage, -? the help screen.
-TEST(Run, VersionAndHelpEndTheRunWithZero) {
-  std::ostringstream progress;
-  std::ostringstream errors;
-  EXPECT_EQ(RunGenerator({"-NOASCII", "--Version", "-?"}, progress, errors), 0);
-  EXPECT_EQ(progress.str(), "vespera v0.29\n");
-  EXPECT_EQ(errors.str(), "");
-
-  std::ostringstream dosHelp;
-  std::ostringstream longHelp;
-  std::ostringstream noErrors;
-  EXPECT_EQ(RunGenerator({"-?"}, dosHelp, noErrors), 0);
-  EXPECT_EQ(RunGenerator({"--dry-run", "--help", "-?"}, longHelp, noErrors), 0);
-  EXPECT_NE(dosHelp.str(), "");
-  EXPECT_EQ(longHelp.str(), UsageText());
-  EXPECT_EQ(noErrors.str(), "");
-}
-
-TEST(Run, VersionThatCannotBeWrittenIsAFailure) {
-  std::ostringstream progress;
-  std::ostringstream errors;
-  progress.setstate(std::ios::badbit);
-  EXPECT_EQ(RunGenerator({"--version"}, progress, errors), RunErrorExitCode);
-}
 
 class BulletinFile : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
     Dir = std::filesystem::temp_directory_path() /
-          ("vespera_run_sequence_" +
+          ("vespera_bulletin_pass_" +
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
            std::to_string(random()));
     std::filesystem::remove_all(Dir);

@@ -1,4 +1,4 @@
-#include "generator/record_fields.h"
+#include "common/record_fields.h"
 
 #include <algorithm>
 
