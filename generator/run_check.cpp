@@ -233,7 +233,7 @@ void ReportImports(std::ostream& out, const Settings& settings, RunContext& run)
     if (settings.MailerNodes == 1) {
       run.ImportNode = 1;
     } else {
-      ParseInteger(GetEnv("TASK"), run.ImportNode);
+      ParseInteger(run.Env.Task, run.ImportNode);
     }
     ReportImport(out, settings, run, "the last fax");
   }
@@ -252,8 +252,9 @@ void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
 int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   Settings settings;
   RunContext run;
-  run.HomeDir = HomeDirectory();
-  run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
+  run.Env = ReadRunEnvironment();
+  run.HomeDir = HomeDirectory(run.Env.Vespera);
+  run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
   ReportControlFile(out, settings, run.HomeDir + "VESPERA.CTL");
   ApplySwitches(settings, parameters);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "common/control_reader.h"
-#include "common/host/environment.h"
 #include "common/host/run_lock.h"
 #include "common/version_line.h"
 #include "generator/banner.h"
@@ -39,8 +38,8 @@ void WriteUsageLines(Console& console) {
 
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
-  run.HomeDir = HomeDirectory();
-  run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
+  run.HomeDir = HomeDirectory(run.Env.Vespera);
+  run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
   ReadControlFile(settings, run.HomeDir + "VESPERA.CTL");
   switch (ApplySwitches(settings, parameters)) {
@@ -71,9 +70,11 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   return 0;
 }
 
-int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
+int RunOnConsole(Console& console, const RunEnvironment& env,
+                 const std::vector<std::string>& parameters) {
   Settings settings;
   RunContext run;
+  run.Env = env;
   OutputState output;
   int code = 0;
   try {

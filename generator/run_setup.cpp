@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/host/control_dir.h"
-#include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
@@ -14,9 +13,9 @@ std::string DirectoryText(const std::string& value) {
   return UpperCase(AddTrailingBackslash(value));
 }
 
-std::string HomeDirectory() {
-  const std::string dir = ControlDirectory();
-  return GetEnv("VESPERA").empty() ? dir : DirectoryText(dir);
+std::string HomeDirectory(const std::string& vespera) {
+  const std::string dir = ControlDirectoryFor(vespera);
+  return vespera.empty() ? dir : DirectoryText(dir);
 }
 
 bool AnyNameSet(const BulletinNames& names) {
@@ -38,7 +37,7 @@ void CheckSomethingToProduce(Console& console, const Settings& settings, RunCont
 }
 
 void ReadRemoteAccess(Console& console, RunContext& run) {
-  run.RaDir = UpperCase(GetEnv("RA"));
+  run.RaDir = UpperCase(run.Env.Ra);
   if (run.RaDir.empty()) FatalError(console, run, RaNotSet);
   if (!DirectoryExists(run.RaDir)) FatalError(console, run, RaDirMissing);
   run.RaDir = AddTrailingBackslash(run.RaDir);
@@ -60,7 +59,7 @@ void ReadRemoteAccess(Console& console, RunContext& run) {
 
 void ReadMailer(Console& console, Settings& settings, RunContext& run) {
   const bool frontDoor = settings.MailerIsFrontDoor;
-  run.MailerDir = DirectoryText(GetEnv(frontDoor ? "FD" : "IM"));
+  run.MailerDir = DirectoryText(frontDoor ? run.Env.Fd : run.Env.Im);
   if (run.MailerDir.empty()) FatalError(console, run, frontDoor ? FdNotSet : ImNotSet);
   if (!DirectoryExists(run.MailerDir)) FatalError(console, run, MailerDirMissing);
   const std::string setup = run.MailerDir + (frontDoor ? "SETUP.FD" : "FD.SYS");

@@ -19,9 +19,10 @@
 // in ":", "\" or "/"), cut to 255.
 std::string DirectoryText(const std::string& value);
 
-// Where VESPERA.CTL is (common/host/control_dir.h); VESPERA's directory as
-// a run has always taken it: DirectoryText.
-std::string HomeDirectory();
+// Where VESPERA.CTL is for a run whose VESPERA has the value `vespera`
+// (common/host/control_dir.h); VESPERA's directory as a run has always
+// taken it: DirectoryText.
+std::string HomeDirectory(const std::string& vespera);
 
 // The four bulletins whose files a run empties; the FaxOut files are
 // rewritten by their writer alone.

@@ -35,11 +35,20 @@ TEST(ControlDirectoryTest, VesperaWinsWhenNotEmpty) {
     setenv("VESPERA", c.Value, 1);
     EXPECT_EQ(ControlDirectory(), c.Dir) << c.Value;
     EXPECT_EQ(ControlDirectory(), GetProgramDir()) << c.Value;
+    EXPECT_EQ(ControlDirectoryFor(c.Value), c.Dir) << c.Value;
     // Where the programs look without it does not change.
     EXPECT_EQ(DefaultControlDirectory(), BinaryDir() + "/") << c.Value;
   }
   setenv("VESPERA", "", 1);
   EXPECT_EQ(ControlDirectory(), BinaryDir() + "/");
+  unsetenv("VESPERA");
+}
+
+// The value handed in is the one that counts, whatever the environment has.
+TEST(ControlDirectoryTest, ForAValueGivenTheEnvironmentIsNotRead) {
+  setenv("VESPERA", "/srv/elsewhere", 1);
+  EXPECT_EQ(ControlDirectoryFor("/srv/bbs"), "/SRV/BBS\\");
+  EXPECT_EQ(ControlDirectoryFor(""), BinaryDir() + "/");
   unsetenv("VESPERA");
 }
 
