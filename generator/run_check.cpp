@@ -191,23 +191,17 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
   return 0;
 }
 
-// Every bulletin file the run writes: the emptied bulletins' names, and
-// the sent-fax names when the run comes to the faxes and their log is there.
-void ReportBulletins(std::ostream& out, const Settings& settings, const RunContext& run,
-                     bool faxesWritten) {
+// Every bulletin file the run writes: the set names of the five bulletins,
+// all emptied at its start.
+void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& settings) {
   std::set<std::string> done;
   const auto report = [&](const std::string& name) {
     if (name.empty() || !done.insert(UpperCase(name)).second) return;
     const std::string path = run.TextFilesPath + name;
     WriteCheckPath(out, "Writes", path, WrittenFileState(path));
   };
-  for (BulletinKind kind : EmptiedKinds) {
+  for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) report(NameOf(NamesOf(settings, kind), e));
-  }
-  const bool sentLog = faxesWritten && !run.FaxLogDir.empty() &&
-                       FileExists(run.FaxLogDir + FaxLogName(FaxDirection::Sent));
-  for (Emulation e : AllEmulations) {
-    if (sentLog) report(BulletinFileName(settings, NamesOf(settings, BulletinKind::FaxOut), e));
   }
 }
 
@@ -286,7 +280,7 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   }
   // The bulletins are written, as they stand, before a stop after the
   // RemoteAccess set-up too.
-  ReportBulletins(out, settings, run, faxesWritten);
+  ReportBulletins(out, run, settings);
   if (stop == 0 && mailer) ReportImports(out, settings, run);
   ReportEnd(out, run, stop);
   return stop;

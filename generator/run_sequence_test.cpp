@@ -189,4 +189,41 @@ TEST(RunSequence, TheFaxDirectoryIsTheOneOfTheRunsEnvironment) {
       << progress.str();
 }
 
+// The sent-fax files of an earlier day start the run empty with the others,
+// whether or not the run writes a sent-fax bulletin; a name switched off
+// leaves its file alone.
+TEST(RunSequence, TheSentFaxFilesStartTheRunEmptyUnlessSwitchedOff) {
+  const struct {
+    const char* Name;
+    const char* Bgfax;
+    bool SentLog;
+  } cases[] = {
+      {"BGFAX unset", "", false},
+      {"no FAXOUT.LOG", "C:\\BGFAX", false},
+      {"an empty FAXOUT.LOG", "C:\\BGFAX", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunTree tree;
+    tree.Control("AVT_FaxOut No\r\n");
+    fs::create_directories(tree.DriveC() / "BGFAX");
+    if (c.SentLog) WriteFileBytes(tree.DriveC() / "BGFAX" / "FAXOUT.LOG", "");
+    for (const char* name : {"FAXOUT.ASC", "FAXOUT.ANS", "FAXOUT.AVT"}) {
+      WriteFileBytes(tree.Txt() / name, "Todays FAX's from an earlier day");
+    }
+    RunEnvironment env = tree.Env();
+    env.Bgfax = c.Bgfax;
+    std::ostringstream progress;
+    std::ostringstream errors;
+    Console console = PlainConsole(progress, errors);
+    ASSERT_EQ(RunOnConsole(console, env, {}), 0) << errors.str();
+    for (const char* name : {"FAXOUT.ASC", "FAXOUT.ANS"}) {
+      const std::string bulletin = ReadFileBytes(tree.Txt() / name);
+      EXPECT_EQ(bulletin.find("earlier day"), std::string::npos) << name;
+      EXPECT_EQ(bulletin.empty(), !c.SentLog) << name;
+    }
+    EXPECT_EQ(ReadFileBytes(tree.Txt() / "FAXOUT.AVT"), "Todays FAX's from an earlier day");
+  }
+}
+
 }  // namespace

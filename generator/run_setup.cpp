@@ -27,7 +27,7 @@ bool AnyNameSet(const BulletinNames& names) {
 
 void CheckSomethingToProduce(Console& console, const Settings& settings, RunContext& run) {
   bool anyName = false;
-  for (BulletinKind kind : EmptiedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
+  for (BulletinKind kind : CountedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
   if (!anyName) FatalError(console, run, AllBulletinsOff);
   if (!settings.ASCII && !settings.ANSi && !settings.AVATAR) {
     FatalError(console, run, AllEmulationsOff);

@@ -89,8 +89,10 @@ TEST_F(RunOrder, FaxBulletinsAreWrittenOnlyWithBgfax) {
   for (const char* name : {"FAXIN.ASC", "FAXIN.ANS", "FAXIN.AVT"}) {
     EXPECT_EQ(ReadFileBytes(Tree.TxtDir / name), "") << name;
   }
-  EXPECT_EQ(ReadFileBytes(Tree.TxtDir / "FAXOUT.ASC"), "old fax out");
-  EXPECT_FALSE(fs::exists(Tree.TxtDir / "FAXOUT.ANS"));
+  // The sent faxes of an earlier day are gone too.
+  for (const char* name : {"FAXOUT.ASC", "FAXOUT.ANS", "FAXOUT.AVT"}) {
+    EXPECT_EQ(ReadFileBytes(Tree.TxtDir / name), "") << name;
+  }
 
   const ChildResult with = Run("", {{"BGFAX", "c:\\bgfax"}});
   ExpectDone(with);
