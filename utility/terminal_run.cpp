@@ -1,22 +1,15 @@
 #include "utility/terminal_run.h"
 
-#include <array>
-#include <csignal>
-#include <cstdlib>
 #include <optional>
 
 #include "common/cp437.h"
+#include "common/host/ending_actions.h"
 #include "common/host/terminal.h"
 #include "common/run_error.h"
 #include "utility/program.h"
 #include "utility/terminal_keys.h"
 
 namespace {
-
-// The signal handlers can reach nothing but their signal's number.
-void EndOnSignal(int signal) { std::_Exit(128 + signal); }
-
-constexpr std::array<int, 3> EndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
 std::string TerminalProblem(int inFd, int outFd) {
   const std::optional<TerminalSize> out = TerminalSizeOf(outFd);
@@ -54,12 +47,6 @@ std::string PlainScreenBytes(const TerminalCaps& caps, const ScreenGrid& screen)
   }
   out += CursorVisible(screen) ? caps.ShowCursor : caps.HideCursor;
   return out;
-}
-
-void EndProgramOnSignals() {
-  for (int signal : EndingSignals) {
-    if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
-  }
 }
 
 int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors) {
