@@ -197,16 +197,6 @@ HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record) {
   return HistoryAppend::Appended;
 }
 
-bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
-                         const Settings& settings, const RunContext& run) {
-  FileHandle file = OpenFile(ImportHistoryPath(settings, run), Compatible);
-  if (!file.IsOpen() || !LockWholeFile(file, MailerLockWait)) return false;
-  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  AppendToHistory(file, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
-  file.Close();
-  return true;
-}
-
 ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
                              const Settings& settings, const RunContext& run,
                              Console& console) {

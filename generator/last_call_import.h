@@ -125,13 +125,6 @@ enum class HistoryAppend : std::uint8_t {
 // stops short is cut back. Then the history is flushed to the disk.
 HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record);
 
-// Appends ImportHistoryRecord of the block to ImportHistoryPath, locked, as
-// AppendToHistory does. False, with nothing written, when the existing
-// file cannot be opened for writing or stays locked (stop 24); it is never
-// created here.
-bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
-                         const Settings& settings, const RunContext& run);
-
 enum class ImportOutcome : std::uint8_t {
   NotWanted,     // the import of this kind is off: nothing read or written
   NotLater,      // the call did not start later than the stored one: nothing written

@@ -740,7 +740,7 @@ TEST(ImportStopCodeTest, OnlyFailuresAreStops) {
 
 // --- The history append on its own -----------------------------------------------
 
-TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
+TEST_F(ImportTest, AppendToHistoryWritesAfterTheLastRecordOfTheImportNode) {
   UseMailer(MailerFd220);
   Run.ImportNode = 4;
   WriteFileBytes(Root / "INB4.HIS", StoredHistory());
@@ -749,9 +749,18 @@ TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
   block.Location = "Springfield, IL";
   block.Address = NetAddress{2, 280, 1, 0};
   block.Start = Jan3At1000;
+  const HistoryLayout layout = HistoryLayoutOf(Set.MailerSoftwareName);
+  const auto append = [&](std::int32_t length) {
+    FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
+    EXPECT_TRUE(history.IsOpen());
+    const HistoryAppend done = AppendToHistory(
+        history, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+    history.Close();
+    return done;
+  };
   // The same record twice is the same call: it is there once.
-  ASSERT_TRUE(AppendHistoryRecord(block, 1200, Set, Run));
-  ASSERT_TRUE(AppendHistoryRecord(block, 1200, Set, Run));
+  EXPECT_EQ(append(1200), HistoryAppend::Appended);
+  EXPECT_EQ(append(1200), HistoryAppend::AlreadyThere);
   Spelled added(HistoryRecordSize);
   added.Date(0, DateTime{1996, 1, 3, 10, 0, 0})
       .Address(12, 2, 280, 1, 0)
@@ -760,14 +769,10 @@ TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
       .U16(90, 1200);
   EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data}));
   // Another call follows it.
-  ASSERT_TRUE(AppendHistoryRecord(block, 1260, Set, Run));
+  EXPECT_EQ(append(1260), HistoryAppend::Appended);
   Spelled longer(added.Data);
   longer.U16(90, 1260);
   EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data, longer.Data}));
-
-  Run.ImportNode = 5;  // INB5.HIS does not exist
-  EXPECT_FALSE(AppendHistoryRecord(block, 1200, Set, Run));
-  EXPECT_FALSE(fs::exists(Root / "INB5.HIS"));
 }
 
 }  // namespace
