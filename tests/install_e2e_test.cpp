@@ -23,7 +23,7 @@
 #include "common/text.h"
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 
