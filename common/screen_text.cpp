@@ -12,15 +12,11 @@ CountedString ScreenCut(std::string_view text) {
   return CountedString(text.substr(0, std::min(text.size(), ScreenTextMax)));
 }
 
-CountedString ScreenRepeatChar(char ch, int count) { return RepeatChar(ch, ScreenWidth(count)); }
-
 CountedString ScreenPadRight(std::string_view text, char ch, int width) {
   return PadRight(ScreenCut(text), ch, ScreenWidth(width));
 }
 
 CountedString ScreenPadRightSpaces(std::string_view text, int width) { return ScreenPadRight(text, ' ', width); }
-
-CountedString ScreenFitToWidth(std::string_view text, char ch, int width) { return ScreenPadRight(text, ch, width); }
 
 CountedString ScreenUpperCase(std::string_view text) { return UpperCase(ScreenCut(text)); }
 

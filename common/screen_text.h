@@ -24,10 +24,8 @@ constexpr std::size_t ScreenTextMax = 80;
 // The first 80 characters of text.
 CountedString ScreenCut(std::string_view text);
 
-CountedString ScreenRepeatChar(char ch, int count);
 CountedString ScreenPadRight(std::string_view text, char ch, int width);
 CountedString ScreenPadRightSpaces(std::string_view text, int width);
-CountedString ScreenFitToWidth(std::string_view text, char ch, int width);
 CountedString ScreenUpperCase(std::string_view text);
 CountedString ScreenLowerCase(std::string_view text);
 CountedString ScreenLongToText(std::int32_t value);

@@ -14,11 +14,8 @@ TEST(ScreenText, EveryInputAndResultIsCutAt80) {
   EXPECT_EQ(ScreenCut(Long100), std::string(80, 'x'));
   EXPECT_EQ(ScreenUpperCase(Long100), std::string(80, 'X'));
   EXPECT_EQ(ScreenLowerCase(std::string(90, 'Q')), std::string(80, 'q'));
-  EXPECT_EQ(ScreenRepeatChar('-', 200), std::string(80, '-'));
-  EXPECT_EQ(ScreenRepeatChar('-', 0), "");
   EXPECT_EQ(ScreenPadRight("ab", '.', 120).size(), ScreenTextMax);
   EXPECT_EQ(ScreenPadRightSpaces(AtoJ, 4), "ABCD");
-  EXPECT_EQ(ScreenFitToWidth("ab", '-', 4), "ab--");
   EXPECT_EQ(ScreenLongToText(-2147483647 - 1), "-2147483648");
 }
 

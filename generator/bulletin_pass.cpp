@@ -21,10 +21,12 @@
 
 namespace {
 
-// Every file of the four emptied bulletins starts the run empty, set names
-// of switched-off emulations too; LASTCALL.BBS exists afterwards.
+// Every file of the five bulletins starts the run empty, set names of
+// switched-off emulations too: a sent-fax bulletin of an earlier day never
+// stands as today's when this run writes none. LASTCALL.BBS exists
+// afterwards.
 void PrepareFiles(const Settings& settings, const RunContext& run, BulletinSet& bulletins) {
-  for (BulletinKind kind : EmptiedKinds) {
+  for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) {
       EmptyBulletinFile(bulletins, run.TextFilesPath, NameOf(NamesOf(settings, kind), e));
     }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
@@ -37,7 +36,7 @@ void ImportCalls(Console& console, const Settings& settings, RunContext& run) {
       run.ImportNode = 1;
     } else {
       // Otherwise the node of the caller import stays, or 0.
-      ParseInteger(GetEnv("TASK"), run.ImportNode);
+      ParseInteger(run.Env.Task, run.ImportNode);
     }
     ImportInto(console, settings, run, ImportFax);
   }

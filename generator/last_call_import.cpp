@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <thread>
 
 #include "common/wall_time.h"
 #include "common/host/file_access.h"
@@ -13,6 +14,11 @@
 
 namespace {
 constexpr std::uint8_t ConsoleGrey = 7;
+
+// A part of a record at the end of a history is looked at this many times,
+// PartialTailPause apart, before it is written over.
+constexpr int PartialTailLooks = 26;
+constexpr auto PartialTailPause = std::chrono::milliseconds(20);
 
 // The clock value at characters first and first+1 of an "HH:MM" text into
 // target, when they read as a number no larger than max.
@@ -179,32 +185,31 @@ std::string ImportHistoryPath(const Settings& settings, const RunContext& run) {
 }
 
 HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record) {
-  const std::int64_t whole = RecordCount(history, HistoryRecordSize);
+  // The mailer appends without taking a lock: one look at the size decides
+  // where the record goes, and a history that ends in part of a record is
+  // given a moment to become whole (the mailer may be writing that record
+  // right now) before the part is taken for one that will never be ended.
+  std::int64_t size = FileSize(history);
+  for (int look = 1; size % HistoryRecordSize != 0 && look < PartialTailLooks; ++look) {
+    std::this_thread::sleep_for(PartialTailPause);
+    size = FileSize(history);
+  }
+  const std::int64_t whole = size / static_cast<std::int64_t>(HistoryRecordSize);
   if (whole > 0) {
     HistoryBytes last{};
     ReadRecordAt(history, static_cast<std::int32_t>(whole - 1), last);
     if (last == record) return HistoryAppend::AlreadyThere;
   }
   const std::int64_t end = whole * static_cast<std::int64_t>(HistoryRecordSize);
-  if (FileSize(history) == end) {
-    // At the end in one write: a mailer that appends without taking a lock
-    // loses nothing either.
+  if (size == end) {
+    // At the end in one write, wherever the end is by then: a record the
+    // mailer appends meanwhile stays whole before it.
     AppendWholeRecord(history, record);
   } else {
     WriteWholeRecordAt(history, end, record);
   }
   SyncFile(history);
   return HistoryAppend::Appended;
-}
-
-bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
-                         const Settings& settings, const RunContext& run) {
-  FileHandle file = OpenFile(ImportHistoryPath(settings, run), Compatible);
-  if (!file.IsOpen() || !LockWholeFile(file, MailerLockWait)) return false;
-  const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
-  AppendToHistory(file, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
-  file.Close();
-  return true;
 }
 
 ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,

@@ -120,17 +120,11 @@ enum class HistoryAppend : std::uint8_t {
   AlreadyThere,  // it was the last whole record before: nothing written
 };
 
-// Writes record after the last whole record of the open history (over the
-// bytes of a record cut short there), whole or not at all: a write that
-// stops short is cut back. Then the history is flushed to the disk.
+// Writes record after the last whole record of the open history, whole or
+// not at all: a write that stops short is cut back. A record cut short at
+// the end that stays so for half a second is written over; a record the
+// mailer appends meanwhile is kept. Then the history is flushed to the disk.
 HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record);
-
-// Appends ImportHistoryRecord of the block to ImportHistoryPath, locked, as
-// AppendToHistory does. False, with nothing written, when the existing
-// file cannot be opened for writing or stays locked (stop 24); it is never
-// created here.
-bool AppendHistoryRecord(const CallerBlock& block, std::int32_t length,
-                         const Settings& settings, const RunContext& run);
 
 enum class ImportOutcome : std::uint8_t {
   NotWanted,     // the import of this kind is off: nothing read or written

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/host/clock.h"
@@ -748,7 +751,7 @@ TEST(ImportStopCodeTest, OnlyFailuresAreStops) {
 
 // --- The history append on its own -----------------------------------------------
 
-TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
+TEST_F(ImportTest, AppendToHistoryWritesAfterTheLastRecordOfTheImportNode) {
   UseMailer(MailerFd220);
   Run.ImportNode = 4;
   WriteFileBytes(Root / "INB4.HIS", StoredHistory());
@@ -757,9 +760,18 @@ TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
   block.Location = "Springfield, IL";
   block.Address = NetAddress{2, 280, 1, 0};
   block.Start = Jan3At1000;
+  const HistoryLayout layout = HistoryLayoutOf(Set.MailerSoftwareName);
+  const auto append = [&](std::int32_t length) {
+    FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
+    EXPECT_TRUE(history.IsOpen());
+    const HistoryAppend done = AppendToHistory(
+        history, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+    history.Close();
+    return done;
+  };
   // The same record twice is the same call: it is there once.
-  ASSERT_TRUE(AppendHistoryRecord(block, 1200, Set, Run));
-  ASSERT_TRUE(AppendHistoryRecord(block, 1200, Set, Run));
+  EXPECT_EQ(append(1200), HistoryAppend::Appended);
+  EXPECT_EQ(append(1200), HistoryAppend::AlreadyThere);
   Spelled added(HistoryRecordSize);
   added.Date(0, DateTime{1996, 1, 3, 10, 0, 0})
       .Address(12, 2, 280, 1, 0)
@@ -768,14 +780,58 @@ TEST_F(ImportTest, AppendHistoryRecordWritesAfterTheLastRecordOfTheImportNode) {
       .U16(90, 1200);
   EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data}));
   // Another call follows it.
-  ASSERT_TRUE(AppendHistoryRecord(block, 1260, Set, Run));
+  EXPECT_EQ(append(1260), HistoryAppend::Appended);
   Spelled longer(added.Data);
   longer.U16(90, 1260);
   EXPECT_EQ(ReadRaw(Root / "INB4.HIS"), Concat({StoredHistory(), added.Data, longer.Data}));
-
-  Run.ImportNode = 5;  // INB5.HIS does not exist
-  EXPECT_FALSE(AppendHistoryRecord(block, 1200, Set, Run));
-  EXPECT_FALSE(fs::exists(Root / "INB5.HIS"));
 }
 
+
+// A history that ends in part of a record: the part of a mailer that is
+// still writing it becomes whole before the import's record; a part that
+// stays a part (a mailer stopped in its write) is written over.
+TEST_F(ImportTest, AppendToHistoryAfterAPartOfARecordAtTheEnd) {
+  UseMailer(MailerFd220);
+  Run.ImportNode = 4;
+  const HistoryLayout layout = HistoryLayoutOf(Set.MailerSoftwareName);
+  CallerBlock block;
+  block.Name = "Joe Smith [2400]";
+  block.Start = Jan3At1000;
+  const HistoryBytes ours = EncodeHistoryRecord(ImportHistoryRecord(block, 60, layout), layout);
+  HistoryRecord theirs;
+  theirs.SystemName = "A Mailer Call";
+  const HistoryBytes mailer = EncodeHistoryRecord(theirs, layout);
+  const Bytes oursBytes(ours.begin(), ours.end());
+  const Bytes mailerBytes(mailer.begin(), mailer.end());
+  const Bytes firstPart(mailerBytes.begin(), mailerBytes.begin() + 40);
+  const Bytes restPart(mailerBytes.begin() + 40, mailerBytes.end());
+  const struct {
+    const char* Case;
+    bool MailerEndsIt;
+    Bytes After;  // the history after the stored records
+  } cases[] = {
+      {"the mailer ends its record", true, Concat({mailerBytes, oursBytes})},
+      {"the part is left", false, oursBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const std::filesystem::path path = Root / "INB4.HIS";
+    WriteFileBytes(path, Concat({StoredHistory(), firstPart}));
+    std::thread rest;
+    if (c.MailerEndsIt) {
+      rest = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(restPart.data()),
+                  static_cast<std::streamsize>(restPart.size()));
+      });
+    }
+    FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
+    ASSERT_TRUE(history.IsOpen());
+    EXPECT_EQ(AppendToHistory(history, ours), HistoryAppend::Appended);
+    history.Close();
+    if (rest.joinable()) rest.join();
+    EXPECT_EQ(ReadRaw(path), Concat({StoredHistory(), c.After}));
+  }
+}
 }  // namespace

@@ -47,7 +47,7 @@ int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progr
   if (AnsweredAtOnce(parameters)) return WriteAnswer(progress, parameters);
   if (AsksForCheck(parameters)) return RunCheck(parameters, progress, errors);
   Console console = PlainConsole(progress, errors);
-  return RunOnConsole(console, parameters);
+  return RunOnConsole(console, ReadRunEnvironment(), parameters);
 }
 
 int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps) {
@@ -60,7 +60,7 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
   // continued after a stop, also while the run is busy between two lines.
   const ScreenWatch watch(terminal);
   Console console = ScreenConsole(screen, &terminal);
-  return RunOnConsole(console, parameters);
+  return RunOnConsole(console, ReadRunEnvironment(), parameters);
 }
 
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,

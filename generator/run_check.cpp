@@ -194,23 +194,17 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
   return 0;
 }
 
-// Every bulletin file the run writes: the emptied bulletins' names, and
-// the sent-fax names when the run comes to the faxes and their log is there.
-void ReportBulletins(std::ostream& out, const Settings& settings, const RunContext& run,
-                     bool faxesWritten) {
+// Every bulletin file the run writes: the set names of the five bulletins,
+// all emptied at its start.
+void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& settings) {
   std::set<std::string> done;
   const auto report = [&](const std::string& name) {
     if (name.empty() || !done.insert(UpperCase(name)).second) return;
     const std::string path = run.TextFilesPath + name;
     WriteCheckPath(out, "Writes", path, WrittenFileState(path));
   };
-  for (BulletinKind kind : EmptiedKinds) {
+  for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) report(NameOf(NamesOf(settings, kind), e));
-  }
-  const bool sentLog = faxesWritten && !run.FaxLogDir.empty() &&
-                       FileExists(run.FaxLogDir + FaxLogName(FaxDirection::Sent));
-  for (Emulation e : AllEmulations) {
-    if (sentLog) report(BulletinFileName(settings, NamesOf(settings, BulletinKind::FaxOut), e));
   }
 }
 
@@ -236,7 +230,7 @@ void ReportImports(std::ostream& out, const Settings& settings, RunContext& run)
     if (settings.MailerNodes == 1) {
       run.ImportNode = 1;
     } else {
-      ParseInteger(GetEnv("TASK"), run.ImportNode);
+      ParseInteger(run.Env.Task, run.ImportNode);
     }
     ReportImport(out, settings, run, "the last fax");
   }
@@ -255,8 +249,9 @@ void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
 int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   Settings settings;
   RunContext run;
-  run.HomeDir = ControlDirectory();
-  run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
+  run.Env = ReadRunEnvironment();
+  run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
+  run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
   ReportControlFile(out, settings, ControlFileIn(run.HomeDir));
   ApplySwitches(settings, parameters);
@@ -288,7 +283,7 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   }
   // The bulletins are written, as they stand, before a stop after the
   // RemoteAccess set-up too.
-  ReportBulletins(out, settings, run, faxesWritten);
+  ReportBulletins(out, run, settings);
   if (stop == 0 && mailer) ReportImports(out, settings, run);
   ReportEnd(out, run, stop);
   return stop;

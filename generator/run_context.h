@@ -9,12 +9,15 @@
 #include "common/host/clock.h"
 #include "generator/bbs_call_record.h"
 #include "generator/fax_entry.h"
+#include "generator/run_environment.h"
 
 struct RunContext {
   // The run's one reading of the clock, taken when the record is made at
   // the start of the run: every part of the run goes by it
   // (common/wall_time.h).
   Moment Now = CurrentMoment();
+  // The environment of the run, read once when it starts; empty until then.
+  RunEnvironment Env;
   std::string HomeDir;        // directory of VESPERA.CTL (common/host/control_dir.h)
   std::string FaxLogDir;      // BGFAX, upper case, trailing backslash; empty: no faxes
   std::string RaDir;          // RA, upper case, trailing backslash

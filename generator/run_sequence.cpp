@@ -6,7 +6,6 @@
 
 #include "common/control_reader.h"
 #include "common/host/control_dir.h"
-#include "common/host/environment.h"
 #include "common/host/run_lock.h"
 #include "common/version_line.h"
 #include "generator/banner.h"
@@ -40,8 +39,8 @@ void WriteUsageLines(Console& console) {
 
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters) {
-  run.HomeDir = ControlDirectory();
-  run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
+  run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
+  run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
   ReadControlFile(settings, ControlFileIn(run.HomeDir));
   switch (ApplySwitches(settings, parameters)) {
@@ -72,9 +71,11 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   return 0;
 }
 
-int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
+int RunOnConsole(Console& console, const RunEnvironment& env,
+                 const std::vector<std::string>& parameters) {
   Settings settings;
   RunContext run;
+  run.Env = env;
   OutputState output;
   int code = 0;
   try {

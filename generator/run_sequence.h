@@ -31,6 +31,7 @@
 #include "generator/console.h"
 #include "generator/emulation_output.h"
 #include "generator/run_context.h"
+#include "generator/run_environment.h"
 #include "generator/switches.h"
 
 // The whole run up to "All Done" with the given parameters (without the
@@ -40,6 +41,8 @@
 int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
                 const std::vector<std::string>& parameters);
 
-// The run with its lines on the console, every way it can end turned into
-// its exit code; the console finished.
-int RunOnConsole(Console& console, const std::vector<std::string>& parameters);
+// The run on the environment env with its lines on the console, every way
+// it can end turned into its exit code; the console finished. The run
+// reads no environment variable of its own.
+int RunOnConsole(Console& console, const RunEnvironment& env,
+                 const std::vector<std::string>& parameters);

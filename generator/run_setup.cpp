@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/mailer_setup.h"
 #include "common/text.h"
@@ -23,7 +22,7 @@ bool AnyNameSet(const BulletinNames& names) {
 
 void CheckSomethingToProduce(Console& console, const Settings& settings, RunContext& run) {
   bool anyName = false;
-  for (BulletinKind kind : EmptiedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
+  for (BulletinKind kind : CountedKinds) anyName = anyName || AnyNameSet(NamesOf(settings, kind));
   if (!anyName) FatalError(console, run, AllBulletinsOff);
   if (!settings.ASCII && !settings.ANSi && !settings.AVATAR) {
     FatalError(console, run, AllEmulationsOff);
@@ -33,7 +32,7 @@ void CheckSomethingToProduce(Console& console, const Settings& settings, RunCont
 }
 
 void ReadRemoteAccess(Console& console, RunContext& run) {
-  run.RaDir = UpperCase(GetEnv("RA"));
+  run.RaDir = UpperCase(run.Env.Ra);
   if (run.RaDir.empty()) FatalError(console, run, RaNotSet);
   if (!DirectoryExists(run.RaDir)) FatalError(console, run, RaDirMissing);
   run.RaDir = AddTrailingBackslash(run.RaDir);
@@ -55,7 +54,7 @@ void ReadRemoteAccess(Console& console, RunContext& run) {
 
 void ReadMailer(Console& console, Settings& settings, RunContext& run) {
   const bool frontDoor = settings.MailerIsFrontDoor;
-  run.MailerDir = DirectoryText(GetEnv(frontDoor ? "FD" : "IM"));
+  run.MailerDir = DirectoryText(frontDoor ? run.Env.Fd : run.Env.Im);
   if (run.MailerDir.empty()) FatalError(console, run, frontDoor ? FdNotSet : ImNotSet);
   if (!DirectoryExists(run.MailerDir)) FatalError(console, run, MailerDirMissing);
   const std::string setup = run.MailerDir + std::string(MailerSetupFileName(frontDoor));

@@ -20,9 +20,9 @@
 // (common/host/control_dir.h).
 std::string DirectoryText(const std::string& value);
 
-// The four bulletins whose files a run empties; the FaxOut files are
-// rewritten by their writer alone.
-constexpr std::array<BulletinKind, 4> EmptiedKinds = {
+// The four bulletins of which a run needs one name at least (stop 52); the
+// FaxOut names do not count. A run empties the files of all five.
+constexpr std::array<BulletinKind, 4> CountedKinds = {
     BulletinKind::Callers, BulletinKind::Inbound, BulletinKind::Outbound, BulletinKind::FaxIn};
 
 // True when one of the three names is set.

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/host/clock.h"
-#include "tests/bbs_tree.h"
-#include "tests/bulletin_spelling.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/bulletin_spelling.h"
 #include "tests/support/test_name.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 
@@ -238,8 +238,8 @@ TEST_F(CallersBulletin, TwoBulletinsInOneFileFollowOneAnother) {
   EXPECT_FALSE(fs::exists(Tree.TxtDir / "VESPERA.ANS"));
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Tree.TxtDir)) ++files;
-  // CALLERS.BBS and the emptied mail and FaxIn files (three each).
-  EXPECT_EQ(files, 1u + 9u);
+  // CALLERS.BBS and the emptied mail and fax files (three each).
+  EXPECT_EQ(files, 1u + 12u);
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "generator/fatal_error.h"
-#include "tests/fault_tree.h"
+#include "tests/support/fault_tree.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

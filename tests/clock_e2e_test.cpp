@@ -16,7 +16,7 @@
 #include "common/host/clock.h"
 #include "generator/mailer_records.h"
 #include "generator/program_run.h"
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/fax_fixture.h"
 #include "tests/support/in_directory.h"
 #include "tests/support/mailer_fixture.h"

@@ -42,15 +42,15 @@
 #include "common/host/clock.h"
 #include "generator/bbs_call_record.h"
 #include "generator/mailer_records.h"
-#include "tests/bbs_tree.h"
-#include "tests/bulletin_spelling.h"
-#include "tests/forked_child.h"
-#include "tests/raw_file_io.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/bulletin_spelling.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/raw_file_io.h"
 #include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/time_of_day.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

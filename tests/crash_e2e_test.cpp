@@ -34,13 +34,13 @@
 #include <vector>
 
 #include "generator/mailer_records.h"
-#include "tests/fault_tree.h"
-#include "tests/held_child.h"
-#include "tests/raw_file_io.h"
+#include "tests/support/fault_tree.h"
+#include "tests/support/held_child.h"
+#include "tests/support/raw_file_io.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/time_of_day.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault_tree.h"
+#include "tests/support/fault_tree.h"
 #include "tests/support/test_name.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include "common/host/clock.h"
 #include "generator/mailer_records.h"
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/long_path.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/temp_tree.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ namespace {
 // callers', and the emptied mail and fax bulletins.
 std::vector<std::string> RunsBulletins() {
   std::vector<std::string> names;
-  for (const char* base : {"FAXIN", "INBOUND", "OUTBOUND", "VESPERA"}) {
+  for (const char* base : {"FAXIN", "FAXOUT", "INBOUND", "OUTBOUND", "VESPERA"}) {
     for (const char* extension : {".ANS", ".ASC", ".AVT"}) names.push_back(std::string(base) + extension);
   }
   return names;

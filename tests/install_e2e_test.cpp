@@ -25,7 +25,7 @@
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "generator/usage_text.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "common/host/clock.h"
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/fax_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "common/host/clock.h"
 #include "generator/mailer_records.h"
-#include "tests/bbs_tree.h"
-#include "tests/bulletin_spelling.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/bulletin_spelling.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/time_of_day.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

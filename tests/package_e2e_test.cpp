@@ -17,7 +17,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

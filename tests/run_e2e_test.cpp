@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "common/host/clock.h"
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_name.h"
 #include "tests/support/time_of_day.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 
@@ -99,8 +99,10 @@ TEST_F(RunOrder, FaxBulletinsAreWrittenOnlyWithBgfax) {
   for (const char* name : {"FAXIN.ASC", "FAXIN.ANS", "FAXIN.AVT"}) {
     EXPECT_EQ(ReadFileBytes(Tree.TxtDir / name), "") << name;
   }
-  EXPECT_EQ(ReadFileBytes(Tree.TxtDir / "FAXOUT.ASC"), "old fax out");
-  EXPECT_FALSE(fs::exists(Tree.TxtDir / "FAXOUT.ANS"));
+  // The sent faxes of an earlier day are gone too.
+  for (const char* name : {"FAXOUT.ASC", "FAXOUT.ANS", "FAXOUT.AVT"}) {
+    EXPECT_EQ(ReadFileBytes(Tree.TxtDir / name), "") << name;
+  }
 
   const ChildResult with = Run("", {{"BGFAX", "c:\\bgfax"}});
   ExpectDone(with);

@@ -21,10 +21,10 @@
 #include "common/cp437.h"
 #include "common/host/terminal.h"
 #include "generator/banner.h"
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/test_name.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault_tree.h"
-#include "tests/held_child.h"
+#include "tests/support/fault_tree.h"
+#include "tests/support/held_child.h"
 #include "tests/support/test_name.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/temp_tree.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 #include "viewer/display_view.h"
 #include "viewer/page_test_support.h"
 

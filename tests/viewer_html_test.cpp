@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs_tree.h"
-#include "tests/vespera_child.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/vespera_child.h"
 #include "viewer/display_view.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/support/temp_tree.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "utility/editor_test_screen.h"
+#include "tests/support/editor_test_screen.h"
 
 namespace {
 

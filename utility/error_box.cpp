@@ -61,7 +61,3 @@ void RunTimeErrorReport(TextUi& ui, const RunError& failure) {
   PlaceCursor(screen, 1, 1);
 }
 
-int ReportUtilityFailure(TextUi& ui, std::exception_ptr failure) {
-  RunTimeErrorReport(ui, RunErrorOf(failure));
-  return RunErrorExitCode;
-}

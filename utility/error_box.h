@@ -17,7 +17,6 @@
 // screen is cleared; the program then gives the terminal back and ends with
 // RunErrorExitCode (255), never 0 (RunTimeErrorReport).
 
-#include <exception>
 
 #include "common/run_error.h"
 #include "common/text.h"
@@ -53,6 +52,3 @@ void RunTimeErrorReport(TextUi& ui, const RunError& failure);
 // raises its RunError, which then ends the run.
 void ShowRunTimeErrorBox(TextUi& ui, const RunError& failure);
 
-// For the catch (...) around the whole run: reports the failure that the
-// exception stands for (RunErrorOf) and gives the exit code, 255.
-int ReportUtilityFailure(TextUi& ui, std::exception_ptr failure);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/screen_cells.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -157,7 +157,9 @@ TEST(ErrorBox, AKeyboardThatEndsUnderTheBoxOfAFailedSaveEndsTheRun) {
   }
 }
 
-TEST(ErrorBox, AnyFailureEndsWith255) {
+// Whatever ended the run, the report names it in words, as the run makes
+// it (utility/program.h: RunUtility).
+TEST(ErrorBox, AnyFailureIsReportedInWords) {
   struct Case {
     std::exception_ptr Failure;
     std::string Description;
@@ -170,7 +172,7 @@ TEST(ErrorBox, AnyFailureEndsWith255) {
   };
   for (const Case& c : cases) {
     Box box({Typed(13)});
-    EXPECT_EQ(ReportUtilityFailure(box.Ui, c.Failure), 255);
+    RunTimeErrorReport(box.Ui, RunErrorOf(c.Failure));
     ASSERT_EQ(box.Seen.size(), 1u);
     const std::string line = "Error Description : " + c.Description;
     const int h = std::max(static_cast<int>(line.size()) / 2, 18);

@@ -13,7 +13,7 @@
 //
 // The keystrokes come from the keyboard's source: the terminal in the
 // program (utility/terminal_keys.h), a scripted sequence in tests
-// (utility/scripted_keys.h).
+// (tests/support/scripted_keys.h).
 
 #include <cstdint>
 #include <functional>

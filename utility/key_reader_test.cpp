@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/run_error.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 

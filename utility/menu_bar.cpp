@@ -46,11 +46,6 @@ void StoreMenu(MenuTable& table, int n, const Menu& menu) {
   if (slot != nullptr && *slot) **slot = menu;
 }
 
-void FreeMenu(MenuTable& table, int n) {
-  std::unique_ptr<Menu>* slot = SlotOf(table, n);
-  if (slot != nullptr) slot->reset();
-}
-
 void FreeAllMenus(MenuTable& table) {
   for (auto& slot : table.Slot) slot.reset();
 }

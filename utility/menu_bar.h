@@ -53,8 +53,7 @@ void NewMenu(MenuTable& table, int n);
 // Copies menu into the menu of slot n; an empty slot stays empty.
 void StoreMenu(MenuTable& table, int n, const Menu& menu);
 
-// Releases slot n, or every slot.
-void FreeMenu(MenuTable& table, int n);
+// Releases every slot.
 void FreeAllMenus(MenuTable& table);
 
 // The number of filled slots from slot 1 up to the first empty one.

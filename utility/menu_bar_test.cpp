@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/screen_cells.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -95,12 +95,8 @@ TEST(MenuTableTest, SlotsAreFilledStoredAndFreed) {
   for (const int n : {0, 11, -3}) {
     NewMenu(table, n);
     StoreMenu(table, n, menu);
-    FreeMenu(table, n);
   }
   EXPECT_EQ(MenuCount(table), 2);
-  FreeMenu(table, 1);
-  EXPECT_EQ(MenuCount(table), 0);
-  EXPECT_TRUE(table.Slot[1]);
   FreeAllMenus(table);
   for (const auto& slot : table.Slot) EXPECT_FALSE(slot);
 }

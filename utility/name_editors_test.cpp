@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/screen_text.h"
-#include "utility/editor_test_screen.h"
+#include "tests/support/editor_test_screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/screen_cells.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "utility/main_loop.h"
 #include "utility/menu_texts.h"
 #include "utility/program_info.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "utility/toggle_editors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/run_error.h"
 #include "tests/support/screen_cells.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 

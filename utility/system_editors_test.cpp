@@ -7,7 +7,7 @@
 
 #include "common/run_error.h"
 #include "common/screen_text.h"
-#include "utility/editor_test_screen.h"
+#include "tests/support/editor_test_screen.h"
 
 namespace {
 

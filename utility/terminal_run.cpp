@@ -1,10 +1,8 @@
 #include "utility/terminal_run.h"
 
-#include <array>
-#include <csignal>
-#include <cstdlib>
 #include <optional>
 
+#include "common/host/ending_actions.h"
 #include "common/host/terminal.h"
 #include "common/host/terminal_paint.h"
 #include "common/run_error.h"
@@ -12,11 +10,6 @@
 #include "utility/terminal_keys.h"
 
 namespace {
-
-// The signal handlers can reach nothing but their signal's number.
-void EndOnSignal(int signal) { std::_Exit(128 + signal); }
-
-constexpr std::array<int, 3> EndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
 std::string TerminalProblem(int inFd, int outFd) {
   const std::optional<TerminalSize> out = TerminalSizeOf(outFd);
@@ -31,12 +24,6 @@ std::string TerminalProblem(int inFd, int outFd) {
 }
 
 }  // namespace
-
-void EndProgramOnSignals() {
-  for (int signal : EndingSignals) {
-    if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
-  }
-}
 
 int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors) {
   std::string problem = TerminalProblem(inFd, outFd);

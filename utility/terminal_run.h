@@ -1,18 +1,14 @@
 #pragma once
 // vescfg on its terminal: the check that there is one fit for the full
 // screen, the keyboard in raw mode and the alternate screen for the run,
-// both given back on every way out, the end on SIGINT, SIGTERM and SIGHUP,
-// and the farewell or the report of a failure left on view afterwards.
+// both given back on every way out, the end on SIGINT, SIGTERM and SIGHUP
+// (common/host/ending_actions.h), and the farewell or the report of a
+// failure left on view afterwards.
 #include <ostream>
 
 // The exit code when there is no terminal fit for the full screen.
 constexpr int NoTerminalExitCode = 2;
 
-// From now on SIGINT, SIGTERM and SIGHUP end the program with exit code 128
-// + the signal's number, without saving. A signal the program was started
-// to ignore stays ignored. The terminal holders made afterwards give the
-// terminal back first.
-void EndProgramOnSignals();
 
 // The program on the terminal: keys from inFd, the screen on outFd. Without
 // a terminal of at least 80 x 24 on both, a message on errors and

@@ -205,28 +205,4 @@ TEST(RunUtilityOnTerminal, ASuspendAtAnyStepFindsTheTerminalHeldOrWhollyGivenBac
   EXPECT_GE(stops, 1) << "once the terminal is given back, a suspend stops the program";
 }
 
-TEST(EndProgramOnSignals, ASignalEndsTheProgramWith128AndItsNumber) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    EXPECT_EXIT(
-        {
-          EndProgramOnSignals();
-          std::raise(signal);
-          std::_Exit(0);
-        },
-        testing::ExitedWithCode(128 + signal), "")
-        << "signal " << signal;
-  }
-}
-
-TEST(EndProgramOnSignals, ASignalIgnoredFromTheStartStaysIgnored) {
-  EXPECT_EXIT(
-      {
-        std::signal(SIGHUP, SIG_IGN);
-        EndProgramOnSignals();
-        std::raise(SIGHUP);
-        std::_Exit(7);
-      },
-      testing::ExitedWithCode(7), "");
-}
-
 }  // namespace

@@ -116,21 +116,6 @@ bool MarkupAt(std::string_view text, std::size_t i) {
          IsUpperHexDigit(text[i + 2]) && IsUpperHexDigit(text[i + 3]);
 }
 
-int MarkupWidth(std::string_view text) {
-  text = text.substr(0, TextMax);
-  int width = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (MarkupAt(text, i)) {
-      i += 4;
-    } else {
-      ++width;
-      ++i;
-    }
-  }
-  return width;
-}
-
 void WriteMarkup(ScreenGrid& screen, int x, int y, std::string_view text) {
   text = text.substr(0, TextMax);
   int column = x;

@@ -55,10 +55,6 @@ std::uint8_t HexDigitValue(char ch);
 // upper-case hexadecimal digits.
 bool MarkupAt(std::string_view text, std::size_t i);
 
-// The number of screen columns the text takes: its characters without its
-// markups.
-int MarkupWidth(std::string_view text);
-
 // Writes the text (its first 255 characters) on row y from column x, one
 // screen cell per character, in colour 7 on 0 until the first markup sets
 // other colours. Every call starts again with 7 on 0.

@@ -4,11 +4,29 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "tests/support/screen_cells.h"
 #include "utility/screen_slots.h"
 
 namespace {
+
+// The number of screen columns the text takes: its characters without its
+// markups (its first 255 characters, as WriteMarkup takes them).
+int MarkupWidth(std::string_view text) {
+  text = text.substr(0, 255);
+  int width = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (MarkupAt(text, i)) {
+      i += 4;
+    } else {
+      ++width;
+      ++i;
+    }
+  }
+  return width;
+}
 
 ScreenGrid Dotted() {
   ScreenGrid screen;

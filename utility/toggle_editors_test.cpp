@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "utility/editor_test_screen.h"
+#include "tests/support/editor_test_screen.h"
 
 namespace {
 

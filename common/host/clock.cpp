@@ -30,8 +30,14 @@ std::int64_t OffsetAt(std::int64_t hostSeconds) {
 // The local time read as if it were UTC: the instant it stands for is this
 // less the offset in force then.
 std::int64_t AsIfUtc(const DateTime& local) {
-  return (std::int64_t{DateToJulianDay(local)} - 2440588) * 86400 + std::int64_t{local.Hour} * 3600 +
-         std::int64_t{local.Min} * 60 + local.Sec;
+  std::tm t{};
+  t.tm_year = static_cast<int>(local.Year) - 1900;
+  t.tm_mon = static_cast<int>(local.Month) - 1;
+  t.tm_mday = local.Day;
+  t.tm_hour = local.Hour;
+  t.tm_min = local.Min;
+  t.tm_sec = local.Sec;
+  return static_cast<std::int64_t>(timegm(&t));
 }
 
 }  // namespace

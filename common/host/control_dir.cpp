@@ -51,7 +51,9 @@ std::string DefaultControlDirectory() {
   return RunsFromBuildTree() ? ProgramFileDirectory() : ConfiguredControlDirectory();
 }
 
-std::string ControlDirectory() {
-  if (!GetEnv("VESPERA").empty()) return GetProgramDir();
+std::string ControlDirectory() { return ControlDirectoryFor(GetEnv("VESPERA")); }
+
+std::string ControlDirectoryFor(const std::string& vespera) {
+  if (!vespera.empty()) return ChosenProgramDir(vespera);
   return DefaultControlDirectory();
 }

@@ -23,6 +23,10 @@ std::string ControlFileIn(const std::string& directory);
 // The directory of VESPERA.CTL for this run.
 std::string ControlDirectory();
 
+// The same for a run whose VESPERA has the value `vespera` (empty: not
+// set), read by the caller.
+std::string ControlDirectoryFor(const std::string& vespera);
+
 // The directory of VESPERA.CTL when VESPERA is not set.
 std::string DefaultControlDirectory();
 

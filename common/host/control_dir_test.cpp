@@ -38,11 +38,20 @@ TEST(ControlDirectoryTest, VesperaWinsWhenNotEmptyAndIsNeverCut) {
     setenv("VESPERA", c.Value.c_str(), 1);
     EXPECT_EQ(ControlDirectory(), GetProgramDir()) << c.Value;
     EXPECT_EQ(ControlFileIn(ControlDirectory()), c.ControlFile) << c.Value;
+    EXPECT_EQ(ControlFileIn(ControlDirectoryFor(c.Value)), c.ControlFile) << c.Value;
     // Where the programs look without it does not change.
     EXPECT_EQ(DefaultControlDirectory(), BinaryDir() + "/") << c.Value;
   }
   setenv("VESPERA", "", 1);
   EXPECT_EQ(ControlFileIn(ControlDirectory()), BinaryDir() + "/VESPERA.CTL");
+  unsetenv("VESPERA");
+}
+
+// The value handed in is the one that counts, whatever the environment has.
+TEST(ControlDirectoryTest, ForAValueGivenTheEnvironmentIsNotRead) {
+  setenv("VESPERA", "/srv/elsewhere", 1);
+  EXPECT_EQ(ControlDirectoryFor("/srv/bbs"), "/SRV/BBS\\");
+  EXPECT_EQ(ControlDirectoryFor(""), BinaryDir() + "/");
   unsetenv("VESPERA");
 }
 

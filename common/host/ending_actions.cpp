@@ -116,6 +116,10 @@ void Forget(int armed) {
   OrderLength = kept;
 }
 
+// The handlers that end the program can reach nothing but their signal's
+// number.
+void EndOnSignal(int signal) { std::_Exit(128 + signal); }
+
 }  // namespace
 
 int ArmEndingAction(EndingAction action) {
@@ -175,3 +179,9 @@ EndingSignalsHeld::EndingSignalsHeld() {
 }
 
 EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &Before, nullptr); }
+
+void EndProgramOnSignals() {
+  for (int signal : RestoreSignals) {
+    if (std::signal(signal, EndOnSignal) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What must still be done when the program ends without the end of the
-// holder that needs it: through exit(), or on SIGINT, SIGTERM or SIGHUP.
+// holder that needs it: through exit(), or on SIGINT, SIGTERM or SIGHUP;
+// and the end of a program on those signals.
 // The screen holder (common/host/terminal.h) and the keyboard holder
 // (common/host/keys.h) each arm an action that gives the terminal back
 // while they live; the temporary files (common/host/temporary_file.h) one
@@ -23,6 +24,13 @@ using EndingAction = void (*)();
 // Answers the number to disarm the action with; -1 when no more actions
 // can be armed (nothing is armed then).
 int ArmEndingAction(EndingAction action);
+
+// From now on SIGINT, SIGTERM and SIGHUP end the program with exit code 128
+// + the signal's number, without anything else of the program run. A
+// signal the program was started to ignore stays ignored. Made before the
+// ending actions are armed, it is the course those signals take once the
+// actions have run.
+void EndProgramOnSignals();
 
 // The action armed as `armed` no longer runs; the signals have the actions
 // back that they had when it was armed (unless a signal has already put them

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -146,6 +147,30 @@ TEST(EndingActionsTest, DisarmingOutOfOrderKeepsTheLaterActionsInPlace) {
   ASSERT_TRUE(WIFEXITED(end.Status));
   EXPECT_EQ(WEXITSTATUS(end.Status), 4);
   EXPECT_EQ(end.Marks, "bp");
+}
+
+TEST(EndProgramOnSignals, ASignalEndsTheProgramWith128AndItsNumber) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(
+        {
+          EndProgramOnSignals();
+          std::raise(signal);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(128 + signal), "")
+        << "signal " << signal;
+  }
+}
+
+TEST(EndProgramOnSignals, ASignalIgnoredFromTheStartStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        EndProgramOnSignals();
+        std::raise(SIGHUP);
+        std::_Exit(7);
+      },
+      testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

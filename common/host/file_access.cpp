@@ -20,14 +20,6 @@ std::optional<struct stat> StatOf(const std::string& dosPath) {
   return info;
 }
 
-// The whole new content goes beside the file and then takes its place.
-void ReplaceWith(const std::string& dosPath, StagedStart start, std::string_view bytes,
-                 SourcePlace where) {
-  StagedFile staged = StageFile(dosPath, start, where);
-  StageBytes(staged, bytes, where);
-  CommitStagedFile(staged, where);
-}
-
 }  // namespace
 
 // A path ending in a separator names a directory.
@@ -60,10 +52,3 @@ std::optional<std::string> ReadWholeFile(const std::string& dosPath) {
   return ReadRemaining(file);
 }
 
-void AppendToFile(const std::string& dosPath, std::string_view bytes, SourcePlace where) {
-  ReplaceWith(dosPath, StagedStart::OldContent, bytes, where);
-}
-
-void RewriteFile(const std::string& dosPath, std::string_view bytes, SourcePlace where) {
-  ReplaceWith(dosPath, StagedStart::Empty, bytes, where);
-}

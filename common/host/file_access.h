@@ -35,15 +35,3 @@ std::optional<std::int64_t> FileLastWriteTime(const std::string& dosPath);
 // cannot be opened. A failure while reading raises RunError.
 std::optional<std::string> ReadWholeFile(const std::string& dosPath);
 
-// Our own text files (the bulletins): the whole content is built in memory
-// and handed over in one call. The file changes at once: the new content is
-// written beside it and renamed into its place (common/host/staged_file.h),
-// so a BBS node reading it meanwhile sees the old or the new content whole.
-// Both raise RunError on any failure and then leave the file as it was.
-//
-// Appends bytes at the end of the file, creating it when missing.
-void AppendToFile(const std::string& dosPath, std::string_view bytes,
-                  SourcePlace where = SourcePlace::Current());
-// Creates the file or empties it, then writes bytes.
-void RewriteFile(const std::string& dosPath, std::string_view bytes,
-                 SourcePlace where = SourcePlace::Current());

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iterator>
 #include <string>
 
 #include "tests/support/drive_mapping.h"
@@ -14,15 +13,10 @@
 #include "tests/support/in_directory.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
-#include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::ptrdiff_t EntriesIn(const fs::path& dir) {
-  return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
-}
 
 class FileAccessTest : public ::testing::Test {
  protected:
@@ -112,56 +106,6 @@ TEST_F(FileAccessTest, WholeFileReadKeepsEveryByte) {
   EXPECT_EQ(ReadWholeFile("Q:\\FAXIN.LOG"), std::nullopt);
 }
 
-TEST_F(FileAccessTest, RewriteCreatesUnderTheGivenNameOrReusesTheExistingFile) {
-  fs::create_directories(Root / "Ra" / "Txt");
-  RewriteFile("C:\\RA\\TXT\\VESPERA.ANS", "first\r\n");
-  EXPECT_EQ(ReadFileBytes(Root / "Ra" / "Txt" / "VESPERA.ANS"), "first\r\n");
-
-  WriteFileBytes(Root / "Ra" / "Txt" / "vespera.asc", "a much longer old content\r\n");
-  RewriteFile("C:\\RA\\TXT\\VESPERA.ASC", "new\r\n");
-  EXPECT_EQ(ReadFileBytes(Root / "Ra" / "Txt" / "vespera.asc"), "new\r\n");
-  RewriteFile("C:\\RA\\TXT\\VESPERA.ASC", "");
-  EXPECT_EQ(ReadFileBytes(Root / "Ra" / "Txt" / "vespera.asc"), "");
-  EXPECT_EQ(EntriesIn(Root / "Ra" / "Txt"), 2);
-}
-
-TEST_F(FileAccessTest, AppendCreatesWhenMissingAndAddsAtTheEnd) {
-  AppendToFile("C:\\INBOUND.ASC", "one\r\n");
-  AppendToFile("C:\\inbound.asc", "two\r\n");
-  EXPECT_EQ(ReadFileBytes(Root / "INBOUND.ASC"), "one\r\ntwo\r\n");
-  WriteFileBytes(Root / "outbound.asc", "old\r\n");
-  AppendToFile("C:\\OUTBOUND.ASC", "more\r\n");
-  EXPECT_EQ(ReadFileBytes(Root / "outbound.asc"), "old\r\nmore\r\n");
-  EXPECT_EQ(EntriesIn(Root), 2);
-}
-
-TEST_F(FileAccessTest, WriterFailuresRaiseTheirErrorNumbers) {
-  fs::create_directories(Root / "Dir");
-  const struct {
-    const char* Path;
-    int Error;
-  } cases[] = {
-      {"C:\\MISSING\\CALLERS.ASC", 3},  // a missing bulletin directory
-      {"Q:\\CALLERS.ASC", 3},
-      {"C:\\DIR", 5},
-      {"C:\\DIR\\", 5},
-      {"C:\\NEWDIR\\", 2},  // never a file named like the directory
-      {"/dev/full", 5},  // a device is never written
-      {"", 2},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RaisedBy([&] { RewriteFile(c.Path, "text"); }), c.Error) << c.Path;
-    EXPECT_EQ(RaisedBy([&] { AppendToFile(c.Path, "text"); }), c.Error) << c.Path;
-  }
-  const int line = __LINE__ + 2;
-  try {
-    RewriteFile("C:\\MISSING\\CALLERS.ASC", "x");
-    FAIL() << "nothing raised";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.Location.Offset, line);  // where the writer was called
-  }
-}
-
 TEST_F(FileAccessTest, LongHostPathsWork) {
   fs::path dir = Root;
   std::string dos = "C:";
@@ -174,25 +118,10 @@ TEST_F(FileAccessTest, LongHostPathsWork) {
   ASSERT_GT(dos.size(), 255u);
   EXPECT_TRUE(DirectoryExists(dos));
   EXPECT_TRUE(DirectoryExists(dos + "\\"));
-  RewriteFile(dos + "\\CALLERS.AVT", "avatar");
+  WriteFileBytes(dir / "CALLERS.AVT", "avatar");
   EXPECT_TRUE(FileExists(dos + "\\callers.avt"));
   EXPECT_EQ(FileSizeOf(dos + "\\CALLERS.AVT"), 6);
-  EXPECT_EQ(ReadFileBytes(dir / "CALLERS.AVT"), "avatar");
-}
-
-TEST_F(FileAccessTest, AnUnprivilegedWriterIsDeniedAccess) {
-  fs::create_directories(Root / "Locked");
-  WriteFileBytes(Root / "Locked" / "Callers.asc", "kept");
-  fs::permissions(Root / "Locked" / "Callers.asc", fs::perms(0644));
-  EXPECT_EXIT(
-      {
-        BecomeNobody();
-        const int rewrite = RaisedBy([] { RewriteFile("C:\\LOCKED\\CALLERS.ASC", "x"); });
-        const int create = RaisedBy([] { AppendToFile("C:\\LOCKED\\NEW.ASC", "x"); });
-        _exit(rewrite == 5 && create == 5 ? 5 : 98);
-      },
-      ::testing::ExitedWithCode(5), "");
-  EXPECT_EQ(ReadFileBytes(Root / "Locked" / "Callers.asc"), "kept");
+  EXPECT_EQ(ReadWholeFile(dos + "\\CALLERS.AVT"), "avatar");
 }
 
 }  // namespace

@@ -50,12 +50,6 @@ FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPat
                             resolved.HostPath);
 }
 
-off_t Position(FileHandle& file, SourcePlace where) {
-  const off_t position = lseek(file.Fd(), 0, SEEK_CUR);
-  if (position < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
-  return position;
-}
-
 }  // namespace
 
 std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
@@ -164,10 +158,6 @@ void FileHandle::Close(SourcePlace where) {
 
 int FileHandle::Release() { return std::exchange(Descriptor, -1); }
 
-FileHandle OpenFile(const std::string& dosPath) {
-  return OpenExisting(dosPath, AccessOf(CurrentOpenMode()));
-}
-
 FileHandle OpenFile(const std::string& dosPath, ShareMode mode) {
   return OpenExisting(dosPath, AccessOf(OpenModeByte(mode, DosVersion())));
 }
@@ -236,12 +226,6 @@ void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
   ReadRecord(file, record, where);
 }
 
-void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
-                   std::span<const std::uint8_t> record, SourcePlace where) {
-  SeekRecord(file, recordNumber, record.size(), where);
-  WriteRecord(file, record, where);
-}
-
 void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
                         std::span<const std::uint8_t> record, SourcePlace where) {
   RequireOpen(file, where);
@@ -281,13 +265,6 @@ std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> r
   RaiseHostError(error, HostIo::Write, file.HostPath(), where);
 }
 
-void TruncateFile(FileHandle& file, std::int64_t size, SourcePlace where) {
-  RequireOpen(file, where);
-  if (ftruncate(file.Fd(), static_cast<off_t>(size)) != 0) {
-    RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
-  }
-}
-
 void SyncFile(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
   if (fsync(file.Fd()) != 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
@@ -314,11 +291,6 @@ bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, SourcePlace
     const struct timespec pause {0, std::chrono::nanoseconds(Pause).count()};
     nanosleep(&pause, nullptr);
   }
-}
-
-bool AtEndOfFile(FileHandle& file, SourcePlace where) {
-  RequireOpen(file, where);
-  return Position(file, where) >= FileSize(file, where);
 }
 
 std::string ReadRemaining(FileHandle& file, SourcePlace where) {

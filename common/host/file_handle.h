@@ -57,10 +57,8 @@ class FileHandle {
   std::string Text;
 };
 
-// Opens an existing file with the access of the open-mode byte now in force
-// (SetShareMode); never creates or truncates it.
-FileHandle OpenFile(const std::string& dosPath);
-// The same with an explicit share mode; the process-wide mode is not touched.
+// Opens an existing file with the access of the share mode
+// (common/host/share_mode.h); never creates or truncates it.
 FileHandle OpenFile(const std::string& dosPath, ShareMode mode);
 // Creates a new file and opens it read-write. A file that exists already
 // (under whatever letter case, or anything else of that name) is never
@@ -91,13 +89,10 @@ std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
 // Writes one whole record at the current position.
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
                  SourcePlace where = SourcePlace::Current());
-// Seek and read / seek and write in one call.
+// Seek and read in one call.
 void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
                   std::span<std::uint8_t> record,
                   SourcePlace where = SourcePlace::Current());
-void WriteRecordAt(FileHandle& file, std::int32_t recordNumber,
-                   std::span<const std::uint8_t> record,
-                   SourcePlace where = SourcePlace::Current());
 // Writes the record at byte offset `offset` whole: when the write stops
 // short (a full disk), the file is cut back to `offset` before the failure
 // is raised, so that no part of the record stays behind.
@@ -110,9 +105,6 @@ void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
 // WriteWholeRecordAt. Answers the offset it was written at.
 std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> record,
                                SourcePlace where = SourcePlace::Current());
-// Cuts the file to `size` bytes.
-void TruncateFile(FileHandle& file, std::int64_t size,
-                  SourcePlace where = SourcePlace::Current());
 // Puts what was written on the disk.
 void SyncFile(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // Takes an exclusive record lock (fcntl) on the whole file, the kind of lock
@@ -121,9 +113,6 @@ void SyncFile(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // False when the file stays locked; the lock goes with the file's close.
 bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait,
                    SourcePlace where = SourcePlace::Current());
-// True when the position is at (or past) the end of the file.
-bool AtEndOfFile(FileHandle& file,
-                 SourcePlace where = SourcePlace::Current());
 // Reads everything from the current position to the end.
 std::string ReadRemaining(FileHandle& file,
                           SourcePlace where = SourcePlace::Current());

@@ -23,9 +23,6 @@ namespace {
 
 class FileHandleTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetShareMode(Compatible); }
-  void TearDown() override { SetShareMode(Compatible); }
-
   TempTree Temp{"vespera-file-handle"};
   fs::path Root = Temp.Root;
   DriveMapping DriveC{'C', Root};
@@ -42,26 +39,17 @@ TEST_F(FileHandleTest, ShareModeOpensGrantExactlyTheirAccess) {
       {WriteDenyAll, false, true},  {Compatible, true, true},
   };
   for (const auto& c : cases) {
-    for (const bool throughProcessMode : {false, true}) {
-      WriteFileBytes(Root / "mailer.his", "ABCDEFGH");
-      FileHandle file;
-      if (throughProcessMode) {
-        SetShareMode(c.Mode);
-        file = OpenFile("C:\\MAILER.HIS");
-        SetShareMode(Compatible);
-      } else {
-        file = OpenFile("C:\\MAILER.HIS", c.Mode);
-      }
-      ASSERT_TRUE(file.IsOpen()) << c.Mode;
-      EXPECT_EQ(file.OpenError(), 0);
-      std::array<std::uint8_t, 4> bytes{};
-      EXPECT_EQ(RaisedBy([&] { ReadRecordAt(file, 0, bytes); }), c.Reads ? 0 : 6) << c.Mode;
-      const std::array<std::uint8_t, 2> put{'x', 'y'};
-      EXPECT_EQ(RaisedBy([&] { WriteRecordAt(file, 1, put); }), c.Writes ? 0 : 6) << c.Mode;
-      file.Close();
-      // Never truncated by the open; written in place.
-      EXPECT_EQ(ReadFileBytes(Root / "mailer.his"), c.Writes ? "ABxyEFGH" : "ABCDEFGH") << c.Mode;
-    }
+    WriteFileBytes(Root / "mailer.his", "ABCDEFGH");
+    FileHandle file = OpenFile("C:\\MAILER.HIS", c.Mode);
+    ASSERT_TRUE(file.IsOpen()) << c.Mode;
+    EXPECT_EQ(file.OpenError(), 0);
+    std::array<std::uint8_t, 4> bytes{};
+    EXPECT_EQ(RaisedBy([&] { ReadRecordAt(file, 0, bytes); }), c.Reads ? 0 : 6) << c.Mode;
+    const std::array<std::uint8_t, 2> put{'x', 'y'};
+    EXPECT_EQ(RaisedBy([&] { WriteWholeRecordAt(file, 2, put); }), c.Writes ? 0 : 6) << c.Mode;
+    file.Close();
+    // Never truncated by the open; written in place.
+    EXPECT_EQ(ReadFileBytes(Root / "mailer.his"), c.Writes ? "ABxyEFGH" : "ABCDEFGH") << c.Mode;
   }
 }
 
@@ -132,11 +120,9 @@ TEST_F(FileHandleTest, RecordsBySequenceAndByNumber) {
   EXPECT_EQ(record, (std::array<std::uint8_t, 5>{1, 1, 1, 1, 1}));
   ReadRecord(file, record);  // continues with the next one
   EXPECT_EQ(record[0], 2);
-  EXPECT_TRUE(AtEndOfFile(file));
   const std::array<std::uint8_t, 5> replaced{9, 9, 9, 9, 9};
-  WriteRecordAt(file, 0, replaced);
+  WriteWholeRecordAt(file, 0, replaced);
   SeekRecord(file, 0, 5);
-  EXPECT_FALSE(AtEndOfFile(file));
   EXPECT_EQ(ReadRemaining(file), std::string("\x09\x09\x09\x09\x09\x01\x01\x01\x01\x01"
                                              "\x02\x02\x02\x02\x02"));
 }
@@ -235,14 +221,14 @@ TEST_F(FileHandleTest, AppendedRecordsFollowWhateverWasAppendedMeanwhile) {
   {
     FileHandle mailer = OpenFile("C:\\INB1.HIS", WriteDenyNone);
     const std::array<std::uint8_t, 5> theirs{'m', 'm', 'm', 'm', 'm'};
-    WriteRecordAt(mailer, 2, theirs);
+    WriteWholeRecordAt(mailer, 10, theirs);
   }
   const std::array<std::uint8_t, 5> ours{'o', 'o', 'o', 'o', 'o'};
   EXPECT_EQ(AppendWholeRecord(file, ours), 15);
   EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), "0123456789mmmmmooooo");
   // Writes that follow are made where they are asked for again.
   const std::array<std::uint8_t, 2> head{'A', 'B'};
-  WriteRecordAt(file, 0, head);
+  WriteWholeRecordAt(file, 0, head);
   EXPECT_EQ(ReadFileBytes(Root / "inb1.his"), "AB23456789mmmmmooooo");
   {
     const FileSizeLimit full(22);

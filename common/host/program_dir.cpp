@@ -60,4 +60,6 @@ ProgramLocation LocateProgram() {
   return location;
 }
 
+std::string ChosenProgramDir(const std::string& vespera) { return DirectoryForm(vespera); }
+
 std::string GetProgramDir() { return LocateProgram().ProgramDir; }

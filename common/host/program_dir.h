@@ -20,5 +20,9 @@ ProgramLocation SplitProgramPath(const std::string& programPath);
 // instead, upper-cased and ending in a separator.
 ProgramLocation LocateProgram();
 
+// The directory that VESPERA's value names, as ProgramDir has it: upper
+// case, ending in a separator.
+std::string ChosenProgramDir(const std::string& vespera);
+
 // LocateProgram().ProgramDir.
 std::string GetProgramDir();

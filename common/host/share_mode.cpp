@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "common/host/environment.h"
 
 namespace {
 
@@ -11,9 +10,6 @@ namespace {
 constexpr std::array<std::uint8_t, 5> SharingBytes{0x20, 0x11, 0x02, 0x40, 0x41};
 constexpr std::array<std::uint8_t, 5> AccessBytes{0, 1, 2, 0, 1};
 
-// The one process-wide setting: the open-mode byte of the next open.
-std::uint8_t OpenMode = SharingBytes[Compatible];
-
 }  // namespace
 
 std::uint8_t OpenModeByte(int mode, int dosVersion) {
@@ -21,13 +17,6 @@ std::uint8_t OpenModeByte(int mode, int dosVersion) {
   const auto index = static_cast<std::size_t>(mode);
   return dosVersion >= 300 ? SharingBytes[index] : AccessBytes[index];
 }
-
-void SetShareMode(int mode) {
-  if (mode < 0 || mode > 4) return;
-  OpenMode = OpenModeByte(mode, DosVersion());
-}
-
-std::uint8_t CurrentOpenMode() { return OpenMode; }
 
 FileAccess AccessOf(std::uint8_t openModeByte) {
   switch (openModeByte & 0x07) {

@@ -1,8 +1,8 @@
 #pragma once
-// The share mode in which the next open of an existing record file is made.
-// Files that the BBS nodes, the mailer or the fax program may hold open are
-// opened with SetShareMode(mode) right before the open and
-// SetShareMode(Compatible) right after it.
+// The share mode in which an existing record file is opened. Files that the
+// BBS nodes, the mailer or the fax program may hold open are opened with the
+// mode their use needs, given with the open (common/host/file_handle.h:
+// OpenFile); no mode stays in force from one open to the next.
 //
 // On this host a share mode is realised by the access it grants and nothing
 // else: nothing is ever locked, so readers never block the other programs.
@@ -25,14 +25,6 @@ enum ShareMode : std::uint8_t {
 // 1 write, 2 read/write), bits 4-6 the sharing. Before DOS 3.00 (dosVersion
 // below 300) only the access part. Values outside 0..4 give Compatible's.
 std::uint8_t OpenModeByte(int mode, int dosVersion);
-
-// Sets the open-mode byte used by every following open of an existing file,
-// chosen by DosVersion(); a value outside 0..4 changes nothing. At program
-// start the mode is Compatible.
-void SetShareMode(int mode);
-
-// The open-mode byte now in force.
-std::uint8_t CurrentOpenMode();
 
 // The access part (bits 0-2) of an open-mode byte.
 enum class FileAccess { Read, Write, ReadWrite };

@@ -20,19 +20,6 @@ TEST(OpenModeByteTest, SharingBytesFromDosThreeOnAccessOnlyBefore) {
   }
 }
 
-TEST(SetShareModeTest, SetsTheModeAndIgnoresValuesOutOfRange) {
-  SetShareMode(ReadDenyNone);
-  EXPECT_EQ(CurrentOpenMode(), 0x40);
-  SetShareMode(7);
-  EXPECT_EQ(CurrentOpenMode(), 0x40);
-  SetShareMode(-1);
-  EXPECT_EQ(CurrentOpenMode(), 0x40);
-  SetShareMode(WriteDenyAll);
-  EXPECT_EQ(CurrentOpenMode(), 0x11);
-  SetShareMode(Compatible);
-  EXPECT_EQ(CurrentOpenMode(), 2);
-}
-
 TEST(AccessOfTest, AccessBitsOfEveryModeByte) {
   const struct {
     int Mode;

@@ -11,7 +11,7 @@
 #include "generator/ra_files.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/temp_tree.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 struct BbsTree {
   std::filesystem::path Root;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 // The pipe that held children wait on: each takes one byte from it before
 // it runs. A child that finds the pipe closed without a byte ends with

@@ -10,7 +10,7 @@
 #include "common/screen_grid.h"
 #include "tests/support/screen_cells.h"
 #include "utility/key_reader.h"
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 #include "utility/text_ui.h"
 
 inline const KeyStroke Enter = Typed(KeyEnter);

@@ -19,13 +19,13 @@
 
 #include "common/host/clock.h"
 #include "generator/mailer_records.h"
-#include "tests/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 #include "tests/support/fax_fixture.h"
 #include "tests/support/mailer_fixture.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/time_of_day.h"
-#include "tests/vespera_child.h"
+#include "tests/support/vespera_child.h"
 
 // The five bulletins by the base of their default file names.
 inline const std::vector<std::string> BulletinBases = {"VESPERA", "INBOUND", "OUTBOUND", "FAXIN",

@@ -1,4 +1,4 @@
-#include "utility/scripted_keys.h"
+#include "tests/support/scripted_keys.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,0 +1,14 @@
+#include "generator/run_environment.h"
+
+#include "common/host/environment.h"
+
+RunEnvironment ReadRunEnvironment() {
+  RunEnvironment env;
+  env.Vespera = GetEnv("VESPERA");
+  env.Ra = GetEnv("RA");
+  env.Fd = GetEnv("FD");
+  env.Im = GetEnv("IM");
+  env.Bgfax = GetEnv("BGFAX");
+  env.Task = GetEnv("TASK");
+  return env;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The environment variables a run of the generator goes by, read once when
+// the run starts and kept in its RunContext: every step takes them from
+// there, so that one run sees one environment throughout, and a run can be
+// made in this process on an environment of the caller's choosing.
+//
+// The drive mappings (VESPERA_DRIVE_X) are no part of it: they belong to
+// the host's path resolution (common/host/dos_path.h).
+#include <string>
+
+// Each value as the environment has it; empty when the variable is not set.
+struct RunEnvironment {
+  std::string Vespera;  // directory of VESPERA.CTL (common/host/control_dir.h)
+  std::string Ra;       // RemoteAccess directory, holds CONFIG.RA
+  std::string Fd;       // FrontDoor directory, holds SETUP.FD
+  std::string Im;       // InterMail directory, holds FD.SYS
+  std::string Bgfax;    // BGFAX directory, holds the fax logs
+  std::string Task;     // node number of the fax import on several nodes
+};
+
+// The variables as the process environment has them now.
+RunEnvironment ReadRunEnvironment();
