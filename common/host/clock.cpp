@@ -27,9 +27,8 @@ std::int64_t OffsetAt(std::int64_t hostSeconds) {
   return static_cast<std::int64_t>(local.tm_gmtoff);
 }
 
-// The local time read as if it were UTC: the instant it stands for is this
-// less the offset in force then.
-std::int64_t AsIfUtc(const DateTime& local) {
+// The date and time as the C library's broken-down time.
+std::tm ToTm(const DateTime& local) {
   std::tm t{};
   t.tm_year = static_cast<int>(local.Year) - 1900;
   t.tm_mon = static_cast<int>(local.Month) - 1;
@@ -37,6 +36,13 @@ std::int64_t AsIfUtc(const DateTime& local) {
   t.tm_hour = local.Hour;
   t.tm_min = local.Min;
   t.tm_sec = local.Sec;
+  return t;
+}
+
+// The local time read as if it were UTC: the instant it stands for is this
+// less the offset in force then.
+std::int64_t AsIfUtc(const DateTime& local) {
+  std::tm t = ToTm(local);
   return static_cast<std::int64_t>(timegm(&t));
 }
 
@@ -72,13 +78,7 @@ DateTime LocalDateTimeOf(std::int64_t hostSeconds) {
 }
 
 std::int64_t HostTimeOf(const DateTime& local) {
-  std::tm t{};
-  t.tm_year = static_cast<int>(local.Year) - 1900;
-  t.tm_mon = static_cast<int>(local.Month) - 1;
-  t.tm_mday = local.Day;
-  t.tm_hour = local.Hour;
-  t.tm_min = local.Min;
-  t.tm_sec = local.Sec;
+  std::tm t = ToTm(local);
   t.tm_isdst = -1;
   return static_cast<std::int64_t>(std::mktime(&t));
 }
