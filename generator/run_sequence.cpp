@@ -20,7 +20,6 @@
 #include "common/version_line.h"
 #include "generator/banner.h"
 #include "generator/callers_bulletin.h"
-#include "generator/emulation_output.h"
 #include "generator/fatal_error.h"
 #include "generator/fax_bulletins.h"
 #include "generator/fax_log.h"
@@ -59,7 +58,7 @@ void PrepareFiles(const Settings& settings, const RunContext& run, BulletinSet& 
   }
 }
 
-void WriteCallers(Console& console, const Settings& settings, RunContext& run, OutputState& output,
+void WriteCallers(Console& console, const Settings& settings, RunContext& run,
                   BulletinSet& bulletins) {
   // The local speed is known before anything looks at a local call: the
   // import marks a local caller with the speed the bulletin shows.
@@ -72,13 +71,12 @@ void WriteCallers(Console& console, const Settings& settings, RunContext& run, O
     FatalError(console, run, LastCallBbsShareFailed);
   }
   WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
-  if (WriteCallersAndScan(pass, settings, run, output, bulletins) ==
-      CallersOutcome::LastCallsFail) {
+  if (WriteCallersAndScan(pass, settings, run, bulletins) == CallersOutcome::LastCallsFail) {
     FatalError(console, run, LastCallBbsShareFailed);
   }
 }
 
-void WriteFaxes(Console& console, const Settings& settings, RunContext& run, OutputState& output,
+void WriteFaxes(Console& console, const Settings& settings, RunContext& run,
                 BulletinSet& bulletins) {
   run.LastFaxCount = 0;
   run.LastFax = FaxEntry{};
@@ -86,12 +84,12 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run, Out
   if (settings.Fax_To_Mailer_Import) ScanInboundFaxes(settings, run);
   WriteColouredLine(console, 7, "Processing BGFAX Inbound call log");
   for (Emulation e : AllEmulations) {
-    WriteFaxBulletin(settings, run, output, bulletins, NamesOf(settings, BulletinKind::FaxIn), e,
+    WriteFaxBulletin(settings, run, bulletins, NamesOf(settings, BulletinKind::FaxIn), e,
                      FaxDirection::Received);
   }
   WriteColouredLine(console, 7, "Processing BGFAX Outbound call log");
   for (Emulation e : AllEmulations) {
-    WriteFaxBulletin(settings, run, output, bulletins, NamesOf(settings, BulletinKind::FaxOut), e,
+    WriteFaxBulletin(settings, run, bulletins, NamesOf(settings, BulletinKind::FaxOut), e,
                      FaxDirection::Sent);
   }
 }
@@ -100,7 +98,7 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run, Out
 // section per history file. Nodes that share their files (the mailer
 // versions with one set of files for all lines) add it once.
 void WriteMailHistories(Console& console, const Settings& settings, RunContext& run,
-                        OutputState& output, BulletinSet& bulletins) {
+                        BulletinSet& bulletins) {
   WriteColoured(console, 7, "Processing ");
   WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
   WriteColouredLine(console, 7, "History");
@@ -110,7 +108,7 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
   MailReadings readings;
   StartMailReadings(readings, settings);
   const auto stopAfterThoseBefore = [&](ErrorCode stop) {
-    ReadMailHistories(readings, settings, output);
+    ReadMailHistories(readings, settings);
     FatalError(console, run, stop);
   };
   std::set<std::string> done;
@@ -131,13 +129,13 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
                      {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
     for (const auto& history : histories) {
       if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
-      if (AddMailHistory(readings, settings, run, output, bulletins, history.Path,
-                         history.Direction) == MailOutcome::HistoryFail) {
+      if (AddMailHistory(readings, settings, run, bulletins, history.Path, history.Direction) ==
+          MailOutcome::HistoryFail) {
         stopAfterThoseBefore(MailHistoryStop(history.Direction));
       }
     }
   }
-  ReadMailHistories(readings, settings, output);
+  ReadMailHistories(readings, settings);
 }
 
 // One import into the last-call file of ImportNode, created when missing.
@@ -198,20 +196,19 @@ void StartStaleRemoval(StaleRemoval& stale) {
 // From the emptying of the bulletins to the last bulletin writer, every one staged
 // in bulletins. A planned stop on the way puts them in place as they stand
 // before it ends the run; a run-time failure leaves them all unplaced.
-void WriteBulletins(Console& console, Settings& settings, RunContext& run, OutputState& output,
-                    BulletinSet& bulletins) {
+void WriteBulletins(Console& console, Settings& settings, RunContext& run, BulletinSet& bulletins) {
   StaleRemoval stale{run.TextFilesPath};
   try {
     PrepareFiles(settings, run, bulletins);
-    WriteCallers(console, settings, run, output, bulletins);
-    WriteFaxes(console, settings, run, output, bulletins);
+    WriteCallers(console, settings, run, bulletins);
+    WriteFaxes(console, settings, run, bulletins);
     // Begun once the callers bulletin is written: a long listing of the
     // directory beside that slows both; beside the reading of the
     // histories it costs the run nothing.
     StartStaleRemoval(stale);
     if (settings.MailerSoftware != MailerNone) {
       ReadMailer(console, settings, run);
-      WriteMailHistories(console, settings, run, output, bulletins);
+      WriteMailHistories(console, settings, run, bulletins);
     }
   } catch (const PlannedStop&) {
     // Failing to place them makes the end a run-time failure instead.
@@ -234,7 +231,7 @@ void WriteUsageLines(Console& console) {
 }
 
 // The whole run up to "All Done"; ends early by throwing.
-int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
+int RunSequence(Console& console, Settings& settings, RunContext& run,
                 const std::vector<std::string>& parameters) {
   run.HomeDir = HomeDirectory();
   run.FaxLogDir = DirectoryText(GetEnv("BGFAX"));
@@ -259,7 +256,7 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   }
   {
     BulletinSet bulletins;
-    WriteBulletins(console, settings, run, output, bulletins);
+    WriteBulletins(console, settings, run, bulletins);
   }
   if (settings.MailerSoftware != MailerNone) ImportCalls(console, settings, run);
 
@@ -272,10 +269,9 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
 int RunOnConsole(Console& console, const std::vector<std::string>& parameters) {
   Settings settings;
   RunContext run;
-  OutputState output;
   int code = 0;
   try {
-    code = RunSequence(console, settings, run, output, parameters);
+    code = RunSequence(console, settings, run, parameters);
   } catch (...) {
     try {
       code = ExitCodeOfFailure(console, std::current_exception());
