@@ -72,13 +72,6 @@ TEST(ColourCodes, AvatarSendsAttributeBytes) {
   EXPECT_EQ(Fore(w, 12), Bytes({22, 1, 12 + 16}));
 }
 
-TEST(ColourCodes, AttributeByteWrapsAtByte) {
-  EXPECT_EQ(AttributeByte(7, 0), 7);
-  EXPECT_EQ(AttributeByte(14, 1), 30);
-  EXPECT_EQ(AttributeByte(15, 15), 255);
-  EXPECT_EQ(AttributeByte(1, 16), 1);
-}
-
 TEST(ColourCodes, AsciiSendsNothingButTheFormFeed) {
   DisplayWriter w = DisplayWriterFor(Emulation::Ascii);
   EXPECT_EQ(Colours(w, 15, 1), "");

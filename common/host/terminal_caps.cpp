@@ -20,7 +20,7 @@ int TerminalColour16(int pcColour) {
 }
 
 std::string Csi(std::string_view body) {
-  std::string out = "\x1b[";
+  std::string out{EscapeByte, '['};
   out += body;
   return out;
 }
