@@ -19,58 +19,13 @@ bool IsParameterByte(std::uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool IsIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// One control sequence, ESC "[" parameters intermediates final.
+// One complete control sequence, ESC "[" parameters intermediates final.
 struct ControlSequence {
   std::vector<int> Numbers;
-  bool Private = false;       // a parameter byte other than digits and ";"
-  bool Intermediate = false;  // bytes 20 to 2F hex before the final byte
+  bool Private = false;
+  bool Intermediate = false;
   std::uint8_t Final = 0;
 };
-
-enum class Scan { Complete, BrokenOff, CutShort };
-
-// Reads the sequence after ESC "[" from position on. BrokenOff leaves
-// position at the byte that cannot belong to a sequence; CutShort leaves it
-// at the end of the bytes.
-Scan ScanSequence(std::string_view bytes, std::size_t& position, ControlSequence& sequence) {
-  int number = 0;
-  bool inNumber = false;
-  bool any = false;
-  auto endNumber = [&] {
-    if (sequence.Numbers.size() < NumbersKept) sequence.Numbers.push_back(number);
-    number = 0;
-    inNumber = false;
-  };
-  while (position < bytes.size()) {
-    const auto byte = static_cast<std::uint8_t>(bytes[position]);
-    if (IsParameterByte(byte) && !sequence.Intermediate) {
-      ++position;
-      any = true;
-      if (byte >= '0' && byte <= '9') {
-        number = std::min(number * 10 + (byte - '0'), LargestNumber);
-        inNumber = true;
-      } else if (byte == ';') {
-        endNumber();
-      } else {
-        sequence.Private = true;
-      }
-      continue;
-    }
-    if (IsIntermediateByte(byte)) {
-      ++position;
-      sequence.Intermediate = true;
-      continue;
-    }
-    if (IsFinalByte(byte)) {
-      ++position;
-      if (inNumber || (any && !sequence.Private)) endNumber();
-      sequence.Final = byte;
-      return Scan::Complete;
-    }
-    return Scan::BrokenOff;
-  }
-  return Scan::CutShort;
-}
 
 // The nth number, with 0 and a missing one taken as fallback.
 int NumberOr(const ControlSequence& sequence, std::size_t n, int fallback) {
@@ -133,30 +88,83 @@ void Perform(VirtualPage& page, AnsiState& state, const ControlSequence& sequenc
   }
 }
 
-// After an ESC that is not followed by "[": ESC 7 and ESC 8 save and
-// restore the cursor, any other escape sequence (intermediates, then one
-// final byte) is passed over. An ESC before a byte that cannot follow it is
-// dropped alone.
-void SkipEscape(VirtualPage& page, std::string_view bytes, std::size_t& position) {
-  std::size_t at = position;
-  while (at < bytes.size() && IsIntermediateByte(static_cast<std::uint8_t>(bytes[at]))) ++at;
-  if (at >= bytes.size()) {
-    position = at;
-    return;
+void EndNumber(AnsiSequence& sequence) {
+  if (sequence.Numbers.size() < NumbersKept) sequence.Numbers.push_back(sequence.Number);
+  sequence.Number = 0;
+  sequence.InNumber = false;
+}
+
+void BeginSequence(AnsiState& state) {
+  state.Stage = AnsiStage::Sequence;
+  state.Sequence.Numbers.clear();
+  state.Sequence.Number = 0;
+  state.Sequence.InNumber = false;
+  state.Sequence.Any = false;
+  state.Sequence.Private = false;
+  state.Sequence.Intermediate = false;
+}
+
+// What a byte read inside a sequence or after an ESC does.
+enum class Taken {
+  Used,      // the byte belongs to the sequence
+  Complete,  // it ended the sequence: Complete holds it
+  Again,     // it cannot belong to the sequence, which is dropped: the byte is taken as it comes
+};
+
+// A byte after ESC "[": parameters (digits, ";" and the private bytes),
+// intermediates, then the final byte.
+Taken TakeSequenceByte(AnsiState& state, std::uint8_t byte, ControlSequence& complete) {
+  AnsiSequence& sequence = state.Sequence;
+  if (IsParameterByte(byte) && !sequence.Intermediate) {
+    sequence.Any = true;
+    if (byte >= '0' && byte <= '9') {
+      sequence.Number = std::min(sequence.Number * 10 + (byte - '0'), LargestNumber);
+      sequence.InNumber = true;
+    } else if (byte == ';') {
+      EndNumber(sequence);
+    } else {
+      sequence.Private = true;
+    }
+    return Taken::Used;
   }
-  const auto byte = static_cast<std::uint8_t>(bytes[at]);
-  if (byte < 0x30 || byte > 0x7E) {
-    position = at;
-    return;
+  if (IsIntermediateByte(byte)) {
+    sequence.Intermediate = true;
+    return Taken::Used;
   }
-  if (at == position && byte == '7') SaveCursor(page);
-  if (at == position && byte == '8') RestoreCursor(page);
-  position = at + 1;
+  state.Stage = AnsiStage::Text;
+  if (!IsFinalByte(byte)) return Taken::Again;
+  if (sequence.InNumber || (sequence.Any && !sequence.Private)) EndNumber(sequence);
+  complete.Numbers = sequence.Numbers;
+  complete.Private = sequence.Private;
+  complete.Intermediate = sequence.Intermediate;
+  complete.Final = byte;
+  return Taken::Complete;
+}
+
+// A byte after an ESC not followed by "[": ESC 7 and ESC 8 save and restore
+// the cursor, any other escape sequence (intermediates, then one final byte)
+// is passed over. An ESC, with its intermediates, before a byte that cannot
+// follow it is dropped, and that byte taken as it comes.
+Taken TakeEscapeByte(VirtualPage& page, AnsiState& state, std::uint8_t byte) {
+  const bool first = state.Stage == AnsiStage::Escape;
+  if (first && byte == '[') {
+    BeginSequence(state);
+    return Taken::Used;
+  }
+  if (IsIntermediateByte(byte)) {
+    state.Stage = AnsiStage::EscapeTail;
+    return Taken::Used;
+  }
+  state.Stage = AnsiStage::Text;
+  if (byte < 0x30 || byte > 0x7E) return Taken::Again;
+  if (first && byte == '7') SaveCursor(page);
+  if (first && byte == '8') RestoreCursor(page);
+  return Taken::Used;
 }
 
 }  // namespace
 
-std::uint8_t AnsiAttribute(const AnsiState& state) {
+std::uint8_t AnsiAttribute(const AnsiColours& state) {
   int fg = state.Foreground & 7;
   int bg = state.Background & 7;
   if (state.Reverse) std::swap(fg, bg);
@@ -165,9 +173,9 @@ std::uint8_t AnsiAttribute(const AnsiState& state) {
   return static_cast<std::uint8_t>(fg + 16 * bg);
 }
 
-void ApplySgr(AnsiState& state, const int* numbers, std::size_t count) {
+void ApplySgr(AnsiColours& state, const int* numbers, std::size_t count) {
   if (count == 0) {
-    state = AnsiState{};
+    state = AnsiColours{};
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -185,7 +193,7 @@ void ApplySgr(AnsiState& state, const int* numbers, std::size_t count) {
       continue;
     }
     if (n == 0) {
-      state = AnsiState{};
+      state = AnsiColours{};
     } else if (n == 1) {
       state.Bright = true;
     } else if (n == 5) {
@@ -201,39 +209,48 @@ void ApplySgr(AnsiState& state, const int* numbers, std::size_t count) {
     } else if (n >= 30 && n <= 37) {
       state.Foreground = static_cast<std::uint8_t>(PcColourOfAnsi(n - 30));
     } else if (n == 39) {
-      state.Foreground = AnsiState{}.Foreground;
+      state.Foreground = AnsiColours{}.Foreground;
     } else if (n >= 40 && n <= 47) {
       state.Background = static_cast<std::uint8_t>(PcColourOfAnsi(n - 40));
     } else if (n == 49) {
-      state.Background = AnsiState{}.Background;
+      state.Background = AnsiColours{}.Background;
     }
   }
 }
 
 DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
                   std::size_t& position) {
+  if (state.Stage == AnsiStage::ClearPending) {
+    state.Stage = AnsiStage::Text;
+    EraseInPage(page, EraseRange::All, AnsiAttribute(state));
+  }
   while (position < bytes.size()) {
-    const std::size_t start = position;
+    if (FinishedRowsToTake(page)) return DrawStop::RowsFinished;
     const auto byte = static_cast<std::uint8_t>(bytes[position++]);
-    if (byte == EscapeCode) {
-      if (position < bytes.size() && bytes[position] == '[') {
-        ++position;
-        ControlSequence sequence;
-        if (ScanSequence(bytes, position, sequence) == Scan::Complete) {
-          if (ClearsThePage(sequence) && HasRowsToShow(page)) {
-            position = start;
-            return DrawStop::BeforeClear;
-          }
-          Perform(page, state, sequence);
+    if (state.Stage == AnsiStage::Sequence) {
+      ControlSequence sequence;
+      const Taken taken = TakeSequenceByte(state, byte, sequence);
+      if (taken == Taken::Used) continue;
+      if (taken == Taken::Complete) {
+        if (ClearsThePage(sequence) && HasRowsToShow(page)) {
+          // The page is shown before it is cleared.
+          state.Stage = AnsiStage::ClearPending;
+          return DrawStop::BeforeClear;
         }
-      } else {
-        SkipEscape(page, bytes, position);
+        Perform(page, state, sequence);
+        continue;
       }
+    } else if (state.Stage == AnsiStage::Escape || state.Stage == AnsiStage::EscapeTail) {
+      if (TakeEscapeByte(page, state, byte) == Taken::Used) continue;
+    }
+    // A byte of text, or one that broke a sequence off.
+    if (byte == EscapeCode) {
+      state.Stage = AnsiStage::Escape;
       continue;
     }
     if (byte == FormFeedCode) {
       if (HasRowsToShow(page)) {
-        position = start;
+        --position;
         return DrawStop::BeforeClear;
       }
       ClearPage(page, AnsiAttribute(state));

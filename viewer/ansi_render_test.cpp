@@ -91,9 +91,14 @@ TEST(AnsiDrawing, UnknownAndBrokenSequencesAreNeverDrawn) {
           {"cut off at the end", "ab\x1b[1;3", {"ab"}, {}},
           {"ESC at the end", "ab\x1b", {"ab"}, {}},
           {"ESC [ at the end", "ab\x1b[", {"ab"}, {}},
-          {"huge numbers stay on the page",
-           "x\x1b[99999999999999999999;99999999999999999999Hy\x1b[1;1H\x1b[99999999999999999999Cz",
-           {"x" + std::string(78, ' ') + "z"},
+          {"huge numbers stay on the screen: row 25, column 80",
+           "x\x1b[99999999999999999999;1Hy\x1b[1;1H\x1b[99999999999999999999Cz",
+           [] {
+             std::vector<std::string> rows(25, "");
+             rows.front() = "x" + std::string(78, ' ') + "z";
+             rows.back() = "y";
+             return rows;
+           }(),
            {}},
           {"parameters after intermediates break the sequence", "a\x1b[ 1mb", {"a1mb"}, {}},
       });
@@ -113,7 +118,7 @@ TEST(AnsiDrawing, CtrlAInsideASequenceStillWaits) {
 
 TEST(AnsiDrawing, AttributeOfTheState) {
   struct Case {
-    AnsiState State;
+    AnsiColours State;
     std::uint8_t Attr;
   };
   const std::vector<Case> cases = {

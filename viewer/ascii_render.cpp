@@ -11,6 +11,7 @@ constexpr std::uint8_t PlainAttribute = 7;
 
 DrawStop DrawAscii(VirtualPage& page, std::string_view bytes, std::size_t& position) {
   while (position < bytes.size()) {
+    if (FinishedRowsToTake(page)) return DrawStop::RowsFinished;
     const auto byte = static_cast<std::uint8_t>(bytes[position++]);
     if (byte == FormFeedCode) {
       if (HasRowsToShow(page)) {

@@ -1,6 +1,8 @@
 #include "viewer/avatar_render.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "viewer/text_controls.h"
 
@@ -32,8 +34,9 @@ std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
 }
 
 // Bytes of parameters after a ^V code, the code itself not counted; for the
-// pattern repeat it depends on the byte after the code.
-std::size_t ParameterBytes(std::uint8_t code, std::string_view bytes, std::size_t afterCode) {
+// pattern repeat it depends on the byte after the code (1 until that is
+// known).
+std::size_t ParameterBytes(std::uint8_t code, std::string_view codeBytes) {
   switch (code) {
     case SetAttributeCode:
       return 1;
@@ -47,11 +50,18 @@ std::size_t ParameterBytes(std::uint8_t code, std::string_view bytes, std::size_
     case InitialiseAreaCode:
       return 4;
     case RepeatPatternCode:
-      if (afterCode >= bytes.size()) return 1;
-      return 2 + static_cast<std::size_t>(ByteAt(bytes, afterCode));
+      if (codeBytes.size() < 3) return 1;
+      return 2 + static_cast<std::size_t>(ByteAt(codeBytes, 2));
     default:
       return 0;
   }
+}
+
+// True when the bytes of a code begun with ^V or ^Y are all there.
+bool CodeComplete(std::string_view code) {
+  if (ByteAt(code, 0) == RepeatPrefix) return code.size() == 3;
+  if (code.size() < 2) return false;
+  return code.size() == 2 + ParameterBytes(ByteAt(code, 1), code);
 }
 
 // Carries out a ^V code whose parameter bytes start at `parameters`.
@@ -92,28 +102,24 @@ void PerformCommand(VirtualPage& page, AvatarState& state, std::uint8_t code,
 DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view bytes,
                     std::size_t& position) {
   while (position < bytes.size()) {
+    if (FinishedRowsToTake(page)) return DrawStop::RowsFinished;
     const std::uint8_t byte = ByteAt(bytes, position++);
-    if (byte == CommandPrefix) {
-      if (position >= bytes.size()) break;
-      const std::uint8_t code = ByteAt(bytes, position++);
-      const std::size_t count = ParameterBytes(code, bytes, position);
-      if (bytes.size() - position < count) {
-        position = bytes.size();
-        break;
+    if (!state.Code.empty()) {
+      state.Code += static_cast<char>(byte);
+      if (!CodeComplete(state.Code)) continue;
+      const std::string code = std::move(state.Code);
+      state.Code.clear();
+      if (ByteAt(code, 0) == RepeatPrefix) {
+        const std::uint8_t character = ByteAt(code, 1);
+        const int times = ByteAt(code, 2);
+        for (int i = 0; i < times; ++i) PutChar(page, character, state.Attr);
+      } else {
+        PerformCommand(page, state, ByteAt(code, 1), code, 2);
       }
-      PerformCommand(page, state, code, bytes, position);
-      position += count;
       continue;
     }
-    if (byte == RepeatPrefix) {
-      if (bytes.size() - position < 2) {
-        position = bytes.size();
-        break;
-      }
-      const std::uint8_t character = ByteAt(bytes, position);
-      const int times = ByteAt(bytes, position + 1);
-      position += 2;
-      for (int i = 0; i < times; ++i) PutChar(page, character, state.Attr);
+    if (byte == CommandPrefix || byte == RepeatPrefix) {
+      state.Code.assign(1, static_cast<char>(byte));
       continue;
     }
     if (byte == FormFeedCode) {

@@ -1,6 +1,8 @@
 #include "viewer/display_view.h"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "viewer/ascii_render.h"
@@ -44,15 +46,23 @@ std::optional<Emulation> FlavourOfFileName(std::string_view name) {
   return FlavourOfName(extension);
 }
 
-DisplayView MakeDisplayView(Emulation flavour, std::string bytes, int rowLimit) {
+DisplayView MakeDisplayView(Emulation flavour, std::string bytes) {
   DisplayView view;
   view.Flavour = flavour;
   view.Bytes = std::move(bytes);
-  view.Page = MakeVirtualPage(rowLimit);
+  view.Page = MakeVirtualPage();
   return view;
 }
 
-DrawStop DrawNextPart(DisplayView& view) {
+DisplayView MakeDisplayView(Emulation flavour, FileHandle file) {
+  DisplayView view = MakeDisplayView(flavour, std::string());
+  view.Source = std::move(file);
+  return view;
+}
+
+namespace {
+
+DrawStop DrawFlavour(DisplayView& view) {
   switch (view.Flavour) {
     case Emulation::Ansi:
       return DrawAnsi(view.Page, view.Ansi, view.Bytes, view.Position);
@@ -64,11 +74,38 @@ DrawStop DrawNextPart(DisplayView& view) {
   return DrawAscii(view.Page, view.Bytes, view.Position);
 }
 
-bool DrawingDone(const DisplayView& view) { return view.Position >= view.Bytes.size(); }
+// The next block of the file in place of the one drawn; false at its end.
+bool ReadNextBlock(DisplayView& view) {
+  if (!view.Source.IsOpen()) return false;
+  view.Bytes.resize(DisplayBlockBytes);
+  const std::size_t got = ReadUpTo(
+      view.Source, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(view.Bytes.data()),
+                                           view.Bytes.size()));
+  view.Bytes.resize(got);
+  view.Position = 0;
+  return got > 0;
+}
 
-VirtualPage RenderDisplayFile(Emulation flavour, std::string_view bytes, int rowLimit) {
-  DisplayView view = MakeDisplayView(flavour, std::string(bytes), rowLimit);
+}  // namespace
+
+DrawStop DrawNextPart(DisplayView& view) {
+  while (!view.Ended) {
+    const DrawStop stop = DrawFlavour(view);
+    if (stop == DrawStop::EndOfFile) break;
+    if (stop != DrawStop::End) return stop;
+    if (!ReadNextBlock(view)) break;
+  }
+  view.Ended = true;
+  view.Position = view.Bytes.size();
+  return DrawStop::End;
+}
+
+bool DrawingDone(const DisplayView& view) { return view.Ended; }
+
+VirtualPage RenderDisplayFile(Emulation flavour, std::string_view bytes) {
+  DisplayView view = MakeDisplayView(flavour, std::string(bytes));
   while (DrawNextPart(view) != DrawStop::End) {
+    TakeFinishedRows(view.Page);
     TakeRowsToShow(view.Page);
   }
   return std::move(view.Page);

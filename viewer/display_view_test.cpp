@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_tree.h"
 #include "viewer/page_test_support.h"
+#include "viewer/terminal_output.h"
 
 namespace {
 
@@ -78,14 +82,15 @@ TEST(DisplayView, StopsBeforeAClearOfRowsNotYetShown) {
             (std::vector<std::string>{"two"}));
 }
 
-// The page's own bounds, which no input may break.
-void ExpectPageSound(const VirtualPage& page, int rowLimit) {
-  ASSERT_LE(PageRows(page), rowLimit);
-  ASSERT_EQ(page.Cells.size() % PageColumns, 0u);
+// The page's own bounds, which no input may break: the screen and a few
+// finished rows.
+void ExpectPageSound(const VirtualPage& page) {
+  ASSERT_LT(PageRows(page), page.ScreenTop + PageScreenRows);
+  ASSERT_LE(page.Finished.size(), FinishedRowsHeld + 8);
   ASSERT_GE(page.CursorColumn, 1);
   ASSERT_LE(page.CursorColumn, PageColumns);
-  ASSERT_GE(page.CursorRow, 1);
-  ASSERT_LE(page.CursorRow, rowLimit + 1);
+  ASSERT_GE(page.CursorRow, page.ScreenTop);
+  ASSERT_LT(page.CursorRow, page.ScreenTop + PageScreenRows);
 }
 
 std::string RandomBytes(std::mt19937& random, std::size_t size, std::string_view alphabet) {
@@ -98,33 +103,33 @@ std::string RandomBytes(std::mt19937& random, std::size_t size, std::string_view
   return bytes;
 }
 
+// Bytes that start or take part in codes, so that most of them form codes
+// that are broken, cut off or out of range.
+const std::string CodeBytes =
+    "\x1b[;0123456789?ABCDHJKfmsu\x16\x19\x01\x02\x03\x04\x05\x06\x07\x08\x0a\x0c\x0d\xff\x80 ";
+
 TEST(DisplayView, HostileInputStaysOnThePage) {
-  constexpr int RowLimit = 40;
-  // Bytes that start or take part in codes, so that most of them form codes
-  // that are broken, cut off or out of range.
-  const std::string codeBytes =
-      "\x1b[;0123456789?ABCDHJKfmsu\x16\x19\x01\x02\x03\x04\x05\x06\x07\x08\x0a\x0c\x0d\xff\x80 ";
   std::mt19937 random(20240611);
   for (int round = 0; round < 300; ++round) {
-    std::string bytes = RandomBytes(random, 2000, round % 2 == 0 ? std::string_view() : codeBytes);
+    std::string bytes = RandomBytes(random, 2000, round % 2 == 0 ? std::string_view() : CodeBytes);
     // A Ctrl-Z ends the file; most rounds go on to the end.
     if (round % 10 != 0) std::replace(bytes.begin(), bytes.end(), '\x1a', '\x1b');
     for (Emulation flavour : AllEmulations) {
-      DisplayView view = MakeDisplayView(flavour, bytes, RowLimit);
+      DisplayView view = MakeDisplayView(flavour, bytes);
       int steps = 0;
       while (DrawNextPart(view) != DrawStop::End) {
-        ExpectPageSound(view.Page, RowLimit);
+        ExpectPageSound(view.Page);
+        TakeFinishedRows(view.Page);
         TakeRowsToShow(view.Page);
         ASSERT_LT(++steps, 4001);
       }
-      ExpectPageSound(view.Page, RowLimit);
+      ExpectPageSound(view.Page);
       ASSERT_TRUE(DrawingDone(view));
     }
   }
 }
 
 TEST(DisplayView, HugeAndEndlessCodesStayOnThePage) {
-  constexpr int RowLimit = 30;
   std::string manyRepeats;
   for (int i = 0; i < 5000; ++i) manyRepeats += "\x19\xdb\xff";
   std::string farMoves;
@@ -142,14 +147,63 @@ TEST(DisplayView, HugeAndEndlessCodesStayOnThePage) {
       {Emulation::Avatar, std::string(100000, '\x16')},
   };
   for (const auto& [flavour, bytes] : files) {
-    const VirtualPage page = RenderDisplayFile(flavour, bytes, RowLimit);
-    ExpectPageSound(page, RowLimit);
+    const VirtualPage page = RenderDisplayFile(flavour, bytes);
+    ExpectPageSound(page);
   }
-  // What goes below the page is dropped; the far forward move ends in
-  // column 80 of the top row, every time.
-  const VirtualPage moved = RenderDisplayFile(Emulation::Ansi, farMoves, RowLimit);
+  // The far moves stop at the screen's edges: the down move at its row 25,
+  // the forward move at column 80 of its top row, every time.
+  const VirtualPage moved = RenderDisplayFile(Emulation::Ansi, farMoves);
   EXPECT_EQ(RowText(moved, 1), std::string(79, ' ') + "*");
-  EXPECT_EQ(PageRows(moved), 1);
+  EXPECT_EQ(RowText(moved, 25), "*");
+  EXPECT_EQ(PageRows(moved), 25);
+  // Far positions address the corner of the screen, row 25 and column 80:
+  // the character there moves the cursor on to the next row, which scrolls
+  // the screen by one row each time.
+  const VirtualPage positioned = RenderDisplayFile(Emulation::Avatar, farPositions);
+  EXPECT_EQ(PageRows(positioned), 25 + 2000);
+  EXPECT_EQ(RowText(positioned, 2024), " *" + std::string(77, ' ') + "*");
+  EXPECT_EQ(RowText(positioned, 2025), " *");
+  // Nothing is dropped below a long run of line feeds.
+  const VirtualPage longPage = RenderDisplayFile(Emulation::Ascii, std::string(100000, '\n') + "x");
+  EXPECT_EQ(PageRows(longPage), 100001);
+  EXPECT_EQ(RowText(longPage, 100001), "x");
+}
+
+// Everything a view shows, as terminal lines, drawn through without waits.
+std::string ShownLines(DisplayView& view) {
+  std::string lines;
+  for (;;) {
+    const DrawStop stop = DrawNextPart(view);
+    for (const FinishedRow& row : TakeFinishedRows(view.Page)) {
+      for (std::int64_t i = 0; i < row.Count; ++i) lines += TerminalRow(row.Cells);
+    }
+    const RowRange rows = TakeRowsToShow(view.Page);
+    lines += TerminalRows(view.Page, rows.First, rows.Last);
+    if (stop == DrawStop::End) return lines;
+  }
+}
+
+// A file read a block at a time shows what its bytes given whole show: the
+// codes that the blocks cut in two go on in the next block.
+TEST(DisplayView, AFileReadInBlocksShowsWhatItsBytesShow) {
+  TempTree temp{"vesview_display_view"};
+  std::mt19937 random(7);
+  for (Emulation flavour : AllEmulations) {
+    SCOPED_TRACE(static_cast<int>(flavour));
+    std::string bytes = RandomBytes(random, 3 * DisplayBlockBytes + 777, CodeBytes);
+    // Codes of every length across the first block's end.
+    bytes.replace(DisplayBlockBytes - 3, 9, "\x16\x19\x04" "abcd\x02");
+    bytes.replace(2 * DisplayBlockBytes - 5, 12, "\x1b[1;33;44mX");
+    std::replace(bytes.begin(), bytes.end(), '\x1a', '\x1b');
+    const std::filesystem::path file = temp.Root / "file";
+    WriteFileBytes(file, bytes);
+    DisplayView whole = MakeDisplayView(flavour, bytes);
+    DisplayView read = MakeDisplayView(flavour, OpenFile(file.string(), ShareMode::ReadDenyNone));
+    ASSERT_TRUE(read.Source.IsOpen());
+    const std::string expected = ShownLines(whole);
+    EXPECT_GT(expected.size(), 1000u);
+    EXPECT_TRUE(ShownLines(read) == expected);
+  }
 }
 
 }  // namespace

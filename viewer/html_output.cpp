@@ -93,16 +93,20 @@ std::string HtmlScreenStart() { return "<pre class=\"screen\">\n"; }
 
 std::string HtmlScreenEnd() { return "</pre>\n"; }
 
-std::string HtmlRows(const VirtualPage& page, int first, int last) {
+std::string HtmlRow(const PageRow& row) {
   std::string out;
-  for (int row = first; row <= last; ++row) {
-    for (const CellRun& run : RowRuns(page, row)) {
-      OpenSpan(out, run.Attr);
-      for (char ch : run.Chars) AppendEscapedCharacter(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
-      out += "</span>";
-    }
-    out += '\n';
+  for (const CellRun& run : RowRuns(row)) {
+    OpenSpan(out, run.Attr);
+    for (char ch : run.Chars) AppendEscapedCharacter(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+    out += "</span>";
   }
+  out += '\n';
+  return out;
+}
+
+std::string HtmlRows(const VirtualPage& page, std::int64_t first, std::int64_t last) {
+  std::string out;
+  for (std::int64_t row = first; row <= last; ++row) out += HtmlRow(PageRowCells(page, row));
   return out;
 }
 

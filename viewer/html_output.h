@@ -18,7 +18,8 @@ std::string HtmlScreenEnd();
 // Rows first to last of the page, each ended by a line feed: one span per
 // run of RowRuns (viewer/row_runs.h), with the classes f0 to f15 of its
 // foreground and b0 to b15 of its background.
-std::string HtmlRows(const VirtualPage& page, int first, int last);
+std::string HtmlRow(const PageRow& row);
+std::string HtmlRows(const VirtualPage& page, std::int64_t first, std::int64_t last);
 std::string HtmlPageEnd();
 
 // The text with &, <, > and " written as character references, malformed

@@ -12,7 +12,7 @@
 #include "viewer/display_view.h"
 #include "viewer/virtual_page.h"
 
-inline std::string RowText(const VirtualPage& page, int row) {
+inline std::string RowText(const VirtualPage& page, std::int64_t row) {
   std::string text;
   for (int column = 1; column <= PageColumns; ++column) {
     text += static_cast<char>(PageCell(page, column, row).Char);
@@ -23,7 +23,14 @@ inline std::string RowText(const VirtualPage& page, int row) {
 
 inline std::vector<std::string> PageText(const VirtualPage& page) {
   std::vector<std::string> rows;
-  for (int row = 1; row <= PageRows(page); ++row) rows.push_back(RowText(page, row));
+  for (std::int64_t row = 1; row <= PageRows(page); ++row) rows.push_back(RowText(page, row));
+  return rows;
+}
+
+// The rows of the screen that were drawn on.
+inline std::vector<std::string> ScreenText(const VirtualPage& page) {
+  std::vector<std::string> rows;
+  for (std::int64_t row = page.ScreenTop; row <= PageRows(page); ++row) rows.push_back(RowText(page, row));
   return rows;
 }
 

@@ -6,11 +6,15 @@ bool IsBlank(const ScreenCell& cell) { return cell.Char == ' ' || cell.Char == 0
 
 int BackgroundOf(std::uint8_t attr) { return attr >> 4; }
 
+const ScreenCell& CellAt(const PageRow& row, int column) {
+  return row[static_cast<std::size_t>(column - 1)];
+}
+
 // The attribute a run that begins with the blank at `column` is shown in.
-std::uint8_t LeadingBlankAttr(const VirtualPage& page, int row, int column, int width) {
-  const ScreenCell blank = PageCell(page, column, row);
+std::uint8_t LeadingBlankAttr(const PageRow& row, int column, int width) {
+  const ScreenCell blank = CellAt(row, column);
   for (int next = column + 1; next <= width; ++next) {
-    const ScreenCell cell = PageCell(page, next, row);
+    const ScreenCell cell = CellAt(row, next);
     if (BackgroundOf(cell.Attr) != BackgroundOf(blank.Attr)) break;
     if (!IsBlank(cell)) return cell.Attr;
   }
@@ -19,11 +23,11 @@ std::uint8_t LeadingBlankAttr(const VirtualPage& page, int row, int column, int 
 
 }  // namespace
 
-std::vector<CellRun> RowRuns(const VirtualPage& page, int row) {
+std::vector<CellRun> RowRuns(const PageRow& row) {
   std::vector<CellRun> runs;
-  const int width = ShownWidth(page, row);
+  const int width = ShownWidth(row);
   for (int column = 1; column <= width; ++column) {
-    const ScreenCell cell = PageCell(page, column, row);
+    const ScreenCell cell = CellAt(row, column);
     const char shown = cell.Char == 0 ? ' ' : static_cast<char>(cell.Char);
     if (!runs.empty()) {
       CellRun& last = runs.back();
@@ -34,8 +38,12 @@ std::vector<CellRun> RowRuns(const VirtualPage& page, int row) {
         continue;
       }
     }
-    const std::uint8_t attr = IsBlank(cell) ? LeadingBlankAttr(page, row, column, width) : cell.Attr;
+    const std::uint8_t attr = IsBlank(cell) ? LeadingBlankAttr(row, column, width) : cell.Attr;
     runs.push_back(CellRun{attr, std::string(1, shown)});
   }
   return runs;
+}
+
+std::vector<CellRun> RowRuns(const VirtualPage& page, std::int64_t row) {
+  return RowRuns(PageRowCells(page, row));
 }

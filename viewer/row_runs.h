@@ -19,4 +19,5 @@ struct CellRun {
 };
 
 // The runs of the row's cells up to ShownWidth.
-std::vector<CellRun> RowRuns(const VirtualPage& page, int row);
+std::vector<CellRun> RowRuns(const PageRow& row);
+std::vector<CellRun> RowRuns(const VirtualPage& page, std::int64_t row);

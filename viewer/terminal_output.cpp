@@ -19,19 +19,23 @@ void AppendColours(std::string& out, std::uint8_t attr) {
 
 }  // namespace
 
-std::string TerminalRows(const VirtualPage& page, int first, int last) {
+std::string TerminalRow(const PageRow& row) {
   std::string out;
-  for (int row = first; row <= last; ++row) {
-    const std::vector<CellRun> runs = RowRuns(page, row);
-    for (const CellRun& run : runs) {
-      AppendColours(out, run.Attr);
-      for (char ch : run.Chars) AppendCp437Glyph(out, static_cast<std::uint8_t>(ch));
-    }
-    if (!runs.empty()) {
-      out += Escape;
-      out += "[0m";
-    }
-    out += '\n';
+  const std::vector<CellRun> runs = RowRuns(row);
+  for (const CellRun& run : runs) {
+    AppendColours(out, run.Attr);
+    for (char ch : run.Chars) AppendCp437Glyph(out, static_cast<std::uint8_t>(ch));
   }
+  if (!runs.empty()) {
+    out += Escape;
+    out += "[0m";
+  }
+  out += '\n';
+  return out;
+}
+
+std::string TerminalRows(const VirtualPage& page, std::int64_t first, std::int64_t last) {
+  std::string out;
+  for (std::int64_t row = first; row <= last; ++row) out += TerminalRow(PageRowCells(page, row));
   return out;
 }

@@ -9,5 +9,8 @@
 
 #include "viewer/virtual_page.h"
 
-// Rows first to last of the page.
-std::string TerminalRows(const VirtualPage& page, int first, int last);
+// One row, ended by its line feed.
+std::string TerminalRow(const PageRow& row);
+
+// Rows first to last of the page (rows on its screen).
+std::string TerminalRows(const VirtualPage& page, std::int64_t first, std::int64_t last);

@@ -46,7 +46,11 @@ std::optional<DrawStop> DrawTextByteOrStop(VirtualPage& page, std::uint8_t byte,
       return DrawStop::WaitForEnter;
     case ByteOutcome::EndOfFile:
       position = bytes.size();
-      return DrawStop::End;
+      return DrawStop::EndOfFile;
   }
   return std::nullopt;
+}
+
+bool FinishedRowsToTake(const VirtualPage& page) {
+  return page.Finished.size() >= FinishedRowsHeld;
 }

@@ -30,8 +30,12 @@ enum class ByteOutcome {
 ByteOutcome DrawTextByte(VirtualPage& page, std::uint8_t byte, std::uint8_t attr);
 
 // DrawTextByte for a byte that every flavour draws alike, and where the
-// drawing stops after it: at a Ctrl-A (WaitForEnter), or at a Ctrl-Z (End,
-// with position moved to the end of the bytes, so nothing after it is ever
-// drawn); nothing while it goes on.
+// drawing stops after it: at a Ctrl-A (WaitForEnter), or at a Ctrl-Z
+// (EndOfFile, with position moved to the end of the bytes, so nothing after
+// it is ever drawn); nothing while it goes on.
 std::optional<DrawStop> DrawTextByteOrStop(VirtualPage& page, std::uint8_t byte, std::uint8_t attr,
                                            std::string_view bytes, std::size_t& position);
+
+// Whether the drawing stops for the finished rows to be taken
+// (DrawStop::RowsFinished).
+bool FinishedRowsToTake(const VirtualPage& page);

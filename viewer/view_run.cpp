@@ -1,8 +1,11 @@
 #include "viewer/view_run.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "common/host/file_access.h"
+#include "common/host/file_handle.h"
 #include "common/run_error.h"
 #include "common/version_line.h"
 #include "viewer/command_line.h"
@@ -15,7 +18,6 @@ namespace {
 struct FileToShow {
   std::string Name;
   Emulation Flavour = Emulation::Ascii;
-  std::string Bytes;
 };
 
 int UsageError(std::ostream& errors, const std::string& message) {
@@ -23,38 +25,73 @@ int UsageError(std::ostream& errors, const std::string& message) {
   return ViewerExitFailure;
 }
 
-// The whole file, or nothing after a message on the error stream.
-std::optional<std::string> ReadDisplayFile(const std::string& name, std::ostream& errors) {
+void CannotRead(std::ostream& errors, const std::string& name, const std::string& reason) {
+  errors << "vesview: cannot read " << name << ": " << reason << "\n";
+}
+
+// The file open for reading, or a handle that is not open after a message
+// on the error stream.
+FileHandle OpenDisplayFile(const std::string& name, std::ostream& errors) {
   std::string reason = "no such file";
   try {
     if (DirectoryExists(name)) {
       reason = "a directory";
     } else if (FileExists(name)) {
-      if (std::optional<std::string> bytes = ReadWholeFile(name)) return bytes;
+      FileHandle file = OpenFile(name, ShareMode::ReadDenyNone);
+      if (file.IsOpen()) return file;
       reason = "cannot be opened";
     }
   } catch (const RunError& failure) {
     reason = ErrorText(failure.Code);
   }
-  errors << "vesview: cannot read " << name << ": " << reason << "\n";
-  return std::nullopt;
+  CannotRead(errors, name, reason);
+  return FileHandle();
 }
 
-std::string RowsFor(const VirtualPage& page, RowRange rows, bool html) {
-  return html ? HtmlRows(page, rows.First, rows.Last) : TerminalRows(page, rows.First, rows.Last);
+std::string RowText(const PageRow& row, bool html) { return html ? HtmlRow(row) : TerminalRow(row); }
+
+// Rows of the text of a row gathered into one write of about this size.
+constexpr std::size_t RepeatedWriteBytes = 64 * 1024;
+
+// The finished rows, each as many times as it stands for, written out a
+// piece at a time.
+void WriteFinishedRows(std::ostream& out, const std::vector<FinishedRow>& rows, bool html) {
+  for (const FinishedRow& row : rows) {
+    const std::string text = RowText(row.Cells, html);
+    std::int64_t left = row.Count;
+    if (left == 1) {
+      out << text;
+      continue;
+    }
+    std::string repeated;
+    while (repeated.size() < RepeatedWriteBytes && static_cast<std::int64_t>(repeated.size() / text.size()) < left) {
+      repeated += text;
+    }
+    const auto perWrite = static_cast<std::int64_t>(repeated.size() / text.size());
+    for (; left >= perWrite && out; left -= perWrite) out << repeated;
+    for (; left > 0 && out; --left) out << text;
+  }
 }
 
-// Draws one file, writing out what is drawn before every clear, at every
-// wait for Enter that waits, and at the end.
-void ShowFile(const FileToShow& file, bool html, std::ostream& out,
+void WriteScreenRows(std::ostream& out, const VirtualPage& page, RowRange rows, bool html) {
+  for (std::int64_t row = rows.First; row <= rows.Last; ++row) {
+    out << RowText(PageRowCells(page, row), html);
+  }
+}
+
+// Draws one file, writing out the rows that leave the screen as they
+// finish, and what is drawn before every clear, at every wait for Enter
+// that waits, and at the end.
+void ShowFile(DisplayView& view, bool html, std::ostream& out,
               const std::function<void()>& waitForEnter) {
-  DisplayView view = MakeDisplayView(file.Flavour, file.Bytes);
   if (html) out << HtmlScreenStart();
   const bool waits = waitForEnter && !html;
-  for (;;) {
+  while (out) {
     const DrawStop stop = DrawNextPart(view);
     if (stop == DrawStop::WaitForEnter && !waits) continue;
-    out << RowsFor(view.Page, TakeRowsToShow(view.Page), html);
+    WriteFinishedRows(out, TakeFinishedRows(view.Page), html);
+    if (stop == DrawStop::RowsFinished) continue;
+    WriteScreenRows(out, view.Page, TakeRowsToShow(view.Page), html);
     if (stop == DrawStop::End) break;
     if (stop == DrawStop::WaitForEnter) {
       out.flush();
@@ -96,21 +133,27 @@ int RunViewer(const std::vector<std::string>& arguments, std::ostream& out,
       return UsageError(errors, "cannot tell the flavour of " + name +
                                     " from its name (use --as asc, ans or avt)");
     }
-    files.push_back(FileToShow{name, *flavour, {}});
+    files.push_back(FileToShow{name, *flavour});
   }
-  bool allRead = true;
-  for (FileToShow& file : files) {
-    std::optional<std::string> bytes = ReadDisplayFile(file.Name, errors);
-    if (bytes) {
-      file.Bytes = std::move(*bytes);
-    } else {
-      allRead = false;
-    }
-  }
-  if (!allRead) return ViewerExitFailure;
+  // Every file is looked at before anything is shown; each is opened again
+  // when its turn comes (so that no more than one is open at a time).
+  bool allThere = true;
+  for (const FileToShow& file : files) allThere = OpenDisplayFile(file.Name, errors).IsOpen() && allThere;
+  if (!allThere) return ViewerExitFailure;
 
   if (options.Html) out << HtmlPageStart(PageTitle(files));
-  for (const FileToShow& file : files) ShowFile(file, options.Html, out, waitForEnter);
+  for (const FileToShow& file : files) {
+    FileHandle opened = OpenDisplayFile(file.Name, errors);
+    if (!opened.IsOpen()) return ViewerExitFailure;
+    DisplayView view = MakeDisplayView(file.Flavour, std::move(opened));
+    try {
+      ShowFile(view, options.Html, out, waitForEnter);
+    } catch (const RunError& failure) {
+      out.flush();
+      CannotRead(errors, file.Name, ErrorText(failure.Code));
+      return ViewerExitFailure;
+    }
+  }
   if (options.Html) out << HtmlPageEnd();
   if (!out.flush()) {
     errors << "vesview: cannot write the output\n";

@@ -1,10 +1,13 @@
 #pragma once
-// One run of the viewer: the command line, the files read whole, each drawn
-// on a page of its own, and the pages written to the output as terminal
-// lines or as one web page.
+// One run of the viewer: the command line, the files, each read a block at
+// a time and drawn on a page of its own, and the pages written to the
+// output as terminal lines or as one web page.
 //
-// The rows of a page are written out at the end of the file and before the
-// page is cleared, so every screen of a file is seen. At a Ctrl-A, when
+// The rows of a page are written out as they scroll off its screen, at the
+// end of the file and before the page is cleared, so every screen of a file
+// is seen; the viewer holds no more than a screen and a few rows, whatever
+// the size of the file, and writes no more than a few hundred bytes for
+// each byte it reads. At a Ctrl-A, when
 // waitForEnter is set (a terminal to wait on) and the output is not a
 // web page, the rows drawn so far are written out and the viewer waits for
 // Enter before the drawing goes on; otherwise a Ctrl-A changes

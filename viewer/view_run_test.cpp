@@ -9,6 +9,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_tree.h"
+#include "viewer/virtual_page.h"
 
 namespace {
 
@@ -141,6 +142,42 @@ TEST_F(ViewerRun, EveryScreenOfAFileIsShown) {
   EXPECT_NE(Out.str().find("<pre class=\"screen\">\n<span class=\"f7 b0\">first</span>\n"
                            "<span class=\"f7 b0\">second</span>\n<span class=\"f7 b0\">third</span>\n</pre>\n"),
             std::string::npos);
+}
+
+// A file longer than the screen: the rows that scroll off its top are
+// written once, in order, as they go; a position addresses the screen where
+// it stands (its top row is row 7 of the page after 30 lines), a row above
+// 25 its last row. A row shown at a wait is not written again when it
+// scrolls off unchanged.
+TEST_F(ViewerRun, RowsAreWrittenAsTheyScrollOffTheScreen) {
+  std::string bytes;
+  for (int row = 1; row <= 30; ++row) {
+    bytes += "row" + std::to_string(row) + "\r\n";
+    if (row == 28) bytes += "\x01";
+  }
+  bytes += "\x1b[HTOP\x1b[99;1Hlast";
+  const std::string file = File("long.ans", bytes);
+  auto rows = [](int first, int last) {
+    std::string lines;
+    for (int row = first; row <= last; ++row) lines += Line("37;40", "row" + std::to_string(row));
+    return lines;
+  };
+  const std::string end = Line("37;40", "TOP7") + rows(8, 30) + Line("37;40", "last");
+  EXPECT_EQ(Run({file}, false), ViewerExitSuccess);
+  EXPECT_EQ(Out.str(), rows(1, 6) + end);
+  EXPECT_EQ(Run({file}, true), ViewerExitSuccess);
+  EXPECT_EQ(OutputAtWaits, (std::vector<std::string>{rows(1, 28)}));
+  EXPECT_EQ(Out.str(), rows(1, 28) + end);
+
+  // Line feeds far below the last row drawn: every row passed over is
+  // written, blank in the colour of the clear.
+  const std::string blank = Line("37;44", std::string(PageColumns, ' '));
+  const std::string far = File("far.ans", "\x1b[44m\x1b[2Jtop\r" + std::string(100000, '\n') + "x");
+  EXPECT_EQ(Run({far}, false), ViewerExitSuccess);
+  std::string expected = Line("37;44", "top" + std::string(PageColumns - 3, ' '));
+  for (int row = 2; row <= 100000; ++row) expected += blank;
+  expected += Line("37;44", "x" + std::string(PageColumns - 1, ' '));
+  EXPECT_TRUE(Out.str() == expected) << Out.str().size() << " bytes instead of " << expected.size();
 }
 
 TEST_F(ViewerRun, OneWebPageForAllFiles) {

@@ -61,48 +61,96 @@ TEST(VirtualPage, LineControlsMoveTheCursorOnly) {
   EXPECT_EQ(PageText(page), (Rows{"abc"}));
 }
 
-TEST(VirtualPage, CursorStaysWithinThePageWhateverTheMove) {
-  VirtualPage page = MakeVirtualPage(50);
-  struct Move {
-    int Columns, Rows, Column, Row;
-  };
-  const std::vector<Move> moves = {
-      {-1000000, -1000000, 1, 1},   {1000000, 0, 80, 1},     {0, 1000000, 80, 51},
-      {-5, -10, 75, 41},            {2147483647, 2147483647, 80, 51},
-      {-2147483647 - 1, 0, 1, 51},  {0, -2147483647 - 1, 1, 1},
-  };
-  for (const Move& move : moves) {
-    MoveCursorBy(page, move.Columns, move.Rows);
-    EXPECT_EQ(page.CursorColumn, move.Column) << move.Columns << "," << move.Rows;
-    EXPECT_EQ(page.CursorRow, move.Row) << move.Columns << "," << move.Rows;
+// The cursor stays on the 25-row screen: relative moves stop at its edges,
+// absolute positions address its rows, on a page that has scrolled too.
+TEST(VirtualPage, CursorStaysOnTheScreenWhateverTheMove) {
+  for (const int scrolled : {0, 40}) {
+    SCOPED_TRACE(scrolled);
+    VirtualPage page = MakeVirtualPage();
+    for (int i = 0; i < 24 + scrolled; ++i) LineFeed(page);
+    const std::int64_t top = 1 + scrolled;
+    EXPECT_EQ(page.ScreenTop, top);
+    struct Move {
+      int Columns, Rows, Column, ScreenRow;
+    };
+    const std::vector<Move> moves = {
+        {-1000000, -1000000, 1, 1},   {1000000, 0, 80, 1},     {0, 1000000, 80, 25},
+        {-5, -10, 75, 15},            {2147483647, 2147483647, 80, 25},
+        {-2147483647 - 1, 0, 1, 25},  {0, -2147483647 - 1, 1, 1},
+    };
+    for (const Move& move : moves) {
+      MoveCursorBy(page, move.Columns, move.Rows);
+      EXPECT_EQ(page.CursorColumn, move.Column) << move.Columns << "," << move.Rows;
+      EXPECT_EQ(page.CursorRow, top + move.ScreenRow - 1) << move.Columns << "," << move.Rows;
+    }
+    MoveCursorTo(page, 0, 0);
+    EXPECT_EQ(page.CursorColumn, 1);
+    EXPECT_EQ(page.CursorRow, top);
+    MoveCursorTo(page, 81, 2147483647);
+    EXPECT_EQ(page.CursorColumn, 80);
+    EXPECT_EQ(page.CursorRow, top + 24);
+    MoveCursorTo(page, 3, 26);
+    EXPECT_EQ(page.CursorRow, top + 24) << "a row above 25 is row 25";
+    // Saved and restored as a place on the screen.
+    MoveCursorTo(page, 7, 12);
+    SaveCursor(page);
+    LineFeed(page);
+    RestoreCursor(page);
+    EXPECT_EQ(page.CursorColumn, 7);
+    EXPECT_EQ(page.CursorRow, top + 11);
+    // Moving alone draws nothing.
+    EXPECT_EQ(PageRows(page), 0);
   }
-  MoveCursorTo(page, 0, 0);
-  EXPECT_EQ(page.CursorColumn, 1);
-  EXPECT_EQ(page.CursorRow, 1);
-  MoveCursorTo(page, 81, 2147483647);
-  EXPECT_EQ(page.CursorColumn, 80);
-  EXPECT_EQ(page.CursorRow, 51);
 }
 
-TEST(VirtualPage, NothingIsKeptBelowTheRowLimit) {
-  VirtualPage page = MakeVirtualPage(3);
-  for (int line = 0; line < 10; ++line) {
+// A line feed on the screen's last row scrolls it: the row at its top is
+// finished, and the page keeps no more than the screen.
+TEST(VirtualPage, RowsThatScrollOffTheScreenAreFinished) {
+  VirtualPage page = MakeVirtualPage();
+  for (int line = 0; line < 30; ++line) {
     PutText(page, "line" + std::to_string(line));
     CarriageReturn(page);
     LineFeed(page);
   }
-  EXPECT_EQ(PageText(page), (Rows{"line0", "line1", "line2"}));
-  EXPECT_EQ(page.Cells.size(), 3u * PageColumns);
-  EXPECT_EQ(page.CursorRow, 4);
-  EraseInLine(page, EraseRange::All, 0x70);
-  EraseInPage(page, EraseRange::ToEnd, 0x70);
-  PutText(page, std::string(500, '#'));
-  EXPECT_EQ(PageRows(page), 3);
-  // Coming back up onto the page draws again.
-  MoveCursorBy(page, 0, -1);
-  CarriageReturn(page);
-  PutText(page, "back");
-  EXPECT_EQ(RowText(page, 3), "back2");
+  EXPECT_EQ(PageRows(page), 30);
+  EXPECT_EQ(page.ScreenTop, 7);
+  EXPECT_EQ(page.CursorRow, 31);
+  ASSERT_EQ(page.Finished.size(), 6u);
+  for (int line = 0; line < 6; ++line) {
+    EXPECT_EQ(page.Finished[static_cast<std::size_t>(line)].Count, 1);
+    EXPECT_EQ(page.Finished[static_cast<std::size_t>(line)].Cells[4].Char, '0' + line);
+  }
+  EXPECT_EQ(ScreenText(page).front(), "line6");
+  EXPECT_EQ(ScreenText(page).back(), "line29");
+  // A row off the screen reads as the fill; the screen's rows are drawn on.
+  EXPECT_EQ(RowText(page, 6), "");
+  MoveCursorTo(page, 1, 1);
+  PutText(page, "TOP");
+  EXPECT_EQ(RowText(page, 7), "TOPe6");
+  // Erasing above the cursor stops at the top of the screen.
+  MoveCursorTo(page, 80, 2);
+  EraseInPage(page, EraseRange::ToStart, 0x10);
+  EXPECT_EQ(RowText(page, 7), "");
+  EXPECT_EQ(PageCell(page, 1, 7).Attr, 0x10);
+  EXPECT_EQ(page.Finished.size(), 6u);
+  EXPECT_EQ(TakeFinishedRows(page).size(), 6u);
+  EXPECT_TRUE(page.Finished.empty());
+
+  // Line feeds below the last drawn row, then a character: the rows passed
+  // over come into being blank, those above the screen as one finished run.
+  VirtualPage far = MakeVirtualPage();
+  PutText(far, "first");
+  for (int i = 0; i < 1000; ++i) LineFeed(far);
+  CarriageReturn(far);
+  PutText(far, "last");
+  EXPECT_EQ(PageRows(far), 1001);
+  ASSERT_EQ(far.Finished.size(), 2u);
+  EXPECT_EQ(far.Finished[0].Cells[0].Char, 'f');
+  EXPECT_EQ(far.Finished[1].Count, 1001 - 25 - 1);
+  EXPECT_EQ(far.Finished[1].Cells[0], far.Fill);
+  Rows screen(24, "");
+  screen.push_back("last");
+  EXPECT_EQ(ScreenText(far), screen);
 }
 
 TEST(VirtualPage, ErasingInTheLine) {
@@ -167,7 +215,7 @@ TEST(VirtualPage, RowsToShowAreTheNewAndTheChangedOnes) {
   VirtualPage page = MakeVirtualPage();
   auto takes = [&page] {
     const RowRange rows = TakeRowsToShow(page);
-    return std::pair{rows.First, rows.Last};
+    return std::pair{static_cast<int>(rows.First), static_cast<int>(rows.Last)};
   };
   EXPECT_EQ(takes(), (std::pair{1, 0}));
   PutText(page, "a");
