@@ -11,13 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/display_codes.h"
 #include "common/net_address.h"
-
-// The three flavours of every bulletin, in the order their files are made.
-enum class Emulation : std::uint8_t { Ascii = 0, Ansi = 1, Avatar = 2 };
-constexpr std::size_t EmulationCount = 3;
-constexpr std::array<Emulation, EmulationCount> AllEmulations = {Emulation::Ascii, Emulation::Ansi,
-                                                                 Emulation::Avatar};
 
 // The five bulletins, in the order of the Names table.
 enum class BulletinKind : std::uint8_t {

@@ -1,4 +1,5 @@
 #include "common/text_line_reader.h"
+#include "common/display_codes.h"
 #include "common/source_place.h"
 
 #include <algorithm>
@@ -7,7 +8,8 @@
 
 namespace {
 
-constexpr std::uint8_t CtrlZ = 26;
+// Ctrl-Z ends a DOS text file.
+constexpr auto CtrlZ = static_cast<std::uint8_t>(EndOfFileByte);
 constexpr std::array<std::uint8_t, 3> Stops = {'\r', '\n', CtrlZ};
 
 // The first byte from start on that ends a line or the text; end when

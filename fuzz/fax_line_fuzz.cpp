@@ -12,7 +12,6 @@
 #include "common/net_address.h"
 #include "common/settings.h"
 #include "fuzz/fuzz_check.h"
-#include "generator/emulation_output.h"
 #include "generator/fax_bulletins.h"
 #include "generator/fax_entry.h"
 #include "generator/fax_log.h"
@@ -72,18 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Settings settings;
   SetDefaults(settings);
-  OutputState state;
   for (FaxDirection direction : {FaxDirection::Received, FaxDirection::Sent}) {
-    state.CurrentEmulation = Emulation::Ascii;
-    const std::string none = FaxBulletinText(state, settings, "Fuzz BBS", direction, {}, today);
-    state.CurrentEmulation = Emulation::Ascii;
+    const std::string none =
+        FaxBulletinText(Emulation::Ascii, settings, "Fuzz BBS", direction, {}, today);
     const std::string listed =
-        FaxBulletinText(state, settings, "Fuzz BBS", direction, log, today);
+        FaxBulletinText(Emulation::Ascii, settings, "Fuzz BBS", direction, log, today);
     FuzzCheck((ControlBytesIn(listed) & ~ControlBytesIn(none)) == 0,
               "no control byte of the log reaches the bulletin");
     for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
-      state.CurrentEmulation = e;
-      FuzzCheck(!FaxBulletinText(state, settings, "Fuzz BBS", direction, log, today).empty(),
+      FuzzCheck(!FaxBulletinText(e, settings, "Fuzz BBS", direction, log, today).empty(),
                 "a bulletin in every emulation");
     }
   }

@@ -18,7 +18,6 @@
 #include "common/settings.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
-#include "generator/emulation_output.h"
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_records.h"
 #include "generator/run_context.h"
@@ -73,13 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The section of a day the file itself names (the first call's), so
     // that rows are written whatever the clock says.
-    OutputState state;
     if (!records.empty()) {
       const DateTime day = records.front().Start;
-      const std::string none = MailSectionText(state, settings, "Fuzz BBS",
-                                               MailDirection::Inbound, Emulation::Ascii, {}, day);
-      const std::string rows = MailSectionText(
-          state, settings, "Fuzz BBS", MailDirection::Inbound, Emulation::Ascii, records, day);
+      const std::string none =
+          MailSectionText(Emulation::Ascii, settings, "Fuzz BBS", MailDirection::Inbound, {}, day);
+      const std::string rows = MailSectionText(Emulation::Ascii, settings, "Fuzz BBS",
+                                               MailDirection::Inbound, records, day);
       FuzzCheck((ControlBytesIn(rows) & ~ControlBytesIn(none)) == 0,
                 "no control byte of a remote system reaches the bulletin");
     }
@@ -95,16 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunsOrRaises(
         [&] {
           BulletinSet bulletins;
-          outcome = WriteMailBulletins(settings, run, state, bulletins,
-                                       ScratchDosDir() + "INBOUND.HIS", MailDirection::Inbound);
+          outcome = WriteMailBulletins(settings, run, bulletins, ScratchDosDir() + "INBOUND.HIS",
+                                       MailDirection::Inbound);
           CommitBulletins(bulletins);
         },
         {});
     FuzzCheck(outcome == MailOutcome::Written, "the section is written");
-    OutputState fresh;
     const std::string expected =
-        MailSectionText(fresh, settings, run.SystemName, MailDirection::Inbound,
-                        Emulation::Avatar, records, CurrentDateTime());
+        MailSectionText(Emulation::Avatar, settings, run.SystemName, MailDirection::Inbound,
+                        records, CurrentDateTime());
     FuzzCheck(ReadBack(txt / "INBOUND.AVT") == expected,
               "the streamed section is the section of the records");
   }

@@ -14,7 +14,6 @@
 #include "fuzz/fuzz_scratch.h"
 #include "generator/bbs_call_record.h"
 #include "generator/callers_bulletin.h"
-#include "generator/emulation_output.h"
 #include "generator/ra_files.h"
 #include "generator/run_context.h"
 
@@ -80,19 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a call encodes back to itself");
   }
 
-  OutputState state;
-  const std::string plain = CallersBulletinText(state, settings, run, Emulation::Ascii, {}, true);
-  const std::string listed =
-      CallersBulletinText(state, settings, run, Emulation::Ascii, records, true);
+  const std::string plain = CallersBulletinText(Emulation::Ascii, settings, run, {}, true);
+  const std::string listed = CallersBulletinText(Emulation::Ascii, settings, run, records, true);
   FuzzCheck((ControlBytesIn(listed) & ~ControlBytesIn(plain)) == 0,
             "no control byte of a record reaches the bulletin");
   FuzzCheck(listed.size() >= 2 && listed.compare(listed.size() - 2, 2, "\r\n") == 0,
             "the bulletin ends with a line end");
   for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
-    const std::string coloured = CallersBulletinText(state, settings, run, e, records, true);
+    const std::string coloured = CallersBulletinText(e, settings, run, records, true);
     FuzzCheck(!coloured.empty(), "a bulletin in every emulation");
   }
-  FuzzCheck(CallersBulletinText(state, settings, run, Emulation::Ascii, records, false) == plain,
+  FuzzCheck(CallersBulletinText(Emulation::Ascii, settings, run, records, false) == plain,
             "a file of another day lists nobody");
   return 0;
 }

@@ -41,8 +41,7 @@ void PrepareFiles(const Settings& settings, const RunContext& run, BulletinSet& 
   }
 }
 
-void WriteCallers(Console& console, const Settings& settings, RunContext& run, OutputState& output,
-                  BulletinSet& bulletins) {
+void WriteCallers(Console& console, const Settings& settings, RunContext& run, BulletinSet& bulletins) {
   // The local speed is known before anything looks at a local call: the
   // import marks a local caller with the speed the bulletin shows.
   ReadLocalSpeed(settings, run);
@@ -54,26 +53,25 @@ void WriteCallers(Console& console, const Settings& settings, RunContext& run, O
     FatalError(console, run, LastCallBbsShareFailed);
   }
   WriteColouredLine(console, 7, "Processing RemoteAccess last callers");
-  if (WriteCallersAndScan(pass, settings, run, output, bulletins) ==
+  if (WriteCallersAndScan(pass, settings, run, bulletins) ==
       CallersOutcome::LastCallsFail) {
     FatalError(console, run, LastCallBbsShareFailed);
   }
 }
 
-void WriteFaxes(Console& console, const Settings& settings, RunContext& run, OutputState& output,
-                BulletinSet& bulletins) {
+void WriteFaxes(Console& console, const Settings& settings, RunContext& run, BulletinSet& bulletins) {
   run.LastFaxCount = 0;
   run.LastFax = FaxEntry{};
   if (run.FaxLogDir.empty()) return;
   if (settings.Fax_To_Mailer_Import) ScanInboundFaxes(settings, run);
   WriteColouredLine(console, 7, "Processing BGFAX Inbound call log");
   for (Emulation e : AllEmulations) {
-    WriteFaxBulletin(settings, run, output, bulletins, NamesOf(settings, BulletinKind::FaxIn), e,
+    WriteFaxBulletin(settings, run, bulletins, NamesOf(settings, BulletinKind::FaxIn), e,
                      FaxDirection::Received);
   }
   WriteColouredLine(console, 7, "Processing BGFAX Outbound call log");
   for (Emulation e : AllEmulations) {
-    WriteFaxBulletin(settings, run, output, bulletins, NamesOf(settings, BulletinKind::FaxOut), e,
+    WriteFaxBulletin(settings, run, bulletins, NamesOf(settings, BulletinKind::FaxOut), e,
                      FaxDirection::Sent);
   }
 }
@@ -82,7 +80,7 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run, Out
 // section per history file. Nodes that share their files (the mailer
 // versions with one set of files for all lines) add it once.
 void WriteMailHistories(Console& console, const Settings& settings, RunContext& run,
-                        OutputState& output, BulletinSet& bulletins) {
+                        BulletinSet& bulletins) {
   WriteColoured(console, 7, "Processing ");
   WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
   WriteColouredLine(console, 7, "History");
@@ -92,7 +90,7 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
   MailReadings readings;
   StartMailReadings(readings, settings);
   const auto stopAfterThoseBefore = [&](ErrorCode stop) {
-    ReadMailHistories(readings, settings, output);
+    ReadMailHistories(readings, settings);
     FatalError(console, run, stop);
   };
   std::set<std::string> done;
@@ -113,13 +111,13 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
                      {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
     for (const auto& history : histories) {
       if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
-      if (AddMailHistory(readings, settings, run, output, bulletins, history.Path,
+      if (AddMailHistory(readings, settings, run, bulletins, history.Path,
                          history.Direction) == MailOutcome::HistoryFail) {
         stopAfterThoseBefore(MailHistoryStop(history.Direction));
       }
     }
   }
-  ReadMailHistories(readings, settings, output);
+  ReadMailHistories(readings, settings);
 }
 
 // The removal of the temporaries that runs killed outright left in the
@@ -161,20 +159,19 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 // From the emptying of the bulletins to the last bulletin writer, every one staged
 // in bulletins. A planned stop on the way puts them in place as they stand
 // before it ends the run; a run-time failure leaves them all unplaced.
-void WriteBulletins(Console& console, Settings& settings, RunContext& run, OutputState& output,
-                    BulletinSet& bulletins) {
+void WriteBulletins(Console& console, Settings& settings, RunContext& run, BulletinSet& bulletins) {
   StaleRemoval stale{run.TextFilesPath};
   try {
     PrepareFiles(settings, run, bulletins);
-    WriteCallers(console, settings, run, output, bulletins);
-    WriteFaxes(console, settings, run, output, bulletins);
+    WriteCallers(console, settings, run, bulletins);
+    WriteFaxes(console, settings, run, bulletins);
     // Begun once the callers bulletin is written: a long listing of the
     // directory beside that slows both; beside the reading of the
     // histories it costs the run nothing.
     StartStaleRemoval(stale);
     if (settings.MailerSoftware != MailerNone) {
       ReadMailer(console, settings, run);
-      WriteMailHistories(console, settings, run, output, bulletins);
+      WriteMailHistories(console, settings, run, bulletins);
     }
   } catch (const PlannedStop&) {
     // Failing to place them makes the end a run-time failure instead.

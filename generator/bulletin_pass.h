@@ -17,7 +17,6 @@
 #include "common/settings.h"
 #include "generator/bulletin_set.h"
 #include "generator/console.h"
-#include "generator/emulation_output.h"
 #include "generator/run_context.h"
 
 // Stages directory + name empty in bulletins: the file is created or
@@ -28,5 +27,4 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 
 // The whole bulletin part of the run, its bulletins staged in bulletins and
 // committed before it returns or ends with a planned stop.
-void WriteBulletins(Console& console, Settings& settings, RunContext& run, OutputState& output,
-                    BulletinSet& bulletins);
+void WriteBulletins(Console& console, Settings& settings, RunContext& run, BulletinSet& bulletins);

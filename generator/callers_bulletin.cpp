@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "common/date_time.h"
 #include "common/host/file_access.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const std::string LineEnd = "\r\n";
 constexpr char BarChar = static_cast<char>(220);
 constexpr int BarWidth = 50;
 
@@ -144,41 +144,34 @@ std::string SpeedLabel(std::int32_t speed) {
   return digits + " Baud";
 }
 
-std::string SpeedRow(OutputState& state, std::string_view label, std::int32_t count,
-                     std::int32_t largest, std::int32_t total) {
-  std::string row = SetForeground(state, 9) + LeftField(state, label, 11);
-  row += SetForeground(state, 15) + ": ";
-  row += SetForeground(state, 10) + LongToTextRight(count, 3);
-  row += SetForeground(state, 15) + " : ";
-  row += SetForeground(state, 12) + LeftField(state, SpeedBar(count, largest), BarWidth);
-  row += SetForeground(state, 15) + " : ";
-  row += SetForeground(state, 9) + SpeedPercent(count, total);
-  row += SetForeground(state, 15) + "%";
-  return row;
+void WriteSpeedRow(DisplayWriter& w, std::string_view label, std::int32_t count,
+                   std::int32_t largest, std::int32_t total) {
+  WriteForeground(w, 9);
+  WriteLeft(w, label, 11);
+  WriteForeground(w, 15);
+  WriteText(w, ": ");
+  WriteForeground(w, 10);
+  WriteText(w, LongToTextRight(count, 3));
+  WriteForeground(w, 15);
+  WriteText(w, " : ");
+  WriteForeground(w, 12);
+  WriteLeft(w, SpeedBar(count, largest), BarWidth);
+  WriteForeground(w, 15);
+  WriteText(w, " : ");
+  WriteForeground(w, 9);
+  WriteText(w, SpeedPercent(count, total));
+  WriteForeground(w, 15);
+  WriteChar(w, '%');
 }
 
-std::string CallersHeading(OutputState& state, const Settings& settings) {
-  std::string line = SetForeground(state, settings.Main.Header);
-  if (settings.MultiLine) {
-    line += "Nd ";
-  }
-  line += LeftField(state, "Username", 26);
-  line += LeftField(state, "Baud", 7);
-  line += LeftField(state, "Calls", 7);
-  line += LeftField(state, "LogOn", 7);
-  line += LeftField(state, "LogOff", 8);
-  line += "Location";
-  return line;
-}
-
-std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
+std::string CallerRow(Emulation e, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record) {
   CallerRowTexts texts;
   ShowCallerRow(texts, settings, localSpeed, record);
   CallerRowCodes codes;
-  std::string row;
-  PlaceAtEnd(row, [&](PlacedText& placed) { PutCallerRow(placed, state, settings, texts, codes); });
-  return row;
+  DisplayWriter w = DisplayWriterFor(e);
+  WriteCallerRow(w, settings, texts, codes);
+  return TakeBytes(w);
 }
 
 void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
@@ -202,124 +195,115 @@ void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t
                                .substr(0, static_cast<std::size_t>(std::min(20, room))));
 }
 
-void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
-                  const CallerRowTexts& texts, CallerRowCodes& codes) {
-  if (!codes.Known || !SameColoursInForce(codes.Start, state)) {
+void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowTexts& texts,
+                    CallerRowCodes& codes) {
+  if (!codes.Known || !SameColoursInForce(codes.Start, w.State)) {
     // The codes of the colours of the columns, in their order, from the
     // colours in force now.
-    codes.Start = state;
+    codes.Start = w.State;
     const CallerColours& colours = settings.Caller;
     const std::array<int, 7> order = {colours.Node,        colours.Name,  colours.BaudRate,
                                       colours.TimesCalled, colours.LogOn, colours.LogOff,
                                       colours.Location};
+    DisplayWriter worked{w.State, {}};
     for (std::size_t i = settings.MultiLine ? 0 : 1; i < order.size(); ++i) {
-      codes.Codes[i] = SetForeground(state, order[i]);
+      WriteForeground(worked, order[i]);
+      codes.Codes[i] = TakeBytes(worked);
     }
-    codes.End = state;
+    codes.End = worked.State;
     codes.Known = true;
   }
-  state = codes.End;
-  // Each piece is put on its own, the colour code before its field.
+  w.State = codes.End;
+  // Each piece is written on its own, the colour code before its field.
   if (settings.MultiLine) {
-    Put(text, codes.Codes[0]);
-    PutRightField(text, state, texts.Node.View(), 2);
-    Put(text, ' ');
+    WriteText(w, codes.Codes[0]);
+    WriteRight(w, texts.Node.View(), 2);
+    WriteChar(w, ' ');
   }
-  Put(text, codes.Codes[1]);
-  PutLeftField(text, state, texts.Name, 26);
-  Put(text, codes.Codes[2]);
-  PutRightField(text, state, texts.Speed.View(), 5);
-  Put(text, "  ");
-  Put(text, codes.Codes[3]);
-  PutRightField(text, state, texts.Calls.View(), 5);
-  Put(text, "  ");
-  Put(text, codes.Codes[4]);
-  PutLeftField(text, state, texts.LogOn, 8);
-  Put(text, codes.Codes[5]);
-  PutLeftField(text, state, texts.LogOff, 7);
-  Put(text, codes.Codes[6]);
-  Put(text, texts.Location);
+  WriteText(w, codes.Codes[1]);
+  WriteLeft(w, texts.Name, 26);
+  WriteText(w, codes.Codes[2]);
+  WriteRight(w, texts.Speed.View(), 5);
+  WriteText(w, "  ");
+  WriteText(w, codes.Codes[3]);
+  WriteRight(w, texts.Calls.View(), 5);
+  WriteText(w, "  ");
+  WriteText(w, codes.Codes[4]);
+  WriteLeft(w, texts.LogOn, 8);
+  WriteText(w, codes.Codes[5]);
+  WriteLeft(w, texts.LogOff, 7);
+  WriteText(w, codes.Codes[6]);
+  WriteText(w, texts.Location);
 }
 
 namespace {
 
-// The bulletin's opening lines, up to the line under the column headings.
-// The state is reset and set to e first.
-std::string CallersTop(OutputState& state, const Settings& settings, const RunContext& run,
-                       Emulation e) {
-  ResetOutputState(state);
-  state.CurrentEmulation = e;
+constexpr HeadingColumn CallersColumns[] = {{"Nd ", 0},     {"Username", 26}, {"Baud", 7},
+                                            {"Calls", 7},   {"LogOn", 7},     {"LogOff", 8},
+                                            {"Location", 0}};
 
-  // Appended one by one: both codes change the state, in this order.
-  std::string text = SetColours(state, 7, 0);
-  text += ClearScreenCode(state);
-  text += LineEnd;
-  const std::string title = ("Todays Callers to " + run.SystemName).substr(0, 100);
-  text += SetForeground(state, settings.Main.Title) + Centred(state, title, 80) + LineEnd;
-  text += SetForeground(state, settings.Main.TitleUnderline) + TitleUnderline(state, title, 80) +
-          LineEnd;
-  text += LineEnd;
-  text += CallersHeading(state, settings) + LineEnd;
-  text += SetForeground(state, settings.Main.HeaderUnderline) +
-          CharRun(state, SingleLineChar, 79) + LineEnd;
-  return text;
+// The bulletin's opening lines, up to the line under the column headings;
+// the node column only for a BBS of several lines.
+void WriteCallersTop(DisplayWriter& w, const Settings& settings, const RunContext& run) {
+  const std::span<const HeadingColumn> columns(CallersColumns);
+  const HeadingLayout layout{"", settings.MultiLine ? columns : columns.subspan(1), false, "",
+                             CallerRowColumns};
+  WriteHeading(w, settings.Main, ("Todays Callers to " + run.SystemName).substr(0, 100), layout);
 }
 
-// The row of a listed record, its texts shown, added to text and counted.
-void AddListed(PlacedText& text, SpeedTally& tally, OutputState& state, CallerRowCodes& codes,
-               const Settings& settings, const RunContext& run, const BbsCallRecord& record,
-               const CallerRowTexts& texts) {
+// The row of a listed record, its texts shown, written and counted.
+void WriteListed(DisplayWriter& w, SpeedTally& tally, CallerRowCodes& codes,
+                 const Settings& settings, const RunContext& run, const BbsCallRecord& record,
+                 const CallerRowTexts& texts) {
   CountListedCall(tally, settings, run.LocalSpeed, record);
-  PutCallerRow(text, state, settings, texts, codes);
-  Put(text, LineEnd);
+  WriteCallerRow(w, settings, texts, codes);
+  WriteLineEnd(w);
 }
 
 // The statistics (or an empty line when nobody was listed) and the footer.
-std::string CallersBottom(OutputState& state, const Settings& settings, SpeedTally& tally) {
+void WriteCallersBottom(DisplayWriter& w, const Settings& settings, SpeedTally& tally) {
   SortSpeedTally(tally);
   const SpeedTotals totals = TotalsOf(tally);
-  std::string text;
+  WriteLineEnd(w);
   if (totals.Total > 0) {
-    text += LineEnd;
-    text += SetForeground(state, 13) + "Calls at:" + LineEnd;
+    WriteForeground(w, 13);
+    WriteText(w, "Calls at:");
+    WriteLineEnd(w);
     if (tally.LocalCalls > 0) {
-      text += SpeedRow(state, "LOCAL", tally.LocalCalls, totals.Largest, totals.Total) + LineEnd;
+      WriteSpeedRow(w, "LOCAL", tally.LocalCalls, totals.Largest, totals.Total);
+      WriteLineEnd(w);
     }
     for (const SpeedEntry& entry : tally.Entries) {
       if (entry.Used && entry.Count != 0) {
-        text += SpeedRow(state, SpeedLabel(entry.Speed), entry.Count, totals.Largest,
-                         totals.Total) +
-                LineEnd;
+        WriteSpeedRow(w, SpeedLabel(entry.Speed), entry.Count, totals.Largest, totals.Total);
+        WriteLineEnd(w);
       }
     }
-  } else {
-    text += LineEnd;
   }
-  text += LineEnd;
-  text += BulletinFooter(state, settings) + LineEnd;
-  return text;
+  WriteLineEnd(w);
+  WriteFooter(w, settings, BulletinFooterLayout);
+  WriteLineEnd(w);
 }
 
 }  // namespace
 
-std::string CallersBulletinText(OutputState& state, const Settings& settings,
-                                const RunContext& run, Emulation e,
+std::string CallersBulletinText(Emulation e, const Settings& settings, const RunContext& run,
                                 const std::vector<BbsCallRecord>& records, bool today) {
   SpeedTally tally;
   ClearSpeedTally(tally);
-  PlacedText text;
-  Put(text, CallersTop(state, settings, run, e));
+  DisplayWriter w = DisplayWriterFor(e);
+  WriteCallersTop(w, settings, run);
   if (today) {
     CallerRowTexts texts;
     CallerRowCodes codes;
     for (const BbsCallRecord& record : records) {
       if (ListedCaller(texts, settings, run, record)) {
-        AddListed(text, tally, state, codes, settings, run, record, texts);
+        WriteListed(w, tally, codes, settings, run, record, texts);
       }
     }
   }
-  Put(text, CallersBottom(state, settings, tally));
-  return std::string(PlacedView(text));
+  WriteCallersBottom(w, settings, tally);
+  return TakeBytes(w);
 }
 
 void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
@@ -327,8 +311,8 @@ void BeginCallersSection(CallersSection& section, const Settings& settings, cons
   section.File = &BulletinOutput(bulletins, run.TextFilesPath + name);
   ClearSpeedTally(section.Tally);
   section.Codes = CallerRowCodes{};
-  ClearPlaced(section.Text);
-  Put(section.Text, CallersTop(section.State, settings, run, e));
+  section.Writer = DisplayWriterFor(e);
+  WriteCallersTop(section.Writer, settings, run);
 }
 
 bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunContext& run,
@@ -342,23 +326,20 @@ bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunCont
 
 void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
                    const BbsCallRecord& record, const CallerRowTexts& texts) {
-  AddListed(section.Text, section.Tally, section.State, section.Codes, settings, run, record,
-            texts);
-  if (section.Text.Used >= CallersFlushBytes) {
-    StageBytes(*section.File, PlacedView(section.Text));
-    ClearPlaced(section.Text);
+  WriteListed(section.Writer, section.Tally, section.Codes, settings, run, record, texts);
+  if (WrittenBytes(section.Writer).size() >= CallersFlushBytes) {
+    FlushInto(section.Writer, *section.File);
   }
 }
 
 void EndCallersSection(CallersSection& section, const Settings& settings) {
-  Put(section.Text, CallersBottom(section.State, settings, section.Tally));
-  StageBytes(*section.File, PlacedView(section.Text));
-  ClearPlaced(section.Text);
+  WriteCallersBottom(section.Writer, settings, section.Tally);
+  FlushInto(section.Writer, *section.File);
   StartWritingOut(*section.File);
 }
 
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
-                                    OutputState& state, BulletinSet& bulletins, Emulation e) {
+                                    BulletinSet& bulletins, Emulation e) {
   const std::string name =
       BulletinFileName(settings, NamesOf(settings, BulletinKind::Callers), e);
   if (name.empty()) {
@@ -374,7 +355,6 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   // at a time, so that memory stays bounded whatever LASTCALL.BBS holds;
   // the bulletin changes only when the run commits its bulletins.
   CallersSection section;
-  section.State = state;
   BeginCallersSection(section, settings, run, bulletins, name, e);
   // The file is read to its end (and must open) also when it is not today's.
   BbsCallRecord call;
@@ -386,6 +366,5 @@ CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& 
   }
   reader.File.Close();
   EndCallersSection(section, settings);
-  state = section.State;
   return CallersOutcome::Written;
 }

@@ -16,8 +16,9 @@
 #include "common/settings.h"
 #include "common/text.h"
 #include "generator/bbs_call_record.h"
+#include "generator/bulletin_frame.h"
 #include "generator/bulletin_set.h"
-#include "generator/emulation_output.h"
+#include "generator/display_writer.h"
 
 struct RunContext;
 
@@ -73,16 +74,14 @@ std::string SpeedLabel(std::int32_t speed);
 
 // One statistics line (without its line end): label in 11 columns, count,
 // bar, percentage.
-std::string SpeedRow(OutputState& state, std::string_view label, std::int32_t count,
-                     std::int32_t largest, std::int32_t total);
+void WriteSpeedRow(DisplayWriter& w, std::string_view label, std::int32_t count,
+                   std::int32_t largest, std::int32_t total);
 
-// The column heading line (without its line end).
-std::string CallersHeading(OutputState& state, const Settings& settings);
-
-// One caller line (without its line end). It is never cut; only the
-// location, the last column, is shortened so that the row shows at most 79
-// columns. Control bytes in the record's texts show as blanks.
-std::string CallerRow(OutputState& state, const Settings& settings, std::int32_t localSpeed,
+// One caller line (without its line end) in emulation e, by a writer of
+// its own. It is never cut; only the location, the last column, is
+// shortened so that the row shows at most 79 columns. Control bytes in the
+// record's texts show as blanks.
+std::string CallerRow(Emulation e, const Settings& settings, std::int32_t localSpeed,
                       const BbsCallRecord& record);
 // The texts of a caller row as it shows them, the same in every emulation:
 // the line, the name (or the handle), the speed, the calls, the log-on and
@@ -111,30 +110,27 @@ struct CallerRowCodes {
   std::array<std::string, 7> Codes;  // line, name, speed, calls, log-on, log-off, location
 };
 
-// The row of those texts in the emulation of state, put at the end of text;
-// its colour codes are worked out again only when the row starts with
-// other colours in force than the row codes were worked out for.
-void PutCallerRow(PlacedText& text, OutputState& state, const Settings& settings,
-                  const CallerRowTexts& texts, CallerRowCodes& codes);
+// The row of those texts, written by w; its colour codes are worked out
+// again only when the row starts with other colours in force than the row
+// codes were worked out for.
+void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowTexts& texts,
+                    CallerRowCodes& codes);
 
 // Columns a caller row may show at most.
 constexpr int CallerRowColumns = 79;
 
 // The whole bulletin in emulation e, every line ended by CR LF: heading, a
 // row for every listed record (records with a name that CallerQualifies
-// admits; none unless today), the statistics and the footer. The state is
-// reset and set to e first.
-std::string CallersBulletinText(OutputState& state, const Settings& settings,
-                                const RunContext& run, Emulation e,
+// admits; none unless today), the statistics and the footer.
+std::string CallersBulletinText(Emulation e, const Settings& settings, const RunContext& run,
                                 const std::vector<BbsCallRecord>& records, bool today);
 
 // One callers bulletin under way, built from the records of a pass over
-// LASTCALL.BBS as they come: its emulation and output state, its calls per
-// speed, the text not yet staged and the staged content of its file.
+// LASTCALL.BBS as they come: its writer (the bytes not yet staged), its
+// calls per speed and the staged content of its file.
 struct CallersSection {
-  OutputState State;
+  DisplayWriter Writer;
   SpeedTally Tally;
-  PlacedText Text;
   StagedFile* File = nullptr;
   CallerRowCodes Codes;
 };
@@ -177,4 +173,4 @@ constexpr std::size_t CallersFlushBytes = std::size_t{64} << 10;
 // Nothing is staged when LASTCALL.BBS cannot be opened; the caller ends the
 // run on LastCallsFail. Write failures raise RunError.
 CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
-                                    OutputState& state, BulletinSet& bulletins, Emulation e);
+                                    BulletinSet& bulletins, Emulation e);

@@ -71,7 +71,7 @@ BbsCallRecord Call(const std::string& name, std::uint16_t baud, std::int32_t tim
 struct Fixture {
   Settings settings;
   RunContext run;
-  OutputState state;
+  Emulation emulation = Emulation::Ascii;  // of the rows worked out on their own
 
   Fixture() {
     SetDefaults(settings);
@@ -81,7 +81,7 @@ struct Fixture {
   }
 
   std::string Text(Emulation e, const std::vector<BbsCallRecord>& calls, bool today = true) {
-    return CallersBulletinText(state, settings, run, e, calls, today);
+    return CallersBulletinText(e, settings, run, calls, today);
   }
 };
 
@@ -283,7 +283,7 @@ TEST(CallerRows, FieldTexts) {
     f.settings.UseHandles = c.useHandles;
     BbsCallRecord call = Call("Ann Other", c.baud, c.times);
     call.Handle = c.handle;
-    EXPECT_EQ(CallerRow(f.state, f.settings, c.localSpeed, call), c.expected) << c.what;
+    EXPECT_EQ(CallerRow(f.emulation, f.settings, c.localSpeed, call), c.expected) << c.what;
   }
 }
 
@@ -295,15 +295,14 @@ TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
   BbsCallRecord call = Call(name, 14400, 1234, location);
   call.Node = 255;
 
-  f.state.CurrentEmulation = Emulation::Ascii;
-  const std::string ascii = CallerRow(f.state, f.settings, 28800, call);
+  f.emulation = Emulation::Ascii;
+  const std::string ascii = CallerRow(f.emulation, f.settings, 28800, call);
   // 4 + 35 + 7 + 7 + 8 + 7 = 68 columns before the location: 11 are left.
   EXPECT_EQ(ascii, AsciiRow("255", name, "14400", "1,234", "10:05", "10:30", "ABCDEFGHIJK"));
   EXPECT_EQ(ascii.size(), 79u);
 
-  f.state.CurrentEmulation = Emulation::Ansi;
-  ResetOutputState(f.state);
-  const std::string ansi = CallerRow(f.state, f.settings, 28800, call);
+  f.emulation = Emulation::Ansi;
+  const std::string ansi = CallerRow(f.emulation, f.settings, 28800, call);
   EXPECT_EQ(AnsiColumns(ansi), 79);
   EXPECT_NE(ansi.find(name), std::string::npos);
   const std::string tail = Esc("[33m") + "ABCDEFGHIJK";
@@ -313,8 +312,7 @@ TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
   // A normal row shows the location's first 20 characters whole.
   call.Name = "Ann";
   call.Node = 1;
-  ResetOutputState(f.state);
-  const std::string normal = CallerRow(f.state, f.settings, 28800, call);
+  const std::string normal = CallerRow(f.emulation, f.settings, 28800, call);
   EXPECT_EQ(normal.substr(normal.size() - 20), location.substr(0, 20));
   EXPECT_EQ(AnsiColumns(normal), 78);
 
@@ -323,15 +321,15 @@ TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
   call.LogOn = "10:05";
   f.settings.UseHandles = true;
   call.Handle = std::string(35, 'H');
-  f.state.CurrentEmulation = Emulation::Ascii;
-  EXPECT_LE(CallerRow(f.state, f.settings, 28800, call).size(), 79u);
+  f.emulation = Emulation::Ascii;
+  EXPECT_LE(CallerRow(f.emulation, f.settings, 28800, call).size(), 79u);
 }
 
 TEST(CallerRows, ControlBytesInRecordTextsShowAsBlanks) {
   Fixture f;
-  f.state.CurrentEmulation = Emulation::Ansi;
+  f.emulation = Emulation::Ansi;
   BbsCallRecord call = Call("Evil\x1b[2J", 2400, 5, std::string("Here\x01\r\n\x16", 8));
-  const std::string row = CallerRow(f.state, f.settings, 28800, call);
+  const std::string row = CallerRow(f.emulation, f.settings, 28800, call);
   EXPECT_EQ(row.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(row.find_first_of(std::string("\x01\r\n\x16\x0c", 5)), std::string::npos);
   EXPECT_NE(row.find("Evil [2J"), std::string::npos);
@@ -342,7 +340,7 @@ TEST(CallerRows, ControlBytesInRecordTextsShowAsBlanks) {
   BbsCallRecord times = Call("Ann Other", 2400);
   times.LogOn = std::string("\x07" "9:05");
   times.LogOff = "10\x1b" "30";
-  EXPECT_EQ(CallerRow(plain.state, plain.settings, 28800, times),
+  EXPECT_EQ(CallerRow(plain.emulation, plain.settings, 28800, times),
             AsciiRow("", "Ann Other", "2400", "5", " 9:05", "10 30", "Springfield"));
 }
 
@@ -355,38 +353,43 @@ TEST(CallerRows, KeptColourCodesGiveTheRowsOfTheirOwn) {
       Fixture f;
       f.settings.MultiLine = multiLine;
       f.settings.Caller.LogOff = 7;  // a row that changes brightness on the way
-      OutputState kept;
-      kept.CurrentEmulation = e;
-      OutputState alone = kept;
+      DisplayWriter kept = DisplayWriterFor(e);
+      DisplayWriter alone = DisplayWriterFor(e);
       CallerRowCodes codes;
-      PlacedText rows;
-      std::string expected;
       for (int i = 0; i < 6; ++i) {
         if (i == 3) {
           // Something else set another colour between two rows.
-          Put(rows, SetForeground(kept, 4));
-          expected += SetForeground(alone, 4);
+          WriteForeground(kept, 4);
+          WriteForeground(alone, 4);
         }
         BbsCallRecord call = Call("Caller " + std::to_string(i), i % 2 == 0 ? 2400 : 0, i);
         call.Node = static_cast<std::uint8_t>(i);
         CallerRowTexts texts;
         ShowCallerRow(texts, f.settings, f.run.LocalSpeed, call);
-        PutCallerRow(rows, kept, f.settings, texts, codes);
-        expected += CallerRow(alone, f.settings, f.run.LocalSpeed, call);
+        WriteCallerRow(kept, f.settings, texts, codes);
+        CallerRowCodes workedOutAgain;
+        WriteCallerRow(alone, f.settings, texts, workedOutAgain);
       }
-      EXPECT_TRUE(PlacedView(rows) == expected) << static_cast<int>(e) << " " << multiLine;
-      EXPECT_EQ(kept.LastForeground, alone.LastForeground);
-      EXPECT_EQ(kept.BrightOn, alone.BrightOn);
+      EXPECT_TRUE(WrittenBytes(kept) == WrittenBytes(alone))
+          << static_cast<int>(e) << " " << multiLine;
+      EXPECT_EQ(kept.State.LastForeground, alone.State.LastForeground);
+      EXPECT_EQ(kept.State.BrightOn, alone.State.BrightOn);
     }
   }
 }
 
 TEST(CallersHeadingLine, NodeColumnOnlyWithMultiLine) {
   Fixture f;
-  f.state.CurrentEmulation = Emulation::Ansi;
+  // In white, as the underline above it.
+  const std::string line =
+      CrLf + CrLf + "Username" + Esc("[18C") + "Baud   Calls  LogOn  LogOff  Location" + CrLf;
+  const std::string multiLine =
+      CrLf + CrLf + "Nd Username" + Esc("[18C") + "Baud   Calls  LogOn  LogOff  Location" + CrLf;
+  EXPECT_NE(f.Text(Emulation::Ansi, {}).find(line), std::string::npos);
   f.settings.MultiLine = true;
-  EXPECT_EQ(CallersHeading(f.state, f.settings),
-            Esc("[1;37m") + "Nd Username" + Esc("[18C") + "Baud   Calls  LogOn  LogOff  Location");
+  const std::string text = f.Text(Emulation::Ansi, {});
+  EXPECT_NE(text.find(multiLine), std::string::npos);
+  EXPECT_EQ(text.find(line), std::string::npos);
 }
 
 TEST(SpeedStatistics, PercentWithOneDecimalTiesUp) {
@@ -471,15 +474,14 @@ TEST(WriteCallers, AppendsToTheEmptiedFileAndSharedNamesFollowOneAnother) {
     std::ofstream existing(f.root / "TXT" / "VESPERA.ASC", std::ios::binary);
     existing << "before" << CrLf;
   }
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
             CallersOutcome::Written);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ansi),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ansi),
             CallersOutcome::Written);
-  OutputState fresh;
   const std::string expected =
       "before" + CrLf +
-      CallersBulletinText(fresh, f.settings, f.run, Emulation::Ascii, {Call("Ann Other", 2400)}, true) +
-      CallersBulletinText(fresh, f.settings, f.run, Emulation::Ansi, {Call("Ann Other", 2400)}, true);
+      CallersBulletinText(Emulation::Ascii, f.settings, f.run, {Call("Ann Other", 2400)}, true) +
+      CallersBulletinText(Emulation::Ansi, f.settings, f.run, {Call("Ann Other", 2400)}, true);
   EXPECT_EQ(f.Read("VESPERA.ASC"), expected);
   EXPECT_NE(expected.find("Ann Other"), std::string::npos);
 }
@@ -503,11 +505,9 @@ TEST(WriteCallers, ABusyDayWrittenInPiecesIsTheWholeBulletin) {
     std::ofstream existing(f.root / "TXT" / "VESPERA.ANS", std::ios::binary);
     existing << "before" << CrLf;
   }
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ansi),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ansi),
             CallersOutcome::Written);
-  OutputState fresh;
-  const std::string whole =
-      CallersBulletinText(fresh, f.settings, f.run, Emulation::Ansi, calls, true);
+  const std::string whole = CallersBulletinText(Emulation::Ansi, f.settings, f.run, calls, true);
   ASSERT_GT(whole.size(), CallersFlushBytes);
   EXPECT_TRUE(f.Read("VESPERA.ANS") == "before" + CrLf + whole);
   EXPECT_NE(whole.find("Caller 14999"), std::string::npos);
@@ -545,7 +545,7 @@ TEST(WriteCallers, HugeLastCallBbsInBoundedMemory) {
   ASSERT_EQ(fs::file_size(f.root / "SYS" / "LASTCALL.BBS"), Records * BbsCallRecordSize);
   const long before = StatusKilobytes("VmRSS");
   ResetPeakMemory();
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
             CallersOutcome::Written);
   CommitBulletins(f.bulletins);
   const long peak = StatusKilobytes("VmHWM");
@@ -564,7 +564,7 @@ TEST(WriteCallers, YesterdaysFileListsNobody) {
   f.WriteLastCalls({Call("Ann Other", 2400)});
   fs::last_write_time(f.root / "SYS" / "LASTCALL.BBS",
                       fs::file_time_type::clock::now() - std::chrono::hours(48));
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
             CallersOutcome::Written);
   const std::string text = f.Read("VESPERA.ASC");
   EXPECT_NE(text.find("Todays Callers to Test BBS"), std::string::npos);
@@ -577,11 +577,11 @@ TEST(WriteCallers, NothingForAnEmulationThatIsOffOrUnnamed) {
   f.WriteLastCalls({Call("Ann Other", 2400)});
   f.settings.AVATAR = false;
   NameOf(NamesOf(f.settings, BulletinKind::Callers), Emulation::Ascii) = "";
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
             CallersOutcome::NotWanted);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Avatar),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Avatar),
             CallersOutcome::NotWanted);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ansi),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ansi),
             CallersOutcome::Written);
   CommitBulletins(f.bulletins);
   EXPECT_FALSE(fs::exists(f.root / "TXT" / "VESPERA.AVT"));
@@ -594,7 +594,7 @@ TEST(WriteCallers, NothingForAnEmulationThatIsOffOrUnnamed) {
 
 TEST(WriteCallers, UnopenableLastCallsWritesNothing) {
   WrittenFixture f;  // no LASTCALL.BBS at all
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.state, f.bulletins, Emulation::Ascii),
+  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
             CallersOutcome::LastCallsFail);
   EXPECT_TRUE(f.bulletins.Bulletins.empty());
   EXPECT_FALSE(fs::exists(f.root / "TXT" / "VESPERA.ASC"));

@@ -10,8 +10,9 @@
 
 #include "common/date_time.h"
 #include "common/settings.h"
+#include "generator/bulletin_frame.h"
 #include "generator/bulletin_set.h"
-#include "generator/emulation_output.h"
+#include "generator/display_writer.h"
 #include "generator/fax_log.h"
 
 struct RunContext;
@@ -30,26 +31,26 @@ std::string FaxTitleStart(FaxDirection direction);
 
 // The footer line that ends a fax bulletin (without its line end): the
 // bulletin footer moved five columns right and shortened to the 74 columns
-// of the fax heading's underline.
-std::string FaxFooter(OutputState& state, const Settings& settings);
+// of the fax heading's rule (FaxFooterLayout).
+void WriteFaxFooter(DisplayWriter& w, const Settings& settings);
 
-// The bulletin for one direction, in state.CurrentEmulation, in its three
-// parts, every line ended by CR LF: the heading (the state is reset first),
-// a row for each entry line of the log dated today, and an empty line with
-// the footer. Control bytes of the log in a row's texts show as blanks.
-std::string FaxBulletinHeading(OutputState& state, const Settings& settings,
-                               std::string_view systemName, FaxDirection direction);
-// The row of one log line: empty unless the line is an entry dated today.
-// The carry is the pass's (see ParseFaxLine).
-std::string FaxBulletinRow(OutputState& state, const Settings& settings, std::string_view logLine,
-                           const DateTime& today, FaxLogCarry& carry);
-std::string FaxBulletinEnd(OutputState& state, const Settings& settings);
+// The bulletin for one direction, in the writer's emulation, in its three
+// parts, every line ended by CR LF: the heading, a row for each entry line
+// of the log dated today, and an empty line with the footer. Control bytes
+// of the log in a row's texts show as blanks.
+void WriteFaxBulletinHeading(DisplayWriter& w, const Settings& settings,
+                             std::string_view systemName, FaxDirection direction);
+// The row of one log line: nothing unless the line is an entry dated
+// today. The carry is the pass's (see ParseFaxLine).
+void WriteFaxBulletinRow(DisplayWriter& w, const Settings& settings, std::string_view logLine,
+                         const DateTime& today, FaxLogCarry& carry);
+void WriteFaxBulletinEnd(DisplayWriter& w, const Settings& settings);
 
-// The whole bulletin for a log's content in memory, its lines split as the
-// log is read (see FaxLogLines).
-std::string FaxBulletinText(OutputState& state, const Settings& settings,
-                            std::string_view systemName, FaxDirection direction,
-                            std::string_view logContent, const DateTime& today);
+// The whole bulletin in emulation e for a log's content in memory, its
+// lines split as the log is read (see FaxLogLines).
+std::string FaxBulletinText(Emulation e, const Settings& settings, std::string_view systemName,
+                            FaxDirection direction, std::string_view logContent,
+                            const DateTime& today);
 
 // A bulletin that has grown to this many bytes (rows of faxes dated today) is
 // written so far to the bulletin's new content and continued, so that memory
@@ -62,8 +63,7 @@ constexpr std::size_t FaxBulletinFlushBytes = std::size_t{1} << 20;
 // emulation is off or has no name, when there is no BGFAX directory, or
 // when the log is missing. The log is read a line at a time; the bulletin
 // file is staged afresh once the log is read to its end, or earlier when
-// the bulletin reaches FaxBulletinFlushBytes before that. `state` changes
-// only when the bulletin is complete. Failures raise RunError.
-void WriteFaxBulletin(const Settings& settings, const RunContext& run, OutputState& state,
-                      BulletinSet& bulletins, const BulletinNames& names, Emulation e,
-                      FaxDirection direction);
+// the bulletin reaches FaxBulletinFlushBytes before that. Failures raise
+// RunError.
+void WriteFaxBulletin(const Settings& settings, const RunContext& run, BulletinSet& bulletins,
+                      const BulletinNames& names, Emulation e, FaxDirection direction);

@@ -34,12 +34,6 @@ std::string Spaces(int n) { return std::string(n, ' '); }
 std::string Line196(int n) { return std::string(n, '\xC4'); }
 std::string Line205(int n) { return std::string(n, '\xCD'); }
 
-OutputState StateFor(Emulation e) {
-  OutputState state;
-  state.CurrentEmulation = e;
-  return state;
-}
-
 // The log's content: each line ended by CR LF.
 std::string LogContent(const std::vector<std::string>& lines) {
   std::string content;
@@ -49,8 +43,7 @@ std::string LogContent(const std::vector<std::string>& lines) {
 
 std::string Bulletin(Emulation e, const Settings& settings, FaxDirection direction,
                      const std::vector<std::string>& log) {
-  OutputState state = StateFor(e);
-  return FaxBulletinText(state, settings, "Vespera BBS", direction, LogContent(log), Jan3rd1996);
+  return FaxBulletinText(e, settings, "Vespera BBS", direction, LogContent(log), Jan3rd1996);
 }
 
 // The title "Todays FAX's to Vespera BBS" is 27 characters: centred after 26
@@ -148,20 +141,25 @@ TEST(FaxBulletinText, RowColoursFollowTheSettings) {
 }
 
 TEST(FaxBulletinText, TitleIsCutToAHundredCharacters) {
-  OutputState state = StateFor(Emulation::Ascii);
-  const std::string text = FaxBulletinText(state, Settings{}, std::string(120, 'N'),
+  const std::string text = FaxBulletinText(Emulation::Ascii, Settings{}, std::string(120, 'N'),
                                            FaxDirection::Received, {}, Jan3rd1996);
   const std::string title = "Todays FAX's to " + std::string(84, 'N');
   // Wider than the page: no gap before it, nor before its underline.
   EXPECT_EQ(text.substr(0, 3 + title.size() + 2), "\f" + CrLf + title + CrLf);
 }
 
+// The footer a writer of its own writes in emulation e.
+std::string FaxFooter(Emulation e, const Settings& settings) {
+  DisplayWriter w = DisplayWriterFor(e);
+  WriteFaxFooter(w, settings);
+  return TakeBytes(w);
+}
+
 TEST(FaxFooter, Is74ColumnsWideWithAndWithoutThePrompt) {
   for (const bool prompt : {true, false}) {
     Settings settings;
     settings.EnterPrompt = prompt;
-    OutputState state = StateFor(Emulation::Ascii);
-    const std::string footer = FaxFooter(state, settings);
+    const std::string footer = FaxFooter(Emulation::Ascii, settings);
     const std::string visible = prompt ? footer.substr(0, footer.size() - 1) : footer;
     EXPECT_EQ(visible.size(), 74u) << prompt;
     EXPECT_EQ(footer.back() == '\x01', prompt);
@@ -170,11 +168,10 @@ TEST(FaxFooter, Is74ColumnsWideWithAndWithoutThePrompt) {
 
 TEST(FaxFooter, AnsiEndsByResettingTheAttributes) {
   Settings settings;
-  OutputState state = StateFor(Emulation::Ansi);
-  const std::string footer = FaxFooter(state, settings);
+  const std::string footer = FaxFooter(Emulation::Ansi, settings);
   EXPECT_EQ(footer.substr(footer.size() - 5), Esc("[0m") + "\x01");
   settings.EnterPrompt = false;
-  const std::string plain = FaxFooter(state, settings);
+  const std::string plain = FaxFooter(Emulation::Ansi, settings);
   EXPECT_EQ(plain.substr(plain.size() - 4), Esc("[0m"));
 }
 
@@ -199,7 +196,6 @@ struct Dirs {
   std::filesystem::path Root = Temp.Root;
   ::Settings Settings;
   RunContext Run;
-  OutputState State;
   BulletinSet Bulletins;  // the run's staged bulletins
 };
 
@@ -209,7 +205,7 @@ TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
   dirs.WriteLog("faxin.log");
   WriteFileBytes(dirs.Root / "txt" / "FAXIN.ANS", std::string(5000, 'x'));
   for (const Emulation e : AllEmulations) {
-    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins,
+    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.Bulletins,
                      NamesOf(dirs.Settings, BulletinKind::FaxIn), e, FaxDirection::Received);
   }
   EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS"), std::string(5000, 'x'))
@@ -224,8 +220,7 @@ TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
 }
 
 // A bulletin longer than FaxBulletinFlushBytes reaches its file in pieces,
-// and the file holds the same bytes as the whole text; the state ends as
-// the whole text leaves it.
+// and the file holds the same bytes as the whole text.
 TEST(WriteFaxBulletin, ALongBulletinIsStagedInPiecesAsOneText) {
   const ClockOverride clock(Jan3rd1996);
   Dirs dirs;
@@ -234,21 +229,16 @@ TEST(WriteFaxBulletin, ALongBulletinIsStagedInPiecesAsOneText) {
   WriteFileBytes(dirs.Root / "bgfax" / "FAXIN.LOG", LogContent(lines));
   dirs.Settings.ASCII = false;
   dirs.Settings.AVATAR = false;
-  WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins,
+  WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.Bulletins,
                    NamesOf(dirs.Settings, BulletinKind::FaxIn), Emulation::Ansi,
                    FaxDirection::Received);
   CommitBulletins(dirs.Bulletins);
 
-  OutputState whole = StateFor(Emulation::Ansi);
-  const std::string expected = FaxBulletinText(whole, dirs.Settings, "Vespera BBS",
-                                               FaxDirection::Received, LogContent(lines),
-                                               Jan3rd1996);
+  const std::string expected =
+      FaxBulletinText(Emulation::Ansi, dirs.Settings, "Vespera BBS", FaxDirection::Received,
+                      LogContent(lines), Jan3rd1996);
   ASSERT_GT(expected.size(), 2 * FaxBulletinFlushBytes);
   EXPECT_TRUE(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS") == expected);
-  EXPECT_EQ(dirs.State.CurrentEmulation, Emulation::Ansi);
-  EXPECT_EQ(dirs.State.LastForeground, whole.LastForeground);
-  EXPECT_EQ(dirs.State.LastBackground, whole.LastBackground);
-  EXPECT_EQ(dirs.State.BrightOn, whole.BrightOn);
 }
 
 TEST(WriteFaxBulletin, EmulationsSharingANameLeaveTheLastOne) {
@@ -258,8 +248,7 @@ TEST(WriteFaxBulletin, EmulationsSharingANameLeaveTheLastOne) {
   BulletinNames names;
   names.Name = {"FAXOUT.TXT", "FAXOUT.TXT", ""};
   for (const Emulation e : AllEmulations) {
-    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins, names, e,
-                     FaxDirection::Sent);
+    WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.Bulletins, names, e, FaxDirection::Sent);
   }
   CommitBulletins(dirs.Bulletins);
   EXPECT_EQ(ReadFileBytes(dirs.Root / "txt" / "FAXOUT.TXT"),
@@ -296,7 +285,7 @@ TEST(WriteFaxBulletin, WritesNothingWithoutNameEmulationDirectoryOrLog) {
     names.Name = {"", c.BulletinName, ""};
     {
       const InDirectory inDir(dirs.Root);
-      WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.State, dirs.Bulletins, names, Emulation::Ansi,
+      WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.Bulletins, names, Emulation::Ansi,
                        FaxDirection::Received);
     }
     EXPECT_TRUE(dirs.Bulletins.Bulletins.empty()) << c.Name;

@@ -40,11 +40,9 @@ bool OpenForReading(LastCallsPass& pass) {
 // One reading of the whole file for the bulletins of `wanted` (which go to
 // different files) and, when pass.Scan is still set, the scan.
 void ReadForBulletins(LastCallsPass& pass, const Settings& settings, RunContext& run,
-                      OutputState& state, BulletinSet& bulletins,
-                      const std::vector<CallersWanted>& wanted) {
+                      BulletinSet& bulletins, const std::vector<CallersWanted>& wanted) {
   std::vector<CallersSection> sections(wanted.size());
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    sections[i].State = state;
     BeginCallersSection(sections[i], settings, run, bulletins, wanted[i].Name, wanted[i].E);
   }
   // The file is read to its end also when it is not today's.
@@ -60,7 +58,6 @@ void ReadForBulletins(LastCallsPass& pass, const Settings& settings, RunContext&
   pass.Reader = BbsCallReader{};
   pass.Scan = false;
   for (CallersSection& section : sections) EndCallersSection(section, settings);
-  if (!sections.empty()) state = sections.back().State;
 }
 
 }  // namespace
@@ -77,22 +74,22 @@ bool BeginLastCallsPass(LastCallsPass& pass, RunContext& run, bool scanWanted) {
 }
 
 CallersOutcome WriteCallersAndScan(LastCallsPass& pass, const Settings& settings, RunContext& run,
-                                   OutputState& state, BulletinSet& bulletins) {
+                                   BulletinSet& bulletins) {
   const std::vector<CallersWanted> wanted = WantedBulletins(settings);
   if (wanted.empty()) {
     if (!pass.Scan) return CallersOutcome::NotWanted;
-    if (OpenForReading(pass)) ReadForBulletins(pass, settings, run, state, bulletins, wanted);
+    if (OpenForReading(pass)) ReadForBulletins(pass, settings, run, bulletins, wanted);
     return CallersOutcome::NotWanted;
   }
   if (!SharesAName(wanted)) {
     if (!OpenForReading(pass)) return CallersOutcome::LastCallsFail;
-    ReadForBulletins(pass, settings, run, state, bulletins, wanted);
+    ReadForBulletins(pass, settings, run, bulletins, wanted);
     return CallersOutcome::Written;
   }
   // Bulletins that share a file follow one another in it: a reading each.
   for (const CallersWanted& one : wanted) {
     if (!OpenForReading(pass)) return CallersOutcome::LastCallsFail;
-    ReadForBulletins(pass, settings, run, state, bulletins, {one});
+    ReadForBulletins(pass, settings, run, bulletins, {one});
   }
   return CallersOutcome::Written;
 }

@@ -20,7 +20,6 @@
 #include "common/settings.h"
 #include "generator/bulletin_set.h"
 #include "generator/callers_bulletin.h"
-#include "generator/emulation_output.h"
 #include "generator/ra_files.h"
 #include "generator/run_context.h"
 
@@ -44,6 +43,5 @@ bool BeginLastCallsPass(LastCallsPass& pass, RunContext& run, bool scanWanted);
 // WriteCallersBulletin writes each one. NotWanted when there is neither a
 // bulletin nor the scan (the scan alone reads the file too); LastCallsFail,
 // with nothing staged, when the bulletins' reading cannot open the file.
-// `state` ends as the last bulletin left it.
 CallersOutcome WriteCallersAndScan(LastCallsPass& pass, const Settings& settings, RunContext& run,
-                                   OutputState& state, BulletinSet& bulletins);
+                                   BulletinSet& bulletins);

@@ -104,12 +104,10 @@ Taken ByThePass(PassFixture& f, bool scan) {
   f.Run.TextFilesPath = f.PassTxt.string() + "/";
   f.Run.LastCallerCount = 0;
   f.Run.LastCaller = BbsCallRecord{};
-  OutputState state;
   BulletinSet bulletins;
   LastCallsPass pass;
   EXPECT_TRUE(BeginLastCallsPass(pass, f.Run, scan));
-  EXPECT_NE(WriteCallersAndScan(pass, f.Set, f.Run, state, bulletins),
-            CallersOutcome::LastCallsFail);
+  EXPECT_NE(WriteCallersAndScan(pass, f.Set, f.Run, bulletins), CallersOutcome::LastCallsFail);
   CommitBulletins(bulletins);
   return TakenFrom(f.PassTxt, f.Run);
 }
@@ -120,14 +118,12 @@ Taken ByOwnReadings(PassFixture& f, bool scan) {
   f.Run.TextFilesPath = f.OwnTxt.string() + "/";
   f.Run.LastCallerCount = 0;
   f.Run.LastCaller = BbsCallRecord{};
-  OutputState state;
   BulletinSet bulletins;
   if (scan) {
     EXPECT_NE(ScanLastCaller(f.Set, f.Run), ScanOutcome::LastCallsFail);
   }
   for (Emulation e : AllEmulations) {
-    EXPECT_NE(WriteCallersBulletin(f.Set, f.Run, state, bulletins, e),
-              CallersOutcome::LastCallsFail);
+    EXPECT_NE(WriteCallersBulletin(f.Set, f.Run, bulletins, e), CallersOutcome::LastCallsFail);
   }
   CommitBulletins(bulletins);
   return TakenFrom(f.OwnTxt, f.Run);
@@ -191,7 +187,6 @@ TEST(LastCallsPass, RecordsTheBbsAppendsAfterThePassBeganAreTakenByAll) {
   PassFixture f;
   WriteLastCallBbs(f.Sys, DaysCallers());
   f.Run.TextFilesPath = f.PassTxt.string() + "/";
-  OutputState state;
   BulletinSet bulletins;
   LastCallsPass pass;
   ASSERT_TRUE(BeginLastCallsPass(pass, f.Run, true));
@@ -199,7 +194,7 @@ TEST(LastCallsPass, RecordsTheBbsAppendsAfterThePassBeganAreTakenByAll) {
       EncodeBbsCallRecord(BbsCall(2, "Late Larry", 9600, 3, "15:00", "15:01", "Late Town"));
   std::ofstream(f.Sys / "LASTCALL.BBS", std::ios::binary | std::ios::app)
       .write(reinterpret_cast<const char*>(late.data()), late.size());
-  ASSERT_EQ(WriteCallersAndScan(pass, f.Set, f.Run, state, bulletins), CallersOutcome::Written);
+  ASSERT_EQ(WriteCallersAndScan(pass, f.Set, f.Run, bulletins), CallersOutcome::Written);
   CommitBulletins(bulletins);
   EXPECT_EQ(f.Run.LastCaller.Name, "Late Larry");
   for (const char* name : {"VESPERA.ASC", "VESPERA.ANS", "VESPERA.AVT"}) {
@@ -243,13 +238,12 @@ TEST(LastCallsPass, StopsWhereTheReadingsItStandsForStop) {
     // The outcome of each step, as the low bits of a child's exit code:
     // a user without privileges cannot open an unreadable file.
     const int code = ExitCodeAsNobody([&f, &c] {
-      OutputState state;
       BulletinSet bulletins;
       LastCallsPass pass;
       const bool begun = BeginLastCallsPass(pass, f.Run, c.Scan);
       int outcome = 0;
       if (begun) {
-        outcome = 1 + static_cast<int>(WriteCallersAndScan(pass, f.Set, f.Run, state, bulletins));
+        outcome = 1 + static_cast<int>(WriteCallersAndScan(pass, f.Set, f.Run, bulletins));
       }
       const bool nothingStaged = bulletins.Bulletins.empty();
       const bool scanned = f.Run.LastCallerCount > 0;

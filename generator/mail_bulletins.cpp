@@ -17,7 +17,6 @@
 
 namespace {
 
-const std::string LineEnd = "\r\n";
 constexpr int ScreenWidth = 80;
 constexpr int LineWidth = 79;
 
@@ -60,19 +59,22 @@ std::size_t NextStartedOn(std::span<const std::uint8_t> block, std::size_t from,
 using SectionOutput = MailSection;
 
 // MailCountText and the two blanks after it.
-void PutCount(PlacedText& text, std::int32_t count) {
+void WriteCount(DisplayWriter& w, std::int32_t count) {
   const NumberText grouped = GroupedOf(count);
-  if (grouped.Size < 9) PutRepeated(text, ' ', 9 - grouped.Size);
-  Put(text, grouped.View());
-  Put(text, "  ");
+  if (grouped.Size < 9) PutRepeated(w.Bytes, ' ', 9 - grouped.Size);
+  WriteText(w, grouped.View());
+  WriteText(w, "  ");
 }
 
 void FlushWhenLarge(SectionOutput& out) {
-  if (out.Text.size() >= MailSectionFlushBytes) {
-    StageBytes(*out.File, out.Text);
-    out.Text.clear();
-  }
+  if (WrittenBytes(out.Writer).size() >= MailSectionFlushBytes) FlushInto(out.Writer, *out.File);
 }
+
+constexpr HeadingColumn MailColumns[] = {
+    {"Time  ", 0}, {"System Name", 33}, {"Received", 15}, {"Sent  ", 0}, {"Node Number", 0}};
+
+// The rule's colour on a line of its own, the rule under it.
+constexpr HeadingLayout MailHeadingLayout{"", MailColumns, true, "", LineWidth};
 
 // A section wanted from a history: the bulletin file name and emulation.
 struct SectionWanted {
@@ -96,7 +98,8 @@ bool BeginHistoryReading(HistoryReading& reading, const Settings& settings, cons
   for (const SectionWanted& section : wanted) {
     SectionOutput& out = reading.Sections.emplace_back();
     out.File = &BulletinOutput(bulletins, run.TextFilesPath + section.Name);
-    out.Text = MailSectionHeading(out.State, settings, direction, run.SystemName, section.E);
+    out.Writer = DisplayWriterFor(section.E);
+    WriteMailSectionHeading(out.Writer, settings, direction, run.SystemName);
   }
   return true;
 }
@@ -134,10 +137,8 @@ void ReadHistory(HistoryReading& reading, const Settings& settings) {
         continue;
       }
       for (SectionOutput& out : sections) {
-        PlaceAtEnd(out.Text, [&](PlacedText& placed) {
-          PutMailRow(placed, out.State, settings, record);
-          Put(placed, LineEnd);
-        });
+        WriteMailRow(out.Writer, settings, record);
+        WriteLineEnd(out.Writer);
         ++out.Rows;
         FlushWhenLarge(out);
       }
@@ -147,16 +148,16 @@ void ReadHistory(HistoryReading& reading, const Settings& settings) {
   history.Close();
 
   for (SectionOutput& out : sections) {
-    out.Text += MailSectionEnd(out.State, settings, out.Rows);
-    StageBytes(*out.File, out.Text);
+    WriteMailSectionEnd(out.Writer, settings, out.Rows);
+    FlushInto(out.Writer, *out.File);
     StartWritingOut(*out.File);
   }
 }
 
 // Writes the sections of one history file, reading the history once for
 // all of them; they must go to different files. The history is opened
-// before any bulletin is touched. `state` ends as the last section left it.
-MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, OutputState& state,
+// before any bulletin is touched.
+MailOutcome WriteMailSections(const Settings& settings, const RunContext& run,
                               BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
                               const std::string& historyPath, MailDirection direction) {
   HistoryReading reading;
@@ -164,9 +165,6 @@ MailOutcome WriteMailSections(const Settings& settings, const RunContext& run, O
     return MailOutcome::HistoryFail;
   }
   ReadHistory(reading, settings);
-  if (!reading.Sections.empty()) {
-    state = reading.Sections.back().State;
-  }
   return MailOutcome::Written;
 }
 
@@ -207,29 +205,9 @@ std::string MailTitle(MailDirection direction, std::string_view systemName) {
   return (words + std::string(systemName)).substr(0, ScreenWidth);
 }
 
-std::string MailSectionHeading(OutputState& state, const Settings& settings,
-                               MailDirection direction, std::string_view systemName,
-                               Emulation e) {
-  ResetOutputState(state);
-  state.CurrentEmulation = e;
-  const std::string title = MailTitle(direction, systemName);
-
-  // Each code that changes the state is appended on its own, in line order.
-  std::string text = SetColours(state, 7, 0);
-  text += ClearScreenCode(state);
-  text += LineEnd;
-  text += SetForeground(state, settings.Main.Title);
-  text += Centred(state, title, ScreenWidth) + LineEnd;
-  text += SetForeground(state, settings.Main.TitleUnderline);
-  text += TitleUnderline(state, title, ScreenWidth) + LineEnd;
-  text += LineEnd;
-  text += SetForeground(state, settings.Main.Header);
-  text += "Time  " + LeftField(state, "System Name", 33) + LeftField(state, "Received", 15) +
-          "Sent  " + "Node Number" + LineEnd;
-  text += SetForeground(state, settings.Main.HeaderUnderline);
-  text += LineEnd;
-  text += CharRun(state, SingleLineChar, LineWidth) + LineEnd;
-  return text;
+void WriteMailSectionHeading(DisplayWriter& w, const Settings& settings, MailDirection direction,
+                             std::string_view systemName) {
+  WriteHeading(w, settings.Main, MailTitle(direction, systemName), MailHeadingLayout);
 }
 
 bool MailRowWanted(const HistoryRecord& record, const Settings& settings,
@@ -244,73 +222,71 @@ std::string MailTimeText(const DateTime& start) {
 
 std::string MailCountText(std::int32_t count) { return PadLeftSpaces(GroupThousands(count), 9); }
 
-std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record) {
-  std::string row;
-  PlaceAtEnd(row, [&](PlacedText& placed) { PutMailRow(placed, state, settings, record); });
-  return row;
+std::string MailRow(Emulation e, const Settings& settings, const HistoryRecord& record) {
+  DisplayWriter w = DisplayWriterFor(e);
+  WriteMailRow(w, settings, record);
+  return TakeBytes(w);
 }
 
-void PutMailRow(PlacedText& text, OutputState& state, const Settings& settings,
-                const HistoryRecord& record) {
-  PutForeground(text, state, settings.Mail.TimeCalled);
+void WriteMailRow(DisplayWriter& w, const Settings& settings, const HistoryRecord& record) {
+  WriteForeground(w, settings.Mail.TimeCalled);
   // The time, " 9:05" or "14:30", in a field of 6.
-  const std::size_t timeAt = text.Used;
+  const std::size_t timeAt = WrittenBytes(w).size();
   const NumberText hour = DecimalOf(record.Start.Hour);
-  if (hour.Size < 2) Put(text, ' ');
-  Put(text, hour.View());
-  Put(text, ':');
+  if (hour.Size < 2) WriteChar(w, ' ');
+  WriteText(w, hour.View());
+  WriteChar(w, ':');
   const NumberText minute = DecimalOf(record.Start.Min);
-  if (minute.Size < 2) Put(text, '0');
-  Put(text, minute.View());
-  PutGap(text, state, 6 - static_cast<int>(text.Used - timeAt));
-  PutForeground(text, state, settings.Mail.SystemName);
-  PutPrintable(text, record.SystemName);
-  PutGap(text, state, 32 - static_cast<int>(record.SystemName.size()));
-  PutForeground(text, state, settings.Mail.ReceivedBytes);
-  PutCount(text, record.Received);
-  PutForeground(text, state, settings.Mail.SentBytes);
-  PutCount(text, record.Sent);
-  PutForeground(text, state, settings.Mail.NodeAddress);
-  PutNetAddress(text, record.Address);
+  if (minute.Size < 2) WriteChar(w, '0');
+  WriteText(w, minute.View());
+  WriteGap(w, 6 - static_cast<int>(WrittenBytes(w).size() - timeAt));
+  WriteForeground(w, settings.Mail.SystemName);
+  PutPrintable(w.Bytes, record.SystemName);
+  WriteGap(w, 32 - static_cast<int>(record.SystemName.size()));
+  WriteForeground(w, settings.Mail.ReceivedBytes);
+  WriteCount(w, record.Received);
+  WriteForeground(w, settings.Mail.SentBytes);
+  WriteCount(w, record.Sent);
+  WriteForeground(w, settings.Mail.NodeAddress);
+  PutNetAddress(w.Bytes, record.Address);
 }
 
-std::string MailSectionEnd(OutputState& state, const Settings& settings, std::int32_t rows) {
-  std::string text = rows == 0 ? LineEnd : std::string{};
-  text += LineEnd;
-  text += BulletinFooter(state, settings) + LineEnd;
-  return text;
+void WriteMailSectionEnd(DisplayWriter& w, const Settings& settings, std::int32_t rows) {
+  if (rows == 0) WriteLineEnd(w);
+  WriteLineEnd(w);
+  WriteFooter(w, settings, BulletinFooterLayout);
+  WriteLineEnd(w);
 }
 
-std::string MailSectionText(OutputState& state, const Settings& settings,
-                            std::string_view systemName, MailDirection direction, Emulation e,
-                            const std::vector<HistoryRecord>& records, const DateTime& today) {
-  std::string text = MailSectionHeading(state, settings, direction, systemName, e);
+std::string MailSectionText(Emulation e, const Settings& settings, std::string_view systemName,
+                            MailDirection direction, const std::vector<HistoryRecord>& records,
+                            const DateTime& today) {
+  DisplayWriter w = DisplayWriterFor(e);
+  WriteMailSectionHeading(w, settings, direction, systemName);
   std::int32_t rows = 0;
   for (const HistoryRecord& record : records) {
     if (MailRowWanted(record, settings, today)) {
-      PlaceAtEnd(text, [&](PlacedText& placed) {
-        PutMailRow(placed, state, settings, record);
-        Put(placed, LineEnd);
-      });
+      WriteMailRow(w, settings, record);
+      WriteLineEnd(w);
       ++rows;
     }
   }
-  text += MailSectionEnd(state, settings, rows);
-  return text;
+  WriteMailSectionEnd(w, settings, rows);
+  return TakeBytes(w);
 }
 
-MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run, OutputState& state,
+MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
                               BulletinSet& bulletins, const std::string& name,
                               const std::string& historyPath, MailDirection direction,
                               Emulation e) {
   if (name.empty()) {
     return MailOutcome::NotWanted;
   }
-  return WriteMailSections(settings, run, state, bulletins, {SectionWanted{name, e}}, historyPath,
+  return WriteMailSections(settings, run, bulletins, {SectionWanted{name, e}}, historyPath,
                            direction);
 }
 
-MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, OutputState& state,
+MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
                                BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction) {
   const std::string path = UpperCase(historyPath);
@@ -321,13 +297,13 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, 
   }
   if (!shared) {
     // One reading of the history serves every emulation.
-    return WriteMailSections(settings, run, state, bulletins, wanted, path, direction);
+    return WriteMailSections(settings, run, bulletins, wanted, path, direction);
   }
   // Emulations that share a file name follow one another in that file: a
   // section at a time, the history read for each.
   for (const SectionWanted& section : wanted) {
     const MailOutcome written =
-        WriteMailSections(settings, run, state, bulletins, {section}, path, direction);
+        WriteMailSections(settings, run, bulletins, {section}, path, direction);
     if (written == MailOutcome::HistoryFail) {
       return written;
     }
@@ -345,10 +321,10 @@ void StartMailReadings(MailReadings& readings, const Settings& settings) {
 }
 
 MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, const RunContext& run,
-                           OutputState& state, BulletinSet& bulletins,
-                           const std::string& historyPath, MailDirection direction) {
+                           BulletinSet& bulletins, const std::string& historyPath,
+                           MailDirection direction) {
   if (readings.OneAtATime) {
-    return WriteMailBulletins(settings, run, state, bulletins, historyPath, direction);
+    return WriteMailBulletins(settings, run, bulletins, historyPath, direction);
   }
   bool shared = false;
   const std::vector<SectionWanted> wanted = WantedSections(settings, direction, shared);
@@ -363,7 +339,7 @@ MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, con
   } catch (...) {
     // A failure here comes after those of the histories before it.
     readings.Begun.pop_back();
-    ReadMailHistories(readings, settings, state);
+    ReadMailHistories(readings, settings);
     throw;
   }
   if (!opened) {
@@ -373,7 +349,7 @@ MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, con
   return MailOutcome::Written;
 }
 
-void ReadMailHistories(MailReadings& readings, const Settings& settings, OutputState& state) {
+void ReadMailHistories(MailReadings& readings, const Settings& settings) {
   std::vector<MailHistoryReading>& begun = readings.Begun;
   // Histories whose sections go to files of their own are read side by
   // side; sections of several histories in one file follow one another in
@@ -392,9 +368,6 @@ void ReadMailHistories(MailReadings& readings, const Settings& settings, OutputS
     CallSideBySide(reads);
   } else {
     for (const std::function<void()>& read : reads) read();
-  }
-  if (!begun.empty() && !begun.back().Sections.empty()) {
-    state = begun.back().Sections.back().State;
   }
   begun.clear();
 }

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "common/date_time.h"
-#include "common/settings.h"
 #include "common/host/file_handle.h"
+#include "common/settings.h"
+#include "generator/bulletin_frame.h"
 #include "generator/bulletin_set.h"
-#include "generator/emulation_output.h"
+#include "generator/display_writer.h"
 #include "generator/fatal_error.h"
 #include "generator/mailer_records.h"
 
@@ -46,10 +47,9 @@ std::string MailTitle(MailDirection direction, std::string_view systemName);
 // The seven heading lines of a section, each ended by CR LF: colours and
 // clear-screen code, title, its underline, an empty line, the column
 // headings, the line that holds only the underline colour, the line of 79
-// single-line characters. The state is reset and set to e first.
-std::string MailSectionHeading(OutputState& state, const Settings& settings,
-                               MailDirection direction, std::string_view systemName,
-                               Emulation e);
+// single-line characters.
+void WriteMailSectionHeading(DisplayWriter& w, const Settings& settings, MailDirection direction,
+                             std::string_view systemName);
 
 // True when the record belongs in today's section: its call started on
 // today's date (Year, Month, Day) and its address is not SystemAddress (the
@@ -69,20 +69,19 @@ std::string MailCountText(std::int32_t count);
 // One row (without its line end): time, remote system name, received and
 // sent counts, remote address. Control bytes in the remote system's name
 // show as blanks.
-std::string MailRow(OutputState& state, const Settings& settings, const HistoryRecord& record);
-// The same row put at the end of text, the section being built.
-void PutMailRow(PlacedText& text, OutputState& state, const Settings& settings,
-                const HistoryRecord& record);
+void WriteMailRow(DisplayWriter& w, const Settings& settings, const HistoryRecord& record);
+// The row in emulation e written by a writer of its own.
+std::string MailRow(Emulation e, const Settings& settings, const HistoryRecord& record);
 
 // The end of a section, each line ended by CR LF: an empty line when no row
 // was written, an empty line, the footer.
-std::string MailSectionEnd(OutputState& state, const Settings& settings, std::int32_t rows);
+void WriteMailSectionEnd(DisplayWriter& w, const Settings& settings, std::int32_t rows);
 
 // A whole section for records already decoded (the history's header record
 // not among them), in emulation e.
-std::string MailSectionText(OutputState& state, const Settings& settings,
-                            std::string_view systemName, MailDirection direction, Emulation e,
-                            const std::vector<HistoryRecord>& records, const DateTime& today);
+std::string MailSectionText(Emulation e, const Settings& settings, std::string_view systemName,
+                            MailDirection direction, const std::vector<HistoryRecord>& records,
+                            const DateTime& today);
 
 enum class MailOutcome : std::uint8_t {
   Written,      // at least one section was appended
@@ -105,7 +104,7 @@ constexpr std::size_t MailSectionFlushBytes = std::size_t{1} << 20;
 // read-only without blocking the mailer; when it cannot be opened nothing
 // is written and the outcome is HistoryFail. Its header record is skipped and bytes after its last
 // whole record are ignored. Read and write failures raise RunError.
-MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run, OutputState& state,
+MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
                               BulletinSet& bulletins, const std::string& name,
                               const std::string& historyPath, MailDirection direction, Emulation e);
 
@@ -118,7 +117,7 @@ MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run, O
 // of the other nodes follow them. Stops at the first HistoryFail, before
 // the section that could not read it is begun; the caller ends the run
 // with MailHistoryStop(direction).
-MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, OutputState& state,
+MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
                                BulletinSet& bulletins, const std::string& historyPath,
                                MailDirection direction);
 
@@ -135,12 +134,11 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run, 
 // reads it, when it is added. The bulletins are those WriteMailBulletins
 // leaves for each history in turn.
 
-// One section under construction: its output state, the text not yet
-// staged, its rows, and the staged content of its bulletin file.
+// One section under construction: its writer (the bytes not yet staged),
+// its rows, and the staged content of its bulletin file.
 struct MailSection {
-  OutputState State;
+  DisplayWriter Writer;
   StagedFile* File = nullptr;
-  std::string Text;
   std::int32_t Rows = 0;
 };
 
@@ -167,10 +165,9 @@ void StartMailReadings(MailReadings& readings, const Settings& settings);
 // NotWanted when no emulation is on with a file name. A failure to begin
 // its sections raises RunError after the histories before it were read.
 MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, const RunContext& run,
-                           OutputState& state, BulletinSet& bulletins,
-                           const std::string& historyPath, MailDirection direction);
+                           BulletinSet& bulletins, const std::string& historyPath,
+                           MailDirection direction);
 
-// Reads every history begun and ends its sections; `state` ends as the
-// last section left it. A failure raises the RunError of the first history
-// in order that failed, once all have ended.
-void ReadMailHistories(MailReadings& readings, const Settings& settings, OutputState& state);
+// Reads every history begun and ends its sections. A failure raises the
+// RunError of the first history in order that failed, once all have ended.
+void ReadMailHistories(MailReadings& readings, const Settings& settings);

@@ -77,7 +77,6 @@ struct Fixture {
   ClockOverride clock{Today};  // before the run, which reads it once
   Settings settings;
   RunContext run;
-  OutputState state;
   TempTree temp{"mail_bulletins_test"};
   fs::path root = temp.Root;
   BulletinSet bulletins;  // the run's staged bulletins, put in place when read
@@ -192,9 +191,8 @@ TEST(MailBulletins, AsciiSectionFromHistory) {
                            "A system name of thirty chars", 2147483647, 12),
                   },
                   layout);
-    EXPECT_EQ(
-        WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
-        MailOutcome::Written);
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Inbound),
+              MailOutcome::Written);
     std::vector<std::string> expected = AsciiHeading("Todays Inbound Mail To Test BBS");
     expected.insert(expected.end(),
                     {
@@ -235,7 +233,7 @@ TEST(MailBulletins, EmptySection) {
       std::ofstream out(f.root / "log" / "OUTBOUND.HIS", std::ios::binary);
       out << c.bytes;
     }
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins,
                                  f.run.MailerLogDir + "OUTBOUND.HIS", MailDirection::Outbound),
               MailOutcome::Written);
     std::vector<std::string> expected = AsciiHeading("Todays Outbound Mail From Test BBS");
@@ -251,9 +249,8 @@ TEST(MailBulletins, AnsiSectionBytes) {
   const std::string path =
       f.History("INBOUND.HIS", {Call(At(Today, 9, 5), {2, 250, 10, 3}, "Fido Point", 1234567, 0),
                                 Call(At(Yesterday, 9, 5), {2, 250, 11, 0}, "Not Today", 1, 1)});
-  EXPECT_EQ(
-      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
-      MailOutcome::Written);
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Inbound),
+            MailOutcome::Written);
   const std::string expected =
       Esc("[0;37;40m") + Esc("[2J") + CrLf +                                          //
       Esc("[1;33m") + Esc("[24C") + "Todays Inbound Mail To Test BBS" + CrLf +        //
@@ -280,9 +277,8 @@ TEST(MailBulletins, AvatarSectionBytes) {
   f.settings.Main.Title = 7;  // the colour in force before the form feed
   const std::string path = f.History(
       "OUTBOUND.HIS", {Call(At(Today, 14, 30), {1, 2, 3, 0}, "Far Away", 0, 98765)});
-  EXPECT_EQ(
-      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
-      MailOutcome::Written);
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Outbound),
+            MailOutcome::Written);
   const std::string expected =
       Bytes({22, 1, 7, 12}) + CrLf +                                                        //
       Bytes({22, 1, 7}) + std::string(23, ' ') + "Todays Outbound Mail From Test BBS" + CrLf +  //
@@ -306,13 +302,10 @@ TEST(MailBulletins, AvatarSectionBytes) {
 // not reach the caller's terminal.
 TEST(MailBulletins, ControlBytesInRemoteNamesShowAsBlanks) {
   Fixture f;
-  OutputState state;
-  state.CurrentEmulation = Emulation::Avatar;
   const std::string row =
-      MailRow(state, f.settings,
-              Call(At(Today, 10, 0), {2, 250, 10, 0}, std::string("Evil\x1b[2J\x16\x01\x0c\x19") +
-                                                          "\x01" + "X",
-                   1, 1));
+      MailRow(Emulation::Avatar, f.settings,
+              Call(At(Today, 10, 0), {2, 250, 10, 0},
+                   std::string("Evil\x1b[2J\x16\x01\x0c\x19") + "\x01" + "X", 1, 1));
   EXPECT_NE(row.find("Evil [2J     X"), std::string::npos) << row;
   EXPECT_EQ(row.find('\x0c'), std::string::npos);
   EXPECT_EQ(row.find('\x1b'), std::string::npos);
@@ -336,16 +329,14 @@ TEST(MailBulletins, OneSectionPerNodeInNodeOrder) {
   };
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const std::string path = f.History("INB" + std::to_string(n + 1) + ".HIS", nodes[n]);
-    EXPECT_EQ(
-        WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
-        MailOutcome::Written);
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Inbound),
+              MailOutcome::Written);
   }
   for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
     std::string expected = e == Emulation::Ansi ? "before" + CrLf : "";
     for (const std::vector<HistoryRecord>& records : nodes) {
-      OutputState fresh;
-      expected += MailSectionText(fresh, f.settings, "Test BBS", MailDirection::Inbound, e,
-                                  records, Today);
+      expected +=
+          MailSectionText(e, f.settings, "Test BBS", MailDirection::Inbound, records, Today);
     }
     EXPECT_EQ(f.Read(NameOf(NamesOf(f.settings, BulletinKind::Inbound), e)), expected)
         << static_cast<int>(e);
@@ -366,17 +357,15 @@ TEST(MailBulletins, OnlyEnabledAndNamedEmulationsAreWritten) {
       f.History("OUTBOUND.HIS", {Call(At(Today, 10, 0), {2, 250, 10, 0}, "Remote", 1, 1)});
   NameOf(NamesOf(f.settings, BulletinKind::Outbound), Emulation::Ascii) = "";
   f.settings.ANSi = false;
-  EXPECT_EQ(
-      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
-      MailOutcome::Written);
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Outbound),
+            MailOutcome::Written);
   EXPECT_EQ(f.Written(), std::vector<std::string>{"OUTBOUND.AVT"});
 
   f.settings.AVATAR = false;
-  EXPECT_EQ(
-      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
-      MailOutcome::NotWanted);
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Outbound),
+            MailOutcome::NotWanted);
   // Nothing wanted: the history is not even looked at.
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path + ".MISSING",
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path + ".MISSING",
                                MailDirection::Outbound),
             MailOutcome::NotWanted);
   EXPECT_EQ(f.Written(), std::vector<std::string>{"OUTBOUND.AVT"});
@@ -386,13 +375,13 @@ TEST(MailBulletins, UnopenableHistoryWritesNothing) {
   for (MailDirection direction : {MailDirection::Inbound, MailDirection::Outbound}) {
     Fixture f;
     NameOf(NamesOf(f.settings, MailBulletinKind(direction)), Emulation::Ascii) = "";
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
-                                 f.run.MailerLogDir + "NOSUCH.HIS", direction),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.run.MailerLogDir + "NOSUCH.HIS",
+                                 direction),
               MailOutcome::HistoryFail);
     // A directory in the history's place cannot be read as records either.
     fs::create_directories(f.root / "log" / "ADIR.HIS");
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
-                                 f.run.MailerLogDir + "ADIR.HIS", direction),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.run.MailerLogDir + "ADIR.HIS",
+                                 direction),
               MailOutcome::HistoryFail);
     EXPECT_TRUE(f.Written().empty());
   }
@@ -405,8 +394,8 @@ TEST(MailBulletins, HistoryPathFoundWhateverItsCase) {
   f.History("inb2.his", {Call(At(Today, 10, 0), {2, 250, 10, 0}, "Remote", 1, 1)});
   f.settings.ANSi = false;
   f.settings.AVATAR = false;
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
-                               f.run.MailerLogDir + "Inb2.His", MailDirection::Inbound),
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.run.MailerLogDir + "Inb2.His",
+                               MailDirection::Inbound),
             MailOutcome::Written);
   EXPECT_NE(f.Read("INBOUND.ASC").find("Remote"), std::string::npos);
 }
@@ -439,13 +428,11 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
       std::ofstream partial(f.root / "log" / "INBOUND.HIS", std::ios::binary | std::ios::app);
       partial << std::string(HistoryRecordSize - 1, '\x07');
     }
-    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
-                                 f.run.MailerLogDir + "INBOUND.HIS", MailDirection::Inbound),
+    EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.run.MailerLogDir + "INBOUND.HIS",
+                                 MailDirection::Inbound),
               MailOutcome::Written);
-    OutputState fresh;
-    const std::string expected = MailSectionText(fresh, f.settings, "Test BBS",
-                                                 MailDirection::Inbound, Emulation::Avatar,
-                                                 records, Today);
+    const std::string expected = MailSectionText(Emulation::Avatar, f.settings, "Test BBS",
+                                                 MailDirection::Inbound, records, Today);
     const std::string written = f.Read("INBOUND.AVT");
     EXPECT_EQ(written.size(), expected.size()) << c.records;
     EXPECT_TRUE(written == expected) << c.records;
@@ -480,13 +467,11 @@ TEST(MailBulletins, EveryEmulationFromOneReading) {
   for (const auto& file : files) {
     std::ofstream(f.root / "txt" / file.file, std::ios::binary) << "kept " << file.file << CrLf;
   }
-  EXPECT_EQ(
-      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Outbound),
-      MailOutcome::Written);
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Outbound),
+            MailOutcome::Written);
   for (const auto& file : files) {
-    OutputState fresh;
-    const std::string section = MailSectionText(fresh, f.settings, "Test BBS",
-                                                MailDirection::Outbound, file.e, records, Today);
+    const std::string section =
+        MailSectionText(file.e, f.settings, "Test BBS", MailDirection::Outbound, records, Today);
     EXPECT_GT(section.size(), MailSectionFlushBytes) << file.file;
     EXPECT_TRUE(f.Read(file.file) == "kept " + std::string(file.file) + CrLf + section)
         << file.file;
@@ -509,13 +494,10 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   BulletinNames& names = NamesOf(f.settings, BulletinKind::Inbound);
   NameOf(names, Emulation::Ascii) = "MAIL.TXT";
   NameOf(names, Emulation::Ansi) = "mail.txt";
-  EXPECT_EQ(
-      WriteMailBulletins(f.settings, f.run, f.state, f.bulletins, path, MailDirection::Inbound),
-      MailOutcome::Written);
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Inbound),
+            MailOutcome::Written);
   const auto section = [&](Emulation e) {
-    OutputState fresh;
-    return MailSectionText(fresh, f.settings, "Test BBS", MailDirection::Inbound, e, records,
-                           Today);
+    return MailSectionText(e, f.settings, "Test BBS", MailDirection::Inbound, records, Today);
   };
   ASSERT_GT(section(Emulation::Ascii).size(), MailSectionFlushBytes);
   EXPECT_EQ(f.Written(), (std::vector<std::string>{"INBOUND.AVT", "MAIL.TXT"}));
@@ -552,8 +534,8 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
   ASSERT_EQ(fs::file_size(f.root / "log" / "INBOUND.HIS"), (Records + 1) * HistoryRecordSize);
   const long before = StatusKilobytes("VmRSS");
   ResetPeakMemory();
-  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.state, f.bulletins,
-                               f.run.MailerLogDir + "INBOUND.HIS", MailDirection::Inbound),
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.run.MailerLogDir + "INBOUND.HIS",
+                               MailDirection::Inbound),
             MailOutcome::Written);
   CommitBulletins(f.bulletins);
   const long peak = StatusKilobytes("VmHWM");
@@ -644,29 +626,25 @@ TEST(MailReadings, SideBySideTheyLeaveWhatEachHistoryReadAtItsTurnLeaves) {
       std::vector<MailOutcome> outcomes;
       for (std::size_t k = 0; k < count; ++k) {
         if (k == 3 && stopAt != 3) continue;
-        outcomes.push_back(AddMailHistory(readings, together.settings, together.run,
-                                          together.state, together.bulletins,
-                                          together.run.MailerLogDir + NodeHistories[k].first,
-                                          NodeHistories[k].second));
+        outcomes.push_back(AddMailHistory(
+            readings, together.settings, together.run, together.bulletins,
+            together.run.MailerLogDir + NodeHistories[k].first, NodeHistories[k].second));
         if (outcomes.back() == MailOutcome::HistoryFail) break;
       }
-      ReadMailHistories(readings, together.settings, together.state);
+      ReadMailHistories(readings, together.settings);
       // Each at its turn.
       std::vector<MailOutcome> expected;
       for (std::size_t k = 0; k < count; ++k) {
         if (k == 3 && stopAt != 3) continue;
-        expected.push_back(WriteMailBulletins(atItsTurn.settings, atItsTurn.run, atItsTurn.state,
-                                              atItsTurn.bulletins,
-                                              atItsTurn.run.MailerLogDir + NodeHistories[k].first,
-                                              NodeHistories[k].second));
+        expected.push_back(WriteMailBulletins(
+            atItsTurn.settings, atItsTurn.run, atItsTurn.bulletins,
+            atItsTurn.run.MailerLogDir + NodeHistories[k].first, NodeHistories[k].second));
         if (expected.back() == MailOutcome::HistoryFail) break;
       }
       EXPECT_EQ(outcomes, expected) << c.Label << " " << stopAt;
       const auto written = Bulletins(together);
       EXPECT_TRUE(written == Bulletins(atItsTurn)) << c.Label << " " << stopAt;
       EXPECT_GE(written.size(), 2u) << c.Label;
-      EXPECT_EQ(together.state.LastForeground, atItsTurn.state.LastForeground) << c.Label;
-      EXPECT_EQ(together.state.CurrentEmulation, atItsTurn.state.CurrentEmulation) << c.Label;
     }
   }
 }

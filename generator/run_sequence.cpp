@@ -37,8 +37,7 @@ void WriteUsageLines(Console& console) {
 
 }  // namespace
 
-int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
-                const std::vector<std::string>& parameters) {
+int RunSequence(Console& console, Settings& settings, RunContext& run, const std::vector<std::string>& parameters) {
   run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
   run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
@@ -62,7 +61,7 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, OutputSta
   }
   {
     BulletinSet bulletins;
-    WriteBulletins(console, settings, run, output, bulletins);
+    WriteBulletins(console, settings, run, bulletins);
   }
   if (settings.MailerSoftware != MailerNone) ImportCalls(console, settings, run);
 
@@ -76,10 +75,9 @@ int RunOnConsole(Console& console, const RunEnvironment& env,
   Settings settings;
   RunContext run;
   run.Env = env;
-  OutputState output;
   int code = 0;
   try {
-    code = RunSequence(console, settings, run, output, parameters);
+    code = RunSequence(console, settings, run, parameters);
   } catch (...) {
     try {
       code = ExitCodeOfFailure(console, std::current_exception());

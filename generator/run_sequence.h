@@ -29,7 +29,6 @@
 
 #include "common/settings.h"
 #include "generator/console.h"
-#include "generator/emulation_output.h"
 #include "generator/run_context.h"
 #include "generator/run_environment.h"
 #include "generator/switches.h"
@@ -38,8 +37,7 @@
 // program name), its lines on console; 0 at its end and after the help
 // screen, the usage or the version line. Ends early by throwing: a
 // PlannedStop, or a run-time failure.
-int RunSequence(Console& console, Settings& settings, RunContext& run, OutputState& output,
-                const std::vector<std::string>& parameters);
+int RunSequence(Console& console, Settings& settings, RunContext& run, const std::vector<std::string>& parameters);
 
 // The run on the environment env with its lines on the console, every way
 // it can end turned into its exit code; the console finished. The run

@@ -244,11 +244,11 @@ DrawStop DrawAnsi(VirtualPage& page, AnsiState& state, std::string_view bytes,
       if (TakeEscapeByte(page, state, byte) == Taken::Used) continue;
     }
     // A byte of text, or one that broke a sequence off.
-    if (byte == EscapeCode) {
+    if (byte == EscapeByte) {
       state.Stage = AnsiStage::Escape;
       continue;
     }
-    if (byte == FormFeedCode) {
+    if (byte == FormFeedByte) {
       if (HasRowsToShow(page)) {
         --position;
         return DrawStop::BeforeClear;

@@ -13,7 +13,7 @@ DrawStop DrawAscii(VirtualPage& page, std::string_view bytes, std::size_t& posit
   while (position < bytes.size()) {
     if (FinishedRowsToTake(page)) return DrawStop::RowsFinished;
     const auto byte = static_cast<std::uint8_t>(bytes[position++]);
-    if (byte == FormFeedCode) {
+    if (byte == FormFeedByte) {
       if (HasRowsToShow(page)) {
         --position;
         return DrawStop::BeforeClear;

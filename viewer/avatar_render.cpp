@@ -4,28 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "common/display_codes.h"
 #include "viewer/text_controls.h"
 
 namespace {
-
-constexpr std::uint8_t CommandPrefix = 22;  // ^V
-constexpr std::uint8_t RepeatPrefix = 25;   // ^Y
-
-// The ^V codes.
-constexpr std::uint8_t SetAttributeCode = 1;
-constexpr std::uint8_t BlinkCode = 2;
-constexpr std::uint8_t UpCode = 3;
-constexpr std::uint8_t DownCode = 4;
-constexpr std::uint8_t LeftCode = 5;
-constexpr std::uint8_t RightCode = 6;
-constexpr std::uint8_t ClearToEndOfLineCode = 7;
-constexpr std::uint8_t PositionCode = 8;
-// Level 0+ codes, passed over with their parameters.
-constexpr std::uint8_t ScrollUpCode = 10;        // 5 parameter bytes
-constexpr std::uint8_t ScrollDownCode = 11;      // 5
-constexpr std::uint8_t ClearAreaCode = 12;       // 3
-constexpr std::uint8_t InitialiseAreaCode = 13;  // 4
-constexpr std::uint8_t RepeatPatternCode = 25;   // length, that many bytes, count
 
 constexpr std::uint8_t BlinkBit = 0x80;
 
@@ -35,21 +17,22 @@ std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
 
 // Bytes of parameters after a ^V code, the code itself not counted; for the
 // pattern repeat it depends on the byte after the code (1 until that is
-// known).
+// known). The level 0+ codes (scrolls, areas, pattern repeats) are passed
+// over with their parameters.
 std::size_t ParameterBytes(std::uint8_t code, std::string_view codeBytes) {
   switch (code) {
-    case SetAttributeCode:
+    case AvatarSetAttribute:
       return 1;
-    case PositionCode:
+    case AvatarCursorPosition:
       return 2;
-    case ScrollUpCode:
-    case ScrollDownCode:
+    case AvatarScrollUp:
+    case AvatarScrollDown:
       return 5;
-    case ClearAreaCode:
+    case AvatarClearArea:
       return 3;
-    case InitialiseAreaCode:
+    case AvatarInitialiseArea:
       return 4;
-    case RepeatPatternCode:
+    case AvatarRepeatPattern:
       if (codeBytes.size() < 3) return 1;
       return 2 + static_cast<std::size_t>(ByteAt(codeBytes, 2));
     default:
@@ -59,7 +42,7 @@ std::size_t ParameterBytes(std::uint8_t code, std::string_view codeBytes) {
 
 // True when the bytes of a code begun with ^V or ^Y are all there.
 bool CodeComplete(std::string_view code) {
-  if (ByteAt(code, 0) == RepeatPrefix) return code.size() == 3;
+  if (ByteAt(code, 0) == AvatarRepeatByte) return code.size() == 3;
   if (code.size() < 2) return false;
   return code.size() == 2 + ParameterBytes(ByteAt(code, 1), code);
 }
@@ -68,28 +51,28 @@ bool CodeComplete(std::string_view code) {
 void PerformCommand(VirtualPage& page, AvatarState& state, std::uint8_t code,
                     std::string_view bytes, std::size_t parameters) {
   switch (code) {
-    case SetAttributeCode:
+    case AvatarSetAttribute:
       state.Attr = ByteAt(bytes, parameters);
       break;
-    case BlinkCode:
+    case AvatarBlinkOn:
       state.Attr = static_cast<std::uint8_t>(state.Attr | BlinkBit);
       break;
-    case UpCode:
+    case AvatarCursorUp:
       MoveCursorBy(page, 0, -1);
       break;
-    case DownCode:
+    case AvatarCursorDown:
       MoveCursorBy(page, 0, 1);
       break;
-    case LeftCode:
+    case AvatarCursorLeft:
       MoveCursorBy(page, -1, 0);
       break;
-    case RightCode:
+    case AvatarCursorRight:
       MoveCursorBy(page, 1, 0);
       break;
-    case ClearToEndOfLineCode:
+    case AvatarClearToEndOfLine:
       EraseInLine(page, EraseRange::ToEnd, state.Attr);
       break;
-    case PositionCode:
+    case AvatarCursorPosition:
       MoveCursorTo(page, ByteAt(bytes, parameters + 1), ByteAt(bytes, parameters));
       break;
     default:
@@ -109,7 +92,7 @@ DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view byte
       if (!CodeComplete(state.Code)) continue;
       const std::string code = std::move(state.Code);
       state.Code.clear();
-      if (ByteAt(code, 0) == RepeatPrefix) {
+      if (ByteAt(code, 0) == AvatarRepeatByte) {
         const std::uint8_t character = ByteAt(code, 1);
         const int times = ByteAt(code, 2);
         for (int i = 0; i < times; ++i) PutChar(page, character, state.Attr);
@@ -118,16 +101,16 @@ DrawStop DrawAvatar(VirtualPage& page, AvatarState& state, std::string_view byte
       }
       continue;
     }
-    if (byte == CommandPrefix || byte == RepeatPrefix) {
+    if (byte == AvatarCommandByte || byte == AvatarRepeatByte) {
       state.Code.assign(1, static_cast<char>(byte));
       continue;
     }
-    if (byte == FormFeedCode) {
+    if (byte == FormFeedByte) {
       if (HasRowsToShow(page)) {
         --position;
         return DrawStop::BeforeClear;
       }
-      state.Attr = AvatarClearAttribute;
+      state.Attr = AvatarClearedAttribute;
       ClearPage(page, state.Attr);
       continue;
     }

@@ -24,9 +24,6 @@
 #include "viewer/draw_stop.h"
 #include "viewer/virtual_page.h"
 
-// The attribute a ^L leaves.
-constexpr std::uint8_t AvatarClearAttribute = 3;
-
 struct AvatarState {
   std::uint8_t Attr = 7;
   std::string Code;  // the bytes of a code begun and not yet complete

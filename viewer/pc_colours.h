@@ -1,17 +1,13 @@
 #pragma once
-// The sixteen PC text colours as the other worlds name them: the colour
-// numbers of ANSI sequences, and the red, green and blue of each colour as
-// the PC's colour adapter shows it (used where the screen becomes a web
-// page).
+// The sixteen PC text colours as the other worlds name them: the SGR
+// parameters of a 16-colour terminal (from the one table of ANSI colour
+// numbers, AnsiColourOf and PcColourOfAnsi of common/display_codes.h), and
+// the red, green and blue of each colour as the PC's colour adapter shows
+// it (used where the screen becomes a web page).
 
 #include <cstdint>
 
-// ANSI colour number (0 to 7) of a PC colour 0 to 7; the bright PC colours
-// 8 to 15 give the number of their dark form.
-int AnsiColourOf(int pcColour);
-
-// PC colour (0 to 7) of an ANSI colour number 0 to 7.
-int PcColourOfAnsi(int ansiColour);
+#include "common/display_codes.h"
 
 // The SGR parameter that sets a PC colour 0 to 15 on a 16-colour terminal:
 // foreground 30 to 37 and 90 to 97, background 40 to 47 and 100 to 107.

@@ -1,15 +1,14 @@
 #include "viewer/terminal_output.h"
 
 #include "common/cp437.h"
+#include "common/display_codes.h"
 #include "viewer/pc_colours.h"
 #include "viewer/row_runs.h"
 
 namespace {
 
-constexpr char Escape = 27;
-
 void AppendColours(std::string& out, std::uint8_t attr) {
-  out += Escape;
+  out += EscapeByte;
   out += "[0;";
   out += std::to_string(SgrForeground(attr & 15));
   out += ';';
@@ -27,7 +26,7 @@ std::string TerminalRow(const PageRow& row) {
     for (char ch : run.Chars) AppendCp437Glyph(out, static_cast<std::uint8_t>(ch));
   }
   if (!runs.empty()) {
-    out += Escape;
+    out += EscapeByte;
     out += "[0m";
   }
   out += '\n';

@@ -26,9 +26,9 @@ ByteOutcome DrawTextByte(VirtualPage& page, std::uint8_t byte, std::uint8_t attr
     case CarriageReturnCode:
       CarriageReturn(page);
       break;
-    case WaitForEnterCode:
+    case WaitForEnterByte:
       return ByteOutcome::WaitForEnter;
-    case EndOfFileCode:
+    case EndOfFileByte:
       return ByteOutcome::EndOfFile;
     default:
       PutChar(page, byte, attr);

@@ -8,15 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "common/display_codes.h"
 #include "viewer/draw_stop.h"
 #include "viewer/virtual_page.h"
-
-// Ctrl-A: the BBS waits for the caller to press Enter.
-constexpr std::uint8_t WaitForEnterCode = 1;
-// Ctrl-Z: the end of a DOS text file; nothing after it is shown.
-constexpr std::uint8_t EndOfFileCode = 26;
-constexpr std::uint8_t FormFeedCode = 12;
-constexpr std::uint8_t EscapeCode = 27;
 
 enum class ByteOutcome {
   Drawn,         // drawn, moved the cursor, or ignored

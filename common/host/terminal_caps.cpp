@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/display_codes.h"
 #include "common/screen_grid.h"
 
 // terminfo's header defines many short macros; it comes last.
@@ -12,23 +13,21 @@
 
 namespace {
 
-// PC colour (0 to 7) to the terminal's colour number.
-constexpr std::array<int, 8> TerminalColourOf = {0, 4, 2, 6, 1, 5, 3, 7};
-
+// The terminal's colour number of a PC colour 0 to 15: the ANSI number,
+// 8 more for a bright one.
 int TerminalColour16(int pcColour) {
-  return TerminalColourOf[static_cast<std::size_t>(pcColour & 7)] +
-         (pcColour >= 8 ? 8 : 0);
+  return AnsiColourOf(pcColour) + (pcColour >= 8 ? 8 : 0);
 }
 
 std::string Csi(std::string_view body) {
-  std::string out = "\x1b[";
+  std::string out{EscapeByte, '['};
   out += body;
   return out;
 }
 
 void SetAnsiColours(TerminalCaps& caps) {
   for (int colour = 0; colour < 16; ++colour) {
-    const int n = TerminalColourOf[static_cast<std::size_t>(colour & 7)];
+    const int n = AnsiColourOf(colour);
     const bool bright = colour >= 8;
     caps.Foreground[static_cast<std::size_t>(colour)] =
         Csi((bright ? "9" : "3") + std::to_string(n) + "m");
@@ -99,7 +98,7 @@ std::optional<TerminalCaps> CapsOfLoadedEntry(bool brightColours) {
   } else if (!setaf.empty() && !setab.empty()) {
     caps.BrightByBold = true;
     for (int colour = 0; colour < 16; ++colour) {
-      const int n = TerminalColourOf[static_cast<std::size_t>(colour & 7)];
+      const int n = AnsiColourOf(colour);
       caps.Foreground[static_cast<std::size_t>(colour)] = Expand(setaf, n);
       caps.Background[static_cast<std::size_t>(colour)] = Expand(setab, n);
     }

@@ -113,17 +113,19 @@ inline constexpr char SingleLine = static_cast<char>(196);
 inline constexpr char DoubleLine = static_cast<char>(205);
 
 // The start of every bulletin: grey on black, a cleared screen, the centred
-// title in yellow and its double underline in white, an empty line.
-inline void TitleLines(Spelling& s, const std::string& title) {
+// title in its colour (yellow unless set otherwise) and its double
+// underline in its own (white), an empty line.
+inline void TitleLines(Spelling& s, const std::string& title,
+                       const MainColours& colours = MainColours{}) {
   const int length = static_cast<int>(title.size());
   Colours(s, 7, 0);
   Clear(s);
   End(s);
-  Fore(s, 14);
+  Fore(s, colours.Title);
   Gap(s, (length + 80) / 2 - length);
   Text(s, title);
   End(s);
-  Fore(s, 15);
+  Fore(s, colours.TitleUnderline);
   Gap(s, (80 - length) / 2 - 2);
   Text(s, std::string{SingleLine, DoubleLine});
   Repeat(s, DoubleLine, length);
@@ -132,8 +134,10 @@ inline void TitleLines(Spelling& s, const std::string& title) {
   End(s);
 }
 
-// The last line of the callers and mail bulletins, 79 columns wide.
-inline void FooterLine(Spelling& s, bool enterPrompt) {
+// The last line of the callers and mail bulletins, 79 columns wide; the
+// fax bulletins' starts five columns right, its line shorter by ten.
+inline void FooterLine(Spelling& s, bool enterPrompt, bool fax = false) {
+  if (fax) Text(s, "     ");
   Fore(s, 15);
   Text(s, std::string{SingleLine, SingleLine, ' '});
   Fore(s, 14);
@@ -141,7 +145,7 @@ inline void FooterLine(Spelling& s, bool enterPrompt) {
   Fore(s, 15);
   if (enterPrompt) {
     Text(s, " ");
-    Repeat(s, SingleLine, 38);
+    Repeat(s, SingleLine, fax ? 28 : 38);
     Text(s, " ");
     Fore(s, 13);
     Text(s, "[ENTER]");
@@ -151,7 +155,7 @@ inline void FooterLine(Spelling& s, bool enterPrompt) {
     Text(s, "\x01");
   } else {
     Text(s, " ");
-    Repeat(s, SingleLine, 49);
+    Repeat(s, SingleLine, fax ? 39 : 49);
     ResetAttributes(s);
   }
   End(s);
@@ -159,9 +163,10 @@ inline void FooterLine(Spelling& s, bool enterPrompt) {
 
 // The heading of the callers bulletin under its title lines: the column
 // names (after "Nd " when the BBS has several lines) and the rule.
-inline void CallersHead(Spelling& s, const std::string& title, bool multiLine) {
-  TitleLines(s, title);
-  Fore(s, 15);
+inline void CallersHead(Spelling& s, const std::string& title, bool multiLine,
+                        const MainColours& colours = MainColours{}) {
+  TitleLines(s, title, colours);
+  Fore(s, colours.Header);
   if (multiLine) Text(s, "Nd ");
   Left(s, "Username", 26);
   Left(s, "Baud", 7);
@@ -170,25 +175,46 @@ inline void CallersHead(Spelling& s, const std::string& title, bool multiLine) {
   Left(s, "LogOff", 8);
   Text(s, "Location");
   End(s);
-  Fore(s, 12);
+  Fore(s, colours.HeaderUnderline);
   Repeat(s, SingleLine, 79);
   End(s);
 }
 
 // The heading of one mail section under its title lines: the column names,
 // an empty line and the rule.
-inline void MailHead(Spelling& s, const std::string& title) {
-  TitleLines(s, title);
-  Fore(s, 15);
+inline void MailHead(Spelling& s, const std::string& title,
+                     const MainColours& colours = MainColours{}) {
+  TitleLines(s, title, colours);
+  Fore(s, colours.Header);
   Text(s, "Time  ");
   Left(s, "System Name", 33);
   Left(s, "Received", 15);
   Text(s, "Sent  ");
   Text(s, "Node Number");
   End(s);
-  Fore(s, 12);
+  Fore(s, colours.HeaderUnderline);
   End(s);
   Repeat(s, SingleLine, 79);
+  End(s);
+}
+
+// The heading of a fax bulletin under its title lines: the column names and
+// the rule, both indented.
+inline void FaxHead(Spelling& s, const std::string& title,
+                    const MainColours& colours = MainColours{}) {
+  TitleLines(s, title, colours);
+  Text(s, "       ");
+  Fore(s, colours.Header);
+  Left(s, "Remote FAX ID", 23);
+  Left(s, "Pgs", 7);
+  Left(s, "Bytes", 12);
+  Left(s, "Start", 9);
+  Left(s, "Finish", 10);
+  Text(s, "Rate");
+  End(s);
+  Fore(s, colours.HeaderUnderline);
+  Text(s, "     ");
+  Repeat(s, SingleLine, 69);
   End(s);
 }
 
