@@ -35,6 +35,19 @@ std::uint16_t Low16(std::int64_t n) {
   return static_cast<std::uint16_t>(n);
 }
 
+// The date and time `seconds` after 1970-01-01 00:00:00. Floor division,
+// so that times before 1970 fall on the day before with a time of day from
+// 00:00:00 to 23:59:59.
+DateTime DateTimeAfter1970(std::int64_t seconds) {
+  const std::int64_t days = FloorDiv(seconds, 86400);
+  const std::int64_t r = seconds - days * 86400;
+  DateTime out = JulianDayToDate(static_cast<JulianDay>(days + 2440588));
+  out.Hour = Low16(r / 3600);
+  out.Min = Low16((r % 3600) / 60);
+  out.Sec = Low16(r % 60);
+  return out;
+}
+
 // ---- TextToSerial helpers ----
 
 // Leading run of digits of `text`.
@@ -389,17 +402,7 @@ DateTime JulianDayToDate(JulianDay day) {
   return out;
 }
 
-DateTime UnixToDateTime(UnixTime seconds) {
-  // Floor division, so that times before 1970 fall on the day before with
-  // a time of day from 00:00:00 to 23:59:59.
-  const std::int64_t days = FloorDiv(seconds, 86400);
-  const std::int64_t r = std::int64_t{seconds} - days * 86400;
-  DateTime out = JulianDayToDate(static_cast<JulianDay>(days + 2440588));
-  out.Hour = Low16(r / 3600);
-  out.Min = Low16((r % 3600) / 60);
-  out.Sec = Low16(r % 60);
-  return out;
-}
+DateTime UnixToDateTime(UnixTime seconds) { return DateTimeAfter1970(seconds); }
 
 UnixTime DateTimeToUnix(const DateTime& value) {
   // Worked out wide, then kept to the 32 bits the records hold (times from
@@ -410,15 +413,7 @@ UnixTime DateTimeToUnix(const DateTime& value) {
   return static_cast<UnixTime>(static_cast<std::uint32_t>(seconds));
 }
 
-DateTime LocalStampToDateTime(LocalStamp seconds) {
-  const std::int64_t days = std::int64_t{seconds} / 86400;
-  const std::int64_t r = std::int64_t{seconds} % 86400;
-  DateTime out = JulianDayToDate(static_cast<JulianDay>(days + 2440588));
-  out.Hour = Low16(r / 3600);
-  out.Min = Low16((r % 3600) / 60);
-  out.Sec = Low16(r % 60);
-  return out;
-}
+DateTime LocalStampToDateTime(LocalStamp seconds) { return DateTimeAfter1970(seconds); }
 
 LocalStamp DateTimeToLocalStamp(const DateTime& value) {
   return static_cast<LocalStamp>(DateTimeToUnix(value));

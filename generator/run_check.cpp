@@ -300,11 +300,7 @@ int RunCheck(const std::vector<std::string>& parameters, std::ostream& report,
   try {
     code = Check(parameters, report);
   } catch (...) {
-    try {
-      code = ExitCodeOfFailure(console, std::current_exception());
-    } catch (...) {
-      code = RunErrorExitCode;
-    }
+    code = ExitCodeOfFailure(console, std::current_exception());
   }
   FinishConsole(console);
   report.flush();

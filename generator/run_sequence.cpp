@@ -79,12 +79,7 @@ int RunOnConsole(Console& console, const RunEnvironment& env,
   try {
     code = RunSequence(console, settings, run, parameters);
   } catch (...) {
-    try {
-      code = ExitCodeOfFailure(console, std::current_exception());
-    } catch (...) {
-      // Not even the report could be written: the end is still a failure.
-      code = RunErrorExitCode;
-    }
+    code = ExitCodeOfFailure(console, std::current_exception());
   }
   FinishConsole(console);
   return code;

@@ -36,16 +36,21 @@ void RunTimeErrorReport(Console& console, const RunError& failure) {
 }
 
 int ExitCodeOfFailure(Console& console, std::exception_ptr failure) {
-  if (!failure) {
-    RunTimeErrorReport(console, RunErrorOf(nullptr));
-    return RunErrorExitCode;
-  }
   try {
-    std::rethrow_exception(failure);
-  } catch (const PlannedStop& stop) {
-    return stop.Code;
+    if (!failure) {
+      RunTimeErrorReport(console, RunErrorOf(nullptr));
+      return RunErrorExitCode;
+    }
+    try {
+      std::rethrow_exception(failure);
+    } catch (const PlannedStop& stop) {
+      return stop.Code;
+    } catch (...) {
+      RunTimeErrorReport(console, RunErrorOf(std::current_exception()));
+      return RunErrorExitCode;
+    }
   } catch (...) {
-    RunTimeErrorReport(console, RunErrorOf(std::current_exception()));
+    // Not even the report could be written: the end is still a failure.
     return RunErrorExitCode;
   }
 }

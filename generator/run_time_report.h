@@ -21,5 +21,6 @@ void RunTimeErrorReport(Console& console, const RunError& failure);
 
 // The top-level handler, for the catch (...) around the whole run: the exit
 // code of the exception that ended it. A PlannedStop gives its code and
-// writes nothing; anything else is reported and gives RunErrorExitCode.
+// writes nothing; anything else is reported and gives RunErrorExitCode,
+// also when the report itself cannot be written (it never throws).
 int ExitCodeOfFailure(Console& console, std::exception_ptr failure);
