@@ -16,7 +16,7 @@
 #include "tests/support/temp_tree.h"
 #include "tests/support/vespera_child.h"
 #include "viewer/display_view.h"
-#include "viewer/page_test_support.h"
+#include "tests/support/page_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/page_test_support.h"
+#include "tests/support/page_test_support.h"
 
 namespace {
 

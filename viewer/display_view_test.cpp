@@ -10,7 +10,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_tree.h"
-#include "viewer/page_test_support.h"
+#include "tests/support/page_test_support.h"
 #include "viewer/terminal_output.h"
 
 namespace {

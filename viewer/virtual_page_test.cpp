@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/page_test_support.h"
+#include "tests/support/page_test_support.h"
 
 namespace {
 
