@@ -81,10 +81,6 @@ CountedString TrimChar(std::string_view text, char ch) {
   return TrimTrailingChar(TrimLeadingChar(text, ch), ch);
 }
 
-char UpperChar(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-char LowerChar(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
 CountedString UpperCase(std::string_view text) {
   CountedString result = Result(text);
   std::transform(result.begin(), result.end(), result.begin(), UpperChar);

@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/letter_case.h"
+
 using CountedString = std::string;
 
 // Longest text of the general set.
@@ -64,10 +66,7 @@ CountedString TrimChar(std::string_view text, char ch);
 
 // --- Case --------------------------------------------------------------------
 
-// A letter a-z mapped to its capital / A-Z to its small letter; any other
-// byte unchanged.
-char UpperChar(char ch);
-char LowerChar(char ch);
+// UpperChar and LowerChar, the case of one byte: common/letter_case.h.
 
 CountedString UpperCase(std::string_view text);
 CountedString LowerCase(std::string_view text);

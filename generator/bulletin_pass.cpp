@@ -121,30 +121,27 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
 }
 
 // The removal of the temporaries that runs killed outright left in the
-// text-files directory, on a thread of its own once it is started; when
-// the bulletins are left before that (a stop, a failure), it is made then.
+// text-files directory, made once (Make); when the bulletins are left
+// before that (a stop, a failure), it is made then. Nothing depends on
+// it: a removal that fails is left to the next run.
 struct StaleRemoval {
   explicit StaleRemoval(std::string dir) : Dir(std::move(dir)) {}
-  ~StaleRemoval() {
-    if (Started) return;
+  ~StaleRemoval() { Make(); }
+  StaleRemoval(const StaleRemoval&) = delete;
+  StaleRemoval& operator=(const StaleRemoval&) = delete;
+
+  void Make() {
+    if (std::exchange(Made, true)) return;
     try {
       RemoveStaleStagedFiles(Dir);
     } catch (...) {
       // Left to the next run.
     }
   }
-  StaleRemoval(const StaleRemoval&) = delete;
-  StaleRemoval& operator=(const StaleRemoval&) = delete;
 
   std::string Dir;
-  bool Started = false;
-  Alongside Running;  // ended before the holder is gone
+  bool Made = false;
 };
-
-void StartStaleRemoval(StaleRemoval& stale) {
-  stale.Running = RemoveStaleStagedFilesAlongside(stale.Dir);
-  stale.Started = true;
-}
 
 }  // namespace
 
@@ -165,10 +162,9 @@ void WriteBulletins(Console& console, Settings& settings, RunContext& run, Bulle
     PrepareFiles(settings, run, bulletins);
     WriteCallers(console, settings, run, bulletins);
     WriteFaxes(console, settings, run, bulletins);
-    // Begun once the callers bulletin is written: a long listing of the
-    // directory beside that slows both; beside the reading of the
-    // histories it costs the run nothing.
-    StartStaleRemoval(stale);
+    // Once the callers and fax bulletins are staged (the run's own
+    // temporaries are never stale), before the histories are read.
+    stale.Make();
     if (settings.MailerSoftware != MailerNone) {
       ReadMailer(console, settings, run);
       WriteMailHistories(console, settings, run, bulletins);

@@ -1,29 +1,15 @@
 #include "generator/bulletin_set.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/host/dos_path.h"
 #include "common/host/file_access.h"
+#include "common/host/host_path.h"
+#include "common/letter_case.h"
 
 namespace {
-
-// The directory part of a host path (up to and with its last "/") and the
-// name after it.
-std::size_t NameStart(const std::string& hostPath) {
-  const std::size_t slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? 0 : slash + 1;
-}
-
-bool SameLettersFolded(std::string_view a, std::string_view b) {
-  const auto fold = [](char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&fold](char x, char y) { return fold(x) == fold(y); });
-}
 
 // Two names lead to one file when the resolver took them to the same host
 // path, or to one directory and names that differ only in letter case while
@@ -33,12 +19,13 @@ bool SameLettersFolded(std::string_view a, std::string_view b) {
 bool SameFile(const StagedBulletin& staged, const std::string& hostPath, bool exists) {
   if (staged.HostPath == hostPath) return true;
   if (staged.Existed && exists) return false;
-  const std::size_t at = NameStart(staged.HostPath);
-  if (NameStart(hostPath) != at || staged.HostPath.compare(0, at, hostPath, 0, at) != 0) {
+  const std::string_view name = LastName(staged.HostPath);
+  const std::string_view other = LastName(hostPath);
+  const std::size_t at = staged.HostPath.size() - name.size();
+  if (hostPath.size() - other.size() != at || staged.HostPath.compare(0, at, hostPath, 0, at) != 0) {
     return false;
   }
-  return SameLettersFolded(std::string_view(staged.HostPath).substr(at),
-                           std::string_view(hostPath).substr(at));
+  return SameLettersFolded(name, other);
 }
 
 StagedBulletin* Find(BulletinSet& set, const std::string& hostPath, bool exists) {
@@ -86,26 +73,6 @@ void CommitBulletins(BulletinSet& set) {
   std::vector<StagedFile*> files;
   files.reserve(set.Bulletins.size());
   for (StagedBulletin& staged : set.Bulletins) files.push_back(&staged.File);
-  // Every new content is on the disk before the first of them takes its
-  // place: the contents go to the disk side by side.
-  for (const StagedFile* file : files) StartWritingOut(*file);
-  FlushStagedFiles(files);
-  // The renames then follow one another with nothing in between, not even
-  // the freeing of the old contents: those are held until all are done.
-  std::vector<FileHandle> replaced;
-  replaced.reserve(files.size());
-  for (const StagedFile* file : files) replaced.push_back(HoldReplacedFile(*file));
-  for (StagedFile* file : files) PlaceStagedFile(*file);
-  // The old contents go while the directories are flushed; a directory's
-  // new entries are all on the disk after one flush of it.
-  const Alongside releasing = ReleaseReplacedFilesAlongside(replaced);
-  std::vector<std::string_view> flushed;
-  for (const StagedFile* file : files) {
-    const std::string_view directory =
-        std::string_view(file->TargetPath).substr(0, NameStart(file->TargetPath));
-    if (std::find(flushed.begin(), flushed.end(), directory) != flushed.end()) continue;
-    flushed.push_back(directory);
-    SyncPlacedDirectory(*file);
-  }
+  CommitStagedFiles(files);
   set.Bulletins.clear();
 }

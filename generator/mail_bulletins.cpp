@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "common/wall_time.h"
-#include "common/host/side_by_side.h"
 #include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/net_address.h"
@@ -365,7 +364,7 @@ void ReadMailHistories(MailReadings& readings, const Settings& settings) {
     reads.emplace_back([&reading, &settings] { ReadHistory(reading, settings); });
   }
   if (filesOfTheirOwn && reads.size() > 1) {
-    CallSideBySide(reads);
+    for (const std::function<void()>& read : reads) read();
   } else {
     for (const std::function<void()>& read : reads) read();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/host/file_access.h"
+#include "common/letter_case.h"
 #include "common/record_fields.h"
 #include "common/text.h"
 
@@ -15,13 +16,7 @@ constexpr std::uint8_t HiddenFlag = 0x01;
 // The two texts equal with the letters A to Z folded, as their LowerCase
 // forms (each cut to TextMax) compare.
 bool SameNameFolded(std::string_view a, std::string_view b) {
-  a = a.substr(0, TextMax);
-  b = b.substr(0, TextMax);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  }
-  return true;
+  return SameLettersFolded(a.substr(0, TextMax), b.substr(0, TextMax));
 }
 
 // A directory of CONFIG.RA as the run uses it. The field is read at its

@@ -5,19 +5,10 @@
 #include <span>
 #include <utility>
 
+#include "common/letter_case.h"
 #include "viewer/ascii_render.h"
 
 namespace {
-
-char FoldedLetter(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldedLetter(a[i]) != FoldedLetter(b[i])) return false;
-  }
-  return true;
-}
 
 struct FlavourName {
   std::string_view Name;
@@ -33,7 +24,7 @@ constexpr std::array<FlavourName, 3> FlavourNames = {{
 
 std::optional<Emulation> FlavourOfName(std::string_view name) {
   for (const FlavourName& entry : FlavourNames) {
-    if (EqualFolded(name, entry.Name)) return entry.Flavour;
+    if (SameLettersFolded(name, entry.Name)) return entry.Flavour;
   }
   return std::nullopt;
 }

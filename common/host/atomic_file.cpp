@@ -1,6 +1,7 @@
 #include "common/host/atomic_file.h"
 
 #include "common/host/dos_path.h"
+#include "common/host/host_path.h"
 #include "common/host/staged_file.h"
 #include "common/host/temporary_file.h"
 
@@ -9,8 +10,7 @@ void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
   // What a save killed outright left beside the file goes first.
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   if (!resolved.DriveAbsent && !resolved.DirectoryMissing && !resolved.HostPath.empty()) {
-    const std::size_t slash = resolved.HostPath.find_last_of('/');
-    RemoveStaleTemporaries(slash == std::string::npos ? "." : resolved.HostPath.substr(0, slash + 1));
+    RemoveStaleTemporaries(ParentDirectory(resolved.HostPath));
   }
   StagedFile staged = StageFile(dosPath, StagedStart::Empty, where);
   StageBytes(staged, bytes, where);

@@ -19,7 +19,8 @@
 // file a symbolic link at that name points to) is replaced and keeps its
 // permission bits and, where the host allows it, its owner; a file that may
 // not be written is refused (error 5), as an open for writing would be, and
-// a device or a pipe is written in place. On any failure the temporary file
+// so is anything but a regular file (a device, a pipe, a socket) and a
+// symbolic link that cannot be trusted. On any failure the temporary file
 // is removed, the old file is untouched, and RunError is raised with the
 // DOS error number of the failure. Temporaries that earlier saves killed
 // outright left in the directory are removed first.

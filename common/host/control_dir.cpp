@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "common/host/environment.h"
+#include "common/host/host_path.h"
 #include "common/host/program_dir.h"
 
 #ifndef VESPERA_CONFIGURED_CONTROL_DIR
@@ -41,8 +42,7 @@ std::string ConfiguredControlDirectory() { return WithSlash(VESPERA_CONFIGURED_C
 // in "/"; empty when unknown.
 std::string ProgramFileDirectory() {
   const std::string program = LocateProgram().ProgramPath;
-  const std::size_t slash = program.find_last_of('/');
-  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+  return program.substr(0, program.size() - LastName(program).size());
 }
 
 bool RunsFromBuildTree() { return SameDirectory(ProgramFileDirectory(), VESPERA_BUILD_TREE); }

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <vector>
+
+#include "common/host/host_path.h"
+#include "common/host/retried_calls.h"
+#include "common/letter_case.h"
 
 namespace {
 
@@ -29,24 +32,6 @@ std::vector<KeptListing>& Kept() {
 }
 
 std::size_t Reads = 0;
-
-// The kept listings and the count are shared by the program's threads (a
-// removal of stale temporaries runs beside the bulletins, and tells of the
-// entries it removes).
-std::mutex& KeptLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool FoldedEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
-  }
-  return true;
-}
 
 // One text for each directory however its path was written: no repeated
 // or trailing "/" (the root stays "/"), "." for an empty text.
@@ -72,20 +57,14 @@ bool SameStamp(const KeptListing& kept, const struct stat& info) {
 bool ReadListing(const std::string& dir, KeptListing& listing, bool& settled) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const int fd = open(dir.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenPath(dir.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   ++Reads;
   struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return false;
-  }
-  DIR* stream = fdopendir(fd);
+  DIR* stream = fstat(fd, &info) == 0 ? fdopendir(fd) : nullptr;
   if (stream == nullptr) {
     const int error = errno;
-    close(fd);
+    CloseDescriptor(fd);
     errno = error;
     return false;
   }
@@ -99,7 +78,8 @@ bool ReadListing(const std::string& dir, KeptListing& listing, bool& settled) {
     listing.Names += name;
   }
   closedir(stream);
-  settled = ListingIsSettled(listing.Changed, now);
+  settled = ListingIsSettled({listing.Changed.tv_sec, listing.Changed.tv_nsec},
+                             {now.tv_sec, now.tv_nsec});
   return true;
 }
 
@@ -113,7 +93,7 @@ std::optional<std::string> FindIn(const std::string& names, std::string_view nam
     at += size + 1;
     if (size != name.size()) continue;
     if (candidate == name) return std::string(candidate);
-    if (FoldedEqual(candidate, name) && (!best || candidate < *best)) best = candidate;
+    if (SameLettersFolded(candidate, name) && (!best || candidate < *best)) best = candidate;
   }
   if (!best) return std::nullopt;
   return std::string(*best);
@@ -142,7 +122,6 @@ void Keep(KeptListing listing) {
 }  // namespace
 
 EntryLookup LookUpEntry(const std::string& dir, std::string_view name) {
-  const std::lock_guard<std::mutex> held(KeptLock());
   EntryLookup lookup;
   const std::string key = DirectoryKey(dir);
   if (const KeptListing* kept = StillRight(key)) {
@@ -166,11 +145,7 @@ EntryLookup LookUpEntry(const std::string& dir, std::string_view name) {
 void ForgetDirectoryListing(const std::string& hostPath) {
   std::string_view path = hostPath;
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const std::size_t slash = path.find_last_of('/');
-  const std::string key = slash == std::string_view::npos ? std::string(".")
-                          : slash == 0                   ? std::string("/")
-                                                         : DirectoryKey(path.substr(0, slash));
-  const std::lock_guard<std::mutex> held(KeptLock());
+  const std::string key = DirectoryKey(ParentDirectory(path));
   std::vector<KeptListing>& kept = Kept();
   for (auto it = kept.begin(); it != kept.end(); ++it) {
     if (it->Dir == key) {
@@ -180,12 +155,12 @@ void ForgetDirectoryListing(const std::string& hostPath) {
   }
 }
 
-bool ListingIsSettled(const struct timespec& changed, const struct timespec& now) {
-  const long long since = static_cast<long long>(now.tv_sec) - changed.tv_sec;
-  return since > ListingStampGrain || (since == ListingStampGrain && now.tv_nsec >= changed.tv_nsec);
+bool ListingIsSettled(HostStamp changed, HostStamp now) {
+  const std::int64_t since = now.Seconds - changed.Seconds;
+  return since > ListingStampGrain ||
+         (since == ListingStampGrain && now.Nanoseconds >= changed.Nanoseconds);
 }
 
 std::size_t DirectoryReadsSoFar() {
-  const std::lock_guard<std::mutex> held(KeptLock());
   return Reads;
 }

@@ -15,12 +15,11 @@
 // - the programs have not made, renamed or removed an entry in it since:
 //   the host layer tells this unit of each such change
 //   (ForgetDirectoryListing).
-// Otherwise the directory is read again. The program's threads may look
-// up and drop listings at the same time.
-
-#include <time.h>
+// Otherwise the directory is read again. The listings are the program's
+// thread's own: nothing here may be called from another thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,10 +48,16 @@ EntryLookup LookUpEntry(const std::string& dir, std::string_view name);
 // of its directory is dropped.
 void ForgetDirectoryListing(const std::string& hostPath);
 
+// A moment of the host's clock, as its file stamps have it.
+struct HostStamp {
+  std::int64_t Seconds = 0;  // since 1970
+  long Nanoseconds = 0;
+};
+
 // True when a listing taken at `now` of a directory whose status last
 // changed at `changed` may be kept: `changed` is at least
 // ListingStampGrain older.
-bool ListingIsSettled(const struct timespec& changed, const struct timespec& now);
+bool ListingIsSettled(HostStamp changed, HostStamp now);
 
 // How many times a directory has been read by LookUpEntry in this process.
 std::size_t DirectoryReadsSoFar();

@@ -59,8 +59,8 @@ TEST(DirectoryCacheTest, MissingDirectoryOrAFileIsAbsent) {
 TEST(DirectoryCacheTest, SettledAfterTheGrain) {
   const long grain = ListingStampGrain;
   const struct {
-    struct timespec Changed;
-    struct timespec Now;
+    HostStamp Changed;
+    HostStamp Now;
     bool Settled;
   } cases[] = {
       {{1000, 0}, {1000 + grain, 0}, true},
@@ -73,8 +73,8 @@ TEST(DirectoryCacheTest, SettledAfterTheGrain) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ListingIsSettled(c.Changed, c.Now), c.Settled)
-        << c.Changed.tv_sec << "." << c.Changed.tv_nsec << " at " << c.Now.tv_sec << "."
-        << c.Now.tv_nsec;
+        << c.Changed.Seconds << "." << c.Changed.Nanoseconds << " at " << c.Now.Seconds << "."
+        << c.Now.Nanoseconds;
   }
 }
 

@@ -6,14 +6,7 @@
 
 #include "common/host/directory_listing.h"
 #include "common/host/dos_path.h"
-
-namespace {
-
-char FoldLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
+#include "common/letter_case.h"
 
 bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
   // Iterative wildcard match: on a mismatch after a "*", let that "*" take
@@ -27,7 +20,7 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
       starAt = p++;
       starName = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || FoldLetter(pattern[p]) == FoldLetter(name[n]))) {
+               (pattern[p] == '?' || UpperChar(pattern[p]) == UpperChar(name[n]))) {
       ++p;
       ++n;
     } else if (starAt != std::string_view::npos) {

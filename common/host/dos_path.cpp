@@ -8,12 +8,13 @@
 
 #include "common/host/directory_cache.h"
 #include "common/host/environment.h"
+#include "common/host/host_path.h"
+#include "common/letter_case.h"
+#include "common/run_error.h"
 
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::vector<std::string_view> Components(std::string_view text) {
   std::vector<std::string_view> components;
@@ -25,11 +26,6 @@ std::vector<std::string_view> Components(std::string_view text) {
     }
   }
   return components;
-}
-
-void Append(std::string& host, std::string_view component) {
-  if (!host.empty() && host.back() != '/') host += '/';
-  host += component;
 }
 
 bool IsDots(std::string_view component) { return component == "." || component == ".."; }
@@ -64,7 +60,7 @@ bool EntryThere(const std::string& hostPath) {
 std::string Spelled(const std::string& host, const std::vector<std::string_view>& components,
                     std::size_t count) {
   std::string path = host;
-  for (std::size_t i = 0; i < count; ++i) Append(path, components[i]);
+  for (std::size_t i = 0; i < count; ++i) path = JoinPath(path, components[i]);
   return path;
 }
 
@@ -80,7 +76,7 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
 
   std::string host;
   std::string_view rest = dosPath;
-  const char first = FoldLetter(dosPath[0]);
+  const char first = UpperChar(dosPath[0]);
   const bool onDrive = dosPath.size() >= 2 && dosPath[1] == ':' && first >= 'A' && first <= 'Z';
   if (onDrive) {
     host = GetEnv(std::string("VESPERA_DRIVE_") + first);
@@ -124,12 +120,11 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
     const std::string_view component = components[i];
     const bool last = i + 1 == components.size();
     if (IsDots(component) || result.DirectoryMissing) {
-      Append(host, component);
+      host = JoinPath(host, component);
       continue;
     }
     if (!(last && asSpelled)) {
-      std::string candidate = host;
-      Append(candidate, component);
+      std::string candidate = JoinPath(host, component);
       if (EntryThere(candidate)) {
         host = std::move(candidate);
         continue;
@@ -140,11 +135,29 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
     // tried as given.
     const EntryLookup lookup = LookUpEntry(host.empty() ? "." : host, component);
     if (lookup.Entry && *lookup.Entry != component) asSpelled = false;
-    Append(host, lookup.Entry ? *lookup.Entry : component);
+    host = JoinPath(host, lookup.Entry ? *lookup.Entry : component);
     if (lookup.Absent || (lookup.Listed && !lookup.Entry && !last)) {
       result.DirectoryMissing = true;
     }
   }
   result.HostPath = std::move(host);
   return result;
+}
+
+ResolvedFile ResolveDosFile(const std::string& dosPath) {
+  ResolvedFile file;
+  if (dosPath.empty()) {
+    file.DosError = DosError::FileNotFound;
+    return file;
+  }
+  const ResolvedPath resolved = ResolveDosPath(dosPath);
+  file.HostPath = resolved.HostPath;
+  if (resolved.DriveAbsent || resolved.DirectoryMissing) {
+    file.DosError = DosError::PathNotFound;
+  } else if (EndsInSeparator(dosPath)) {
+    struct stat info {};
+    const bool isDirectory = stat(file.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    file.DosError = isDirectory ? DosError::AccessDenied : DosError::FileNotFound;
+  }
+  return file;
 }

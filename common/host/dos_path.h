@@ -39,5 +39,16 @@ struct ResolvedPath {
 
 ResolvedPath ResolveDosPath(const std::string& dosPath);
 
+// The host file that a DOS-form path names, for an open or a create.
+struct ResolvedFile {
+  std::string HostPath;  // as ResolveDosPath has it
+  int DosError = 0;      // why the text names no file; 0 when it does
+};
+
+// The text names no file when it is empty (error 2), when its drive is
+// absent or a directory on the way is missing (3), or when it ends in a
+// separator: then it names a directory (5 when there is one, 2 when not).
+ResolvedFile ResolveDosFile(const std::string& dosPath);
+
 // True when the text ends in a separator ("\" or "/").
 bool EndsInSeparator(const std::string& path);

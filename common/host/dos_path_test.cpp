@@ -305,6 +305,32 @@ TEST_F(DosPathTest, DotsNeverClimbAboveTheRootOfADrive) {
             fs::weakly_canonical(fs::path(Root).parent_path()));
 }
 
+// A text that names no file tells why, with the host path it leads to; one
+// that does gives the host path of the file, there or still to be made.
+TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
+  Touch("Ra/Config.ra");
+  const struct {
+    const char* Dos;
+    int Error;
+    const char* Host;  // relative to the drive; null for none
+  } cases[] = {
+      {"C:\\RA\\CONFIG.RA", 0, "Ra/Config.ra"},
+      {"C:\\RA\\NEW.ASC", 0, "Ra/NEW.ASC"},
+      {"", 2, nullptr},
+      {"Q:\\RA\\CONFIG.RA", 3, nullptr},
+      {"C:\\NONE\\CONFIG.RA", 3, "NONE/CONFIG.RA"},
+      {"C:\\RA\\", 5, "Ra"},
+      {"C:\\RA\\CONFIG.RA\\", 2, "Ra/Config.ra"},
+      {"C:\\RA\\MISSING/", 2, "Ra/MISSING"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dos);
+    const ResolvedFile file = ResolveDosFile(c.Dos);
+    EXPECT_EQ(file.DosError, c.Error);
+    EXPECT_EQ(file.HostPath, c.Host == nullptr ? "" : Host(c.Host));
+  }
+}
+
 TEST(EndsInSeparatorTest, BothSeparatorsCount) {
   EXPECT_TRUE(EndsInSeparator("C:\\RA\\"));
   EXPECT_TRUE(EndsInSeparator("/srv/ra/"));

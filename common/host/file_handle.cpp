@@ -1,19 +1,19 @@
 #include "common/host/file_handle.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "common/host/dos_path.h"
 #include "common/host/environment.h"
 #include "common/host/guarded_open.h"
 #include "common/host/host_error.h"
+#include "common/host/retried_calls.h"
 #include "common/run_error.h"
 
 namespace {
@@ -21,8 +21,8 @@ namespace {
 // Cuts the file back to size after a write that stopped short. The write's
 // failure is the one reported; when the cut fails as well, the bytes stay
 // and the next write of the record goes over them.
-void CutBack(int fd, off_t size) {
-  const int cut = ftruncate(fd, size);
+void CutBack(int fd, std::int64_t size) {
+  const int cut = TruncateDescriptor(fd, size);
   static_cast<void>(cut);
 }
 
@@ -42,34 +42,6 @@ int OpenFlags(FileAccess access) {
   return O_RDWR;
 }
 
-// A path ending in a separator names a directory, never a file to open.
-FileHandle DirectoryForm(const ResolvedPath& resolved, const std::string& dosPath) {
-  struct stat info {};
-  const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  return FileHandle::Failed(isDirectory ? DosError::AccessDenied : DosError::FileNotFound, dosPath,
-                            resolved.HostPath);
-}
-
-}  // namespace
-
-std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
-                     SourcePlace where) {
-  RequireOpen(file, where);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = read(file.Fd(), bytes.data() + done, bytes.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-}
-
-namespace {
-
 // The handle of an open on the host; a refusal is raised at once.
 FileHandle HandleOf(const HostOpen& opened, const std::string& dosPath, HostIo io,
                     bool creating) {
@@ -84,38 +56,18 @@ FileHandle HandleOf(const HostOpen& opened, const std::string& dosPath, HostIo i
   return FileHandle(opened.Fd, dosPath, opened.HostPath);
 }
 
-// The host path of a DOS path that names a file; nullopt, with the failed
-// handle in `failed`, when it cannot.
-std::optional<std::string> FileHostPath(const std::string& dosPath, FileHandle& failed) {
-  if (dosPath.empty()) {
-    failed = FileHandle::Failed(DosError::FileNotFound, dosPath);
-    return std::nullopt;
-  }
-  const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) {
-    failed = FileHandle::Failed(DosError::PathNotFound, dosPath, resolved.HostPath);
-    return std::nullopt;
-  }
-  if (EndsInSeparator(dosPath)) {
-    failed = DirectoryForm(resolved, dosPath);
-    return std::nullopt;
-  }
-  return resolved.HostPath;
-}
-
 // Opens an existing file, never creating or truncating it.
 FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
-  FileHandle failed;
-  const std::optional<std::string> hostPath = FileHostPath(dosPath, failed);
-  if (!hostPath) return failed;
+  const ResolvedFile file = ResolveDosFile(dosPath);
+  if (file.DosError != 0) return FileHandle::Failed(file.DosError, dosPath, file.HostPath);
   const HostIo io = access == FileAccess::Read ? HostIo::Read : HostIo::Write;
-  return HandleOf(OpenRegularFile(*hostPath, OpenFlags(access)), dosPath, io, false);
+  return HandleOf(OpenRegularFile(file.HostPath, OpenFlags(access)), dosPath, io, false);
 }
 
 }  // namespace
 
 FileHandle::FileHandle(int descriptor, std::string dosPath, std::string hostPath)
-    : Descriptor(descriptor), Path(std::move(dosPath)), Host(std::move(hostPath)) {}
+    : File(descriptor), Path(std::move(dosPath)), Host(std::move(hostPath)) {}
 
 FileHandle FileHandle::Failed(int dosError, std::string dosPath, std::string hostPath,
                               std::string systemText) {
@@ -127,46 +79,19 @@ FileHandle FileHandle::Failed(int dosError, std::string dosPath, std::string hos
   return file;
 }
 
-FileHandle::~FileHandle() {
-  if (Descriptor >= 0) close(Descriptor);
-}
-
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : Descriptor(std::exchange(other.Descriptor, -1)),
-      Error(other.Error),
-      Path(std::move(other.Path)),
-      Host(std::move(other.Host)),
-      Text(std::move(other.Text)) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (Descriptor >= 0) close(Descriptor);
-    Descriptor = std::exchange(other.Descriptor, -1);
-    Error = other.Error;
-    Path = std::move(other.Path);
-    Host = std::move(other.Host);
-    Text = std::move(other.Text);
-  }
-  return *this;
-}
-
 void FileHandle::Close(SourcePlace where) {
-  if (Descriptor < 0) return;
-  const int result = close(std::exchange(Descriptor, -1));
-  if (result != 0 && errno != EINTR) RaiseHostError(errno, HostIo::Write, Host, where);
+  const int error = File.Close();
+  if (error != 0) RaiseHostError(error, HostIo::Write, Host, where);
 }
-
-int FileHandle::Release() { return std::exchange(Descriptor, -1); }
 
 FileHandle OpenFile(const std::string& dosPath, ShareMode mode) {
   return OpenExisting(dosPath, AccessOf(OpenModeByte(mode, DosVersion())));
 }
 
 FileHandle CreateNewFile(const std::string& dosPath) {
-  FileHandle failed;
-  const std::optional<std::string> hostPath = FileHostPath(dosPath, failed);
-  if (!hostPath) return failed;
-  return HandleOf(CreateRegularFile(*hostPath, O_RDWR), dosPath, HostIo::Write, true);
+  const ResolvedFile file = ResolveDosFile(dosPath);
+  if (file.DosError != 0) return FileHandle::Failed(file.DosError, dosPath, file.HostPath);
+  return HandleOf(CreateRegularFile(file.HostPath, O_RDWR), dosPath, HostIo::Write, true);
 }
 
 void RaiseOpenError(const FileHandle& file, SourcePlace where) {
@@ -197,6 +122,13 @@ void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordS
   if (lseek(file.Fd(), offset, SEEK_SET) < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
 }
 
+std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes, SourcePlace where) {
+  RequireOpen(file, where);
+  const Transfer read = ReadFully(file.Fd(), bytes);
+  if (read.Errno != 0) RaiseHostError(read.Errno, HostIo::Read, file.HostPath(), where);
+  return read.Done;
+}
+
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
                 SourcePlace where) {
   RequireOpen(file, where);
@@ -208,16 +140,8 @@ void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
                  SourcePlace where) {
   RequireOpen(file, where);
-  std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t put = write(file.Fd(), record.data() + done, record.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
-    }
-    if (put == 0) RaiseHostError(ENOSPC, HostIo::Write, file.HostPath(), where);
-    done += static_cast<std::size_t>(put);
-  }
+  const Transfer written = WriteFully(file.Fd(), record);
+  if (written.Errno != 0) RaiseHostError(written.Errno, HostIo::Write, file.HostPath(), where);
 }
 
 void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
@@ -229,18 +153,10 @@ void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
 void WriteWholeRecordAt(FileHandle& file, std::int64_t offset,
                         std::span<const std::uint8_t> record, SourcePlace where) {
   RequireOpen(file, where);
-  std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t put = pwrite(file.Fd(), record.data() + done, record.size() - done,
-                               static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const int error = put < 0 ? errno : ENOSPC;
-      if (done > 0) CutBack(file.Fd(), static_cast<off_t>(offset));
-      RaiseHostError(error, HostIo::Write, file.HostPath(), where);
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  const Transfer written = WriteFullyAt(file.Fd(), record, offset);
+  if (written.Errno == 0) return;
+  if (written.Done > 0) CutBack(file.Fd(), offset);
+  RaiseHostError(written.Errno, HostIo::Write, file.HostPath(), where);
 }
 
 std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> record,
@@ -250,10 +166,7 @@ std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> r
   if (flags < 0 || fcntl(file.Fd(), F_SETFL, flags | O_APPEND) != 0) {
     RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
   }
-  ssize_t put = -1;
-  do {
-    put = write(file.Fd(), record.data(), record.size());
-  } while (put < 0 && errno == EINTR);
+  const long put = WriteOnce(file.Fd(), record);
   const int error = put < 0 ? errno : ENOSPC;
   const off_t end = lseek(file.Fd(), 0, SEEK_CUR);
   (void)fcntl(file.Fd(), F_SETFL, flags);
@@ -267,7 +180,7 @@ std::int64_t AppendWholeRecord(FileHandle& file, std::span<const std::uint8_t> r
 
 void SyncFile(FileHandle& file, SourcePlace where) {
   RequireOpen(file, where);
-  if (fsync(file.Fd()) != 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+  if (SyncDescriptor(file.Fd()) != 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
 }
 
 bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, SourcePlace where) {
@@ -275,13 +188,7 @@ bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, SourcePlace
   constexpr auto Pause = std::chrono::milliseconds(20);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;  // to the end, however far the file grows
-    if (fcntl(file.Fd(), F_SETLK, &lock) == 0) return true;
-    if (errno == EINTR) continue;
+    if (TryWriteLockWholeFile(file.Fd()) == 0) return true;
     // A file system without record locks: nobody can hold one there.
     if (errno == ENOLCK || errno == EOPNOTSUPP) return true;
     if (errno != EACCES && errno != EAGAIN) {

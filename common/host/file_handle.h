@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 
+#include "common/host/descriptor.h"
 #include "common/host/share_mode.h"
 #include "common/source_place.h"
 
@@ -28,14 +29,9 @@ class FileHandle {
   FileHandle(int descriptor, std::string dosPath, std::string hostPath = {});
   static FileHandle Failed(int dosError, std::string dosPath, std::string hostPath = {},
                            std::string systemText = {});
-  ~FileHandle();
-  FileHandle(FileHandle&& other) noexcept;
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
 
-  bool IsOpen() const { return Descriptor >= 0; }
-  int Fd() const { return Descriptor; }
+  bool IsOpen() const { return File.IsOpen(); }
+  int Fd() const { return File.Get(); }
   // The DOS error number of the failed open; 0 when the file is open.
   int OpenError() const { return Error; }
   const std::string& DosPath() const { return Path; }
@@ -45,12 +41,9 @@ class FileHandle {
   const std::string& OpenErrorText() const { return Text; }
   // Closes now; a failure to close a written file raises error 101.
   void Close(SourcePlace where = SourcePlace::Current());
-  // Hands the open descriptor over to the caller, who closes it; the handle
-  // is then not open. -1 when it was not open.
-  int Release();
 
  private:
-  int Descriptor = -1;
+  Descriptor File;
   int Error = 0;
   std::string Path;
   std::string Host;

@@ -87,25 +87,6 @@ TEST_F(FileHandleTest, RaiseOpenErrorAndOperationsOnAFileNotOpen) {
   EXPECT_EQ(RaisedBy([&] { FileSize(file); }), 103);
 }
 
-TEST_F(FileHandleTest, ReleaseHandsTheOpenDescriptorOver) {
-  WriteFileBytes(Root / "HELD.TXT", "held");
-  int descriptor = -1;
-  {
-    FileHandle file = OpenFile("C:\\HELD.TXT", ReadDenyNone);
-    ASSERT_TRUE(file.IsOpen());
-    const int before = file.Fd();
-    descriptor = file.Release();
-    EXPECT_EQ(descriptor, before);
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(file.Release(), -1);
-  }
-  // The handle is gone and the descriptor is still open: it is the caller's.
-  char bytes[4] = {};
-  EXPECT_EQ(pread(descriptor, bytes, sizeof bytes, 0), 4);
-  EXPECT_EQ(std::string(bytes, 4), "held");
-  EXPECT_EQ(close(descriptor), 0);
-}
-
 TEST_F(FileHandleTest, RecordsBySequenceAndByNumber) {
   FileHandle file = CreateNewFile("C:\\INBOUND.HIS");
   ASSERT_TRUE(file.IsOpen());

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/host/directory_cache.h"
+#include "common/host/host_path.h"
+#include "common/host/retried_calls.h"
 #include "common/run_error.h"
 
 const char* const NotARegularFile = "not a regular file";
@@ -18,19 +20,12 @@ constexpr const char* LinkOfAnotherUser = "symbolic link owned by another user";
 constexpr const char* LinkInOpenDirectory =
     "symbolic link in a directory anyone may change";
 
-std::string DirectoryOf(const std::string& hostPath) {
-  const std::size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return hostPath.substr(0, slash);
-}
-
 // Why the link at hostPath (described by link) may not be followed; null
 // when it may.
 const char* DistrustOf(const std::string& hostPath, const struct stat& link) {
   if (link.st_uid != geteuid() && link.st_uid != 0) return LinkOfAnotherUser;
   struct stat dir {};
-  if (stat(DirectoryOf(hostPath).c_str(), &dir) != 0) return LinkInOpenDirectory;
+  if (stat(ParentDirectory(hostPath).c_str(), &dir) != 0) return LinkInOpenDirectory;
   const bool openToAll = (dir.st_mode & S_IWOTH) != 0 && (dir.st_mode & S_ISVTX) == 0;
   return openToAll ? LinkInOpenDirectory : nullptr;
 }
@@ -53,8 +48,7 @@ bool ReadLink(const std::string& hostPath, const struct stat& link, std::string&
 // Where the link text leads, seen from the link's own directory.
 std::string LinkDestination(const std::string& linkPath, const std::string& text) {
   if (!text.empty() && text[0] == '/') return text;
-  const std::string dir = DirectoryOf(linkPath);
-  return dir == "/" ? "/" + text : dir + "/" + text;
+  return JoinPath(ParentDirectory(linkPath), text);
 }
 
 HostOpen Refusal(const std::string& hostPath, const char* reason) {
@@ -77,6 +71,16 @@ HostOpen Failure(const std::string& hostPath, int error) {
 // one F_SETFL changes that the open set: setting none clears it alone.
 bool MakeBlocking(int fd) { return fcntl(fd, F_SETFL, 0) == 0; }
 
+EntryStatus StatusOf(const struct stat& info) {
+  EntryStatus status;
+  status.IsDirectory = S_ISDIR(info.st_mode);
+  status.IsRegularFile = S_ISREG(info.st_mode);
+  status.Permissions = info.st_mode & 0777;
+  status.Owner = info.st_uid;
+  status.Group = info.st_gid;
+  return status;
+}
+
 }  // namespace
 
 HostTarget FollowTrustedLinks(const std::string& hostPath) {
@@ -91,7 +95,7 @@ HostTarget FollowTrustedLinks(const std::string& hostPath) {
     }
     if (!S_ISLNK(info.st_mode)) {
       target.Exists = true;
-      target.Status = info;
+      target.Status = StatusOf(info);
       return target;
     }
     if (followed == MaxLinksFollowed) {
@@ -120,18 +124,18 @@ HostOpen OpenRegularFile(const std::string& hostPath, int access) {
     if (target.Refused) return Refusal(target.Path, target.Reason.c_str());
     if (target.Errno != 0) return Failure(target.Path, target.Errno);
     if (!target.Exists) return Failure(target.Path, ENOENT);
-    if (S_ISDIR(target.Status.st_mode)) return Failure(target.Path, EISDIR);
-    if (!S_ISREG(target.Status.st_mode)) return Refusal(target.Path, NotARegularFile);
+    if (target.Status.IsDirectory) return Failure(target.Path, EISDIR);
+    if (!target.Status.IsRegularFile) return Refusal(target.Path, NotARegularFile);
 
-    const int fd = open(target.Path.c_str(),
-                        access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        OpenPath(target.Path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       if (errno == ELOOP) continue;
       return Failure(target.Path, errno);
     }
     struct stat opened {};
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !MakeBlocking(fd)) {
-      close(fd);
+      CloseDescriptor(fd);
       return Refusal(target.Path, NotARegularFile);
     }
     HostOpen result;
@@ -147,8 +151,8 @@ HostOpen CreateRegularFile(const std::string& hostPath, int access, unsigned mod
   if (target.Refused) return Refusal(target.Path, target.Reason.c_str());
   if (target.Errno != 0) return Failure(target.Path, target.Errno);
   // O_EXCL never follows a link nor opens anything that is there already.
-  const int fd = open(target.Path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                      static_cast<mode_t>(mode));
+  const int fd =
+      OpenPath(target.Path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0) return Failure(target.Path, errno);
   ForgetDirectoryListing(target.Path);
   HostOpen result;

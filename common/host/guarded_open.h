@@ -18,14 +18,22 @@
 // A refusal is a run-time failure of its own: the caller raises it as
 // error 5 with the host path and the reason (RaiseRefusal).
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <string>
 
 #include "common/source_place.h"
 
 // Links followed one after another before the path counts as a loop.
 constexpr int MaxLinksFollowed = 40;
+
+// What an entry on the host is, as far as the opens look at it.
+struct EntryStatus {
+  bool IsDirectory = false;
+  bool IsRegularFile = false;
+  std::uint32_t Permissions = 0;  // its read, write and execute bits (0777)
+  std::uint32_t Owner = 0;        // its user
+  std::uint32_t Group = 0;        // and its group
+};
 
 // Where a path leads after the trusted links at its end.
 struct HostTarget {
@@ -34,7 +42,7 @@ struct HostTarget {
   std::string Reason;  // why it was refused
   int Errno = 0;       // a failure to examine the way (0 when none)
   bool Exists = false;   // Path names an entry, described by Status
-  struct stat Status {};  // the entry at Path (a link not followed)
+  EntryStatus Status;    // the entry at Path (a link not followed)
 };
 
 // Follows the trusted links at the end of hostPath.

@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "common/host/environment.h"
+#include "common/letter_case.h"
 
 namespace {
-
-std::string UpperLetters(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // A directory text in the form every directory of the programs has: upper
 // case, ending in "\" unless it already ends in a separator or a drive colon.

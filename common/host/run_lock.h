@@ -11,25 +11,20 @@
 #include <chrono>
 #include <string>
 
+#include "common/host/descriptor.h"
 #include "common/source_place.h"
 
+// The lock of one run, held while it lives (or until Release).
 class RunLock {
  public:
-  RunLock() = default;
-  ~RunLock();
-  RunLock(RunLock&& other) noexcept;
-  RunLock& operator=(RunLock&& other) noexcept;
-  RunLock(const RunLock&) = delete;
-  RunLock& operator=(const RunLock&) = delete;
-
-  bool Held() const { return Descriptor >= 0; }
+  bool Held() const { return Directory.IsOpen(); }
   // Lets go of the lock now.
-  void Release();
+  void Release() { Directory.Close(); }
 
  private:
   friend bool LockRunDirectory(RunLock&, const std::string&, std::chrono::milliseconds,
                                SourcePlace);
-  int Descriptor = -1;
+  Descriptor Directory;  // the locked directory, open
 };
 
 // Takes the lock on the existing directory at dosDirectory, waiting up to

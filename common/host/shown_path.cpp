@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/host/dos_path.h"
+#include "common/host/host_path.h"
+#include "common/letter_case.h"
 
 namespace {
 
@@ -21,8 +23,7 @@ std::string CurrentDirectory() {
 }
 
 char DriveLetter(const std::string& dosPath) {
-  const char first = dosPath.empty() ? '\0' : dosPath[0];
-  return (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+  return dosPath.empty() ? '\0' : UpperChar(dosPath[0]);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ std::string AbsoluteHostPath(const std::string& hostPath) {
   if (current.empty()) return hostPath;
   if (hostPath == ".") return current;
   const std::string relative = hostPath.starts_with("./") ? hostPath.substr(2) : hostPath;
-  return current == "/" ? "/" + relative : current + "/" + relative;
+  return JoinPath(current, relative);
 }
 
 ShownPath ShowDosPath(const std::string& dosPath) {

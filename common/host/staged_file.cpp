@@ -4,87 +4,105 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
 #include "common/host/directory_cache.h"
 #include "common/host/dos_path.h"
 #include "common/host/guarded_open.h"
-#include "common/host/side_by_side.h"
-#include "common/host/temporary_file.h"
 #include "common/host/host_error.h"
+#include "common/host/host_path.h"
+#include "common/host/retried_calls.h"
+#include "common/host/temporary_file.h"
 #include "common/run_error.h"
+
+StagedTemporary::StagedTemporary(Descriptor directory, std::string name, std::string path)
+    : Directory(std::move(directory)), Name(std::move(name)), Path(std::move(path)) {}
+
+StagedTemporary& StagedTemporary::operator=(StagedTemporary&& other) noexcept {
+  if (this != &other) {
+    // This one's own temporary goes before it takes the other's.
+    Remove();
+    Directory = std::move(other.Directory);
+    Name = std::move(other.Name);
+    Path = std::move(other.Path);
+  }
+  return *this;
+}
+
+int StagedTemporary::PlaceAs(const std::string& name) {
+  if (!IsPending()) return EBADF;
+  if (RenameAt(Directory.Get(), Name.c_str(), Directory.Get(), name.c_str()) != 0) return errno;
+  Forget();
+  return 0;
+}
+
+void StagedTemporary::Remove() {
+  if (!IsPending()) return;
+  unlinkat(Directory.Get(), Name.c_str(), 0);
+  Forget();
+}
+
+// It is no longer pending: the listing of its directory, which has changed,
+// is dropped, the ending signals no longer remove it, and the directory is
+// let go.
+void StagedTemporary::Forget() {
+  ForgetDirectoryListing(Path);
+  ForgetTemporary(Directory.Get(), Name);
+  Directory.Close();
+}
 
 namespace {
 
 // The old content is copied in pieces of this size.
 constexpr std::size_t CopyBlockBytes = 64 * 1024;
 
-std::string DirectoryOf(const std::string& hostPath) {
-  const std::size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return hostPath.substr(0, slash);
-}
-
-// Creates a new temporary file next to target.
-void CreateTemporary(StagedFile& staged, const std::string& target, const std::string& dosPath,
-                     SourcePlace where) {
-  const TemporaryFile temporary = CreateTemporaryFile(DirectoryOf(target));
-  if (temporary.Fd < 0) {
-    const std::string& path = temporary.Path.empty() ? target : temporary.Path;
+// Creates the temporary file next to target.
+void CreateTemporary(FileHandle& file, StagedTemporary& temporary, const std::string& target,
+                     const std::string& dosPath, SourcePlace where) {
+  TemporaryFile made = CreateTemporaryFile(ParentDirectory(target));
+  if (made.Fd < 0) {
+    const std::string& path = made.Path.empty() ? target : made.Path;
     // A create that finds no directory to create the file in.
-    if (temporary.Errno == ENOENT) {
+    if (made.Errno == ENOENT) {
       throw RunError(DosError::PathNotFound, path, SystemErrorText(ENOENT), where);
     }
-    RaiseHostError(temporary.Errno, HostIo::Write, path, where);
+    RaiseHostError(made.Errno, HostIo::Write, path, where);
   }
-  staged.File = FileHandle(temporary.Fd, dosPath, temporary.Path);
-  staged.TemporaryPath = temporary.Path;
-  staged.TargetPath = target;
-  staged.DirectoryFd = temporary.DirectoryFd;
-  staged.TemporaryName = temporary.Name;
-  const std::size_t slash = target.find_last_of('/');
-  staged.TargetName = slash == std::string::npos ? target : target.substr(slash + 1);
-}
-
-// The temporary is no longer pending: its directory is let go.
-void ClosePendingDirectory(StagedFile& staged) {
-  if (staged.DirectoryFd >= 0) close(staged.DirectoryFd);
-  staged.DirectoryFd = -1;
-  staged.TemporaryName.clear();
+  file = FileHandle(made.Fd, dosPath, made.Path);
+  temporary = StagedTemporary(Descriptor(made.DirectoryFd), std::move(made.Name),
+                              std::move(made.Path));
 }
 
 // The old file's owner, where the host lets us give the file away, and then
 // its permission bits (never the set-user-id, set-group-id or sticky bit of
 // a file that is only read), so that the BBS nodes that read it still may.
-void CopyOwnership(const StagedFile& staged, const struct stat& old, SourcePlace where) {
-  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+void CopyOwnership(const FileHandle& file, const EntryStatus& old, SourcePlace where) {
+  if (old.Owner != geteuid() || old.Group != getegid()) {
     // Only a privileged user may give a file away; without that right the
     // file belongs to whoever wrote it last.
-    (void)!fchown(staged.File.Fd(), old.st_uid, old.st_gid);
+    (void)!fchown(file.Fd(), old.Owner, old.Group);
   }
-  if (fchmod(staged.File.Fd(), old.st_mode & 0777) != 0) {
-    RaiseHostError(errno, HostIo::Write, staged.TemporaryPath, where);
+  if (fchmod(file.Fd(), old.Permissions) != 0) {
+    RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
   }
 }
 
 // Copies the present content of target into the temporary, piece by piece.
-void CopyOldContent(StagedFile& staged, const std::string& target, SourcePlace where) {
+void CopyOldContent(FileHandle& file, const std::string& target, SourcePlace where) {
   const HostOpen opened = OpenRegularFile(target, O_RDONLY);
   if (opened.Refused) RaiseRefusal(opened.HostPath, opened.Reason, where);
   if (opened.Fd < 0) RaiseHostError(opened.Errno, HostIo::Read, opened.HostPath, where);
-  FileHandle old(opened.Fd, staged.File.DosPath(), opened.HostPath);
+  FileHandle old(opened.Fd, file.DosPath(), opened.HostPath);
   std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[CopyBlockBytes]);
   for (;;) {
     const std::size_t got =
         ReadUpTo(old, std::span<std::uint8_t>(block.get(), CopyBlockBytes), where);
     if (got == 0) return;
-    WriteRecord(staged.File, std::span<const std::uint8_t>(block.get(), got), where);
+    WriteRecord(file, std::span<const std::uint8_t>(block.get(), got), where);
     if (got < CopyBlockBytes) return;
   }
 }
@@ -92,75 +110,37 @@ void CopyOldContent(StagedFile& staged, const std::string& target, SourcePlace w
 // After the rename the new name is on the disk once the directory is; a
 // host that cannot flush a directory still has the file in place.
 void FlushDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)fsync(fd);
-  close(fd);
+  const Descriptor directory(OpenPath(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.IsOpen()) (void)SyncDescriptor(directory.Get());
 }
 
-void RemoveTemporary(StagedFile& staged) {
-  staged.File = FileHandle();
-  unlinkat(staged.DirectoryFd, staged.TemporaryName.c_str(), 0);
-  ForgetDirectoryListing(staged.TemporaryPath);
-  ForgetTemporary(staged.DirectoryFd, staged.TemporaryName);
-  ClosePendingDirectory(staged);
-  staged.TemporaryPath.clear();
+// The file a staged file is to replace, when there is one, open for
+// reading (a handle that is not open when there is none, or nothing but a
+// regular file). Held across the rename, the old content goes when the
+// holder lets it go instead of in the rename.
+FileHandle HoldReplacedFile(const std::string& target, const std::string& dosPath) {
+  const HostOpen opened = OpenRegularFile(target, O_RDONLY);
+  if (opened.Fd < 0) return FileHandle();
+  return FileHandle(opened.Fd, dosPath, opened.HostPath);
 }
 
 }  // namespace
 
-StagedFile::~StagedFile() {
-  if (!TemporaryPath.empty()) RemoveTemporary(*this);
-  ClosePendingDirectory(*this);
-}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : File(std::move(other.File)),
-      TemporaryPath(std::exchange(other.TemporaryPath, {})),
-      TargetPath(std::exchange(other.TargetPath, {})),
-      DirectoryFd(std::exchange(other.DirectoryFd, -1)),
-      TemporaryName(std::exchange(other.TemporaryName, {})),
-      TargetName(std::exchange(other.TargetName, {})) {}
-
-StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
-  if (this != &other) {
-    if (!TemporaryPath.empty()) RemoveTemporary(*this);
-    ClosePendingDirectory(*this);
-    File = std::move(other.File);
-    TemporaryPath = std::exchange(other.TemporaryPath, {});
-    TargetPath = std::exchange(other.TargetPath, {});
-    DirectoryFd = std::exchange(other.DirectoryFd, -1);
-    TemporaryName = std::exchange(other.TemporaryName, {});
-    TargetName = std::exchange(other.TargetName, {});
-  }
-  return *this;
-}
-
 StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace where) {
-  if (dosPath.empty()) throw RunError(DosError::FileNotFound, where);
-  const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) {
-    throw RunError(DosError::PathNotFound, resolved.HostPath, {}, where);
-  }
-  if (EndsInSeparator(dosPath)) {
-    // A path ending in a separator names a directory, never a file.
-    struct stat info {};
-    const bool isDirectory = stat(resolved.HostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    throw RunError(isDirectory ? DosError::AccessDenied : DosError::FileNotFound,
-                   resolved.HostPath, {}, where);
-  }
+  const ResolvedFile named = ResolveDosFile(dosPath);
+  if (named.DosError != 0) throw RunError(named.DosError, named.HostPath, {}, where);
 
   // A trusted link stays a link: the file it points to gets the new content.
-  const HostTarget target = FollowTrustedLinks(resolved.HostPath);
+  const HostTarget target = FollowTrustedLinks(named.HostPath);
   if (target.Refused) RaiseRefusal(target.Path, target.Reason, where);
   if (target.Errno != 0) RaiseHostError(target.Errno, HostIo::Write, target.Path, where);
-  const struct stat& old = target.Status;
+  const EntryStatus& old = target.Status;
   const bool existed = target.Exists;
-  if (existed && S_ISDIR(old.st_mode)) {
+  if (existed && old.IsDirectory) {
     throw RunError(DosError::AccessDenied, target.Path, SystemErrorText(EISDIR), where);
   }
   // A FIFO, a device or a socket is never written to nor replaced.
-  if (existed && !S_ISREG(old.st_mode)) RaiseRefusal(target.Path, NotARegularFile, where);
+  if (existed && !old.IsRegularFile) RaiseRefusal(target.Path, NotARegularFile, where);
   // A file that may not be written stays as it is, as it would if it were
   // opened for writing: the rename would replace it all the same.
   if (existed && access(target.Path.c_str(), W_OK) != 0) {
@@ -168,9 +148,10 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace 
   }
 
   StagedFile staged;
-  CreateTemporary(staged, target.Path, dosPath, where);
-  if (existed) CopyOwnership(staged, old, where);
-  if (existed && start == StagedStart::OldContent) CopyOldContent(staged, target.Path, where);
+  CreateTemporary(staged.File, staged.Temporary, target.Path, dosPath, where);
+  staged.Target = target.Path;
+  if (existed) CopyOwnership(staged.File, old, where);
+  if (existed && start == StagedStart::OldContent) CopyOldContent(staged.File, target.Path, where);
   return staged;
 }
 
@@ -188,86 +169,46 @@ void StartWritingOut(const StagedFile& staged) {
   (void)sync_file_range(staged.File.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void FlushStagedFile(StagedFile& staged, SourcePlace where) {
-  if (!staged.File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
-  SyncFile(staged.File, where);
-  staged.File.Close(where);
-}
-
-void FlushStagedFiles(std::span<StagedFile* const> files, SourcePlace where) {
-  std::vector<int> descriptors;
-  descriptors.reserve(files.size());
-  for (StagedFile* staged : files) {
+void CommitStagedFiles(std::span<StagedFile* const> files, SourcePlace where) {
+  for (const StagedFile* staged : files) {
     if (!staged->File.IsOpen()) throw RunError(DosError::FileNotOpen, where);
-    descriptors.push_back(staged->File.Fd());
   }
-  const std::vector<int> errors = SyncSideBySide(descriptors);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (errors[i] != 0) RaiseHostError(errors[i], HostIo::Write, files[i]->File.HostPath(), where);
+  // Every file's writing is under way before the first flush waits for its
+  // own: the later flushes then find their contents mostly written.
+  for (const StagedFile* staged : files) StartWritingOut(*staged);
+  for (StagedFile* staged : files) {
+    SyncFile(staged->File, where);
+    staged->File.Close(where);
   }
-  for (StagedFile* staged : files) staged->File.Close(where);
-}
-
-FileHandle HoldReplacedFile(const StagedFile& staged) {
-  if (staged.TargetPath.empty()) return FileHandle();
-  const HostOpen opened = OpenRegularFile(staged.TargetPath, O_RDONLY);
-  if (opened.Fd < 0) return FileHandle();
-  return FileHandle(opened.Fd, staged.File.DosPath(), opened.HostPath);
-}
-
-namespace {
-std::vector<int> ReleasedDescriptors(std::span<FileHandle> held) {
-  std::vector<int> descriptors;
-  for (FileHandle& file : held) {
-    if (file.IsOpen()) descriptors.push_back(file.Release());
+  // The renames follow one another with nothing in between, not even the
+  // freeing of the old contents: those are held until all are done.
+  std::vector<FileHandle> replaced;
+  replaced.reserve(files.size());
+  for (const StagedFile* staged : files) {
+    replaced.push_back(HoldReplacedFile(staged->Target, staged->File.DosPath()));
   }
-  return descriptors;
-}
-}  // namespace
-
-void ReleaseReplacedFiles(std::span<FileHandle> held) {
-  CloseSideBySide(ReleasedDescriptors(held));
-}
-
-Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held) {
-  std::vector<int> descriptors = ReleasedDescriptors(held);
-  if (descriptors.empty()) return {};
-  return Alongside([descriptors = std::move(descriptors)] { CloseSideBySide(descriptors); });
-}
-
-void PlaceStagedFile(StagedFile& staged, SourcePlace where) {
-  if (staged.TemporaryPath.empty() || staged.File.IsOpen()) {
-    throw RunError(DosError::FileNotOpen, where);
+  for (StagedFile* staged : files) {
+    const int error = staged->Temporary.PlaceAs(std::string(LastName(staged->Target)));
+    if (error != 0) RaiseHostError(error, HostIo::Write, staged->Target, where);
   }
-  if (renameat(staged.DirectoryFd, staged.TemporaryName.c_str(), staged.DirectoryFd,
-               staged.TargetName.c_str()) != 0) {
-    RaiseHostError(errno, HostIo::Write, staged.TargetPath, where);
+  // A directory's new entries are all on the disk after one flush of it.
+  std::vector<std::string> flushed;
+  for (const StagedFile* staged : files) {
+    std::string directory = ParentDirectory(staged->Target);
+    if (std::find(flushed.begin(), flushed.end(), directory) != flushed.end()) continue;
+    FlushDirectory(directory);
+    flushed.push_back(std::move(directory));
   }
-  ForgetDirectoryListing(staged.TemporaryPath);
-  ForgetDirectoryListing(staged.TargetPath);
-  ForgetTemporary(staged.DirectoryFd, staged.TemporaryName);
-  ClosePendingDirectory(staged);
-  staged.TemporaryPath.clear();
-}
-
-void SyncPlacedDirectory(const StagedFile& staged) {
-  if (!staged.TargetPath.empty()) FlushDirectory(DirectoryOf(staged.TargetPath));
+  replaced.clear();
 }
 
 void CommitStagedFile(StagedFile& staged, SourcePlace where) {
-  FlushStagedFile(staged, where);
-  PlaceStagedFile(staged, where);
-  SyncPlacedDirectory(staged);
+  StagedFile* const files[] = {&staged};
+  CommitStagedFiles(files, where);
 }
 
 void RemoveStaleStagedFiles(const std::string& dosDirectory) {
   const ResolvedPath resolved = ResolveDosPath(dosDirectory);
   if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return;
   RemoveStaleTemporaries(resolved.HostPath);
-}
-
-Alongside RemoveStaleStagedFilesAlongside(const std::string& dosDirectory) {
-  const ResolvedPath resolved = ResolveDosPath(dosDirectory);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return {};
-  return Alongside([dir = resolved.HostPath] { RemoveStaleTemporaries(dir); });
 }

@@ -1,8 +1,8 @@
 #pragma once
-// A new content for one of our own files (a bulletin) built up on the disk
-// beside it and put in its place with one rename, so that a BBS node that
-// reads the file while it changes sees either the old content or the whole
-// new one, never a part of it.
+// A new content for one of our own files (a bulletin, the control file)
+// built up on the disk beside it and put in its place with one rename, so
+// that a BBS node that reads the file while it changes sees either the old
+// content or the whole new one, never a part of it.
 //
 // The temporary file (common/host/temporary_file.h) lies in the directory
 // of the file it replaces (the directory of the file a trusted symbolic link
@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/host/descriptor.h"
 #include "common/host/file_handle.h"
-#include "common/host/side_by_side.h"
 #include "common/source_place.h"
 
 enum class StagedStart : std::uint8_t {
@@ -35,24 +35,53 @@ enum class StagedStart : std::uint8_t {
   OldContent,  // it starts with the file's present content: it is appended to
 };
 
-// The file being built. Move-only; removes an uncommitted temporary.
-struct StagedFile {
-  FileHandle File;            // the temporary, while it is written
-  std::string TemporaryPath;  // host path of the temporary; empty when none is pending
-  std::string TargetPath;     // host path of the file it is to replace
-  // The directory of both, open while the temporary is pending, and their
-  // names in it: the temporary is made, put in place and removed relative
-  // to it, whatever the length of the directory's path.
-  int DirectoryFd = -1;
-  std::string TemporaryName;
-  std::string TargetName;
+// A temporary's name in its directory, held open, until it is put in the
+// place of the file it is for: removed when its holder goes before that.
+class StagedTemporary {
+ public:
+  StagedTemporary() = default;
+  StagedTemporary(Descriptor directory, std::string name, std::string path);
+  ~StagedTemporary() { Remove(); }
+  StagedTemporary(StagedTemporary&& other) noexcept = default;
+  StagedTemporary& operator=(StagedTemporary&& other) noexcept;
+  StagedTemporary(const StagedTemporary&) = delete;
+  StagedTemporary& operator=(const StagedTemporary&) = delete;
 
+  // True until it is put in place or removed.
+  bool IsPending() const { return Directory.IsOpen(); }
+  // Renames it to `name` in its directory (over the file there); 0, or the
+  // host's error number with the temporary still pending.
+  int PlaceAs(const std::string& name);
+  void Remove();
+
+ private:
+  void Forget();
+
+  Descriptor Directory;  // open while it is pending
+  std::string Name;      // its name in the directory
+  std::string Path;      // its host path
+};
+
+// The file being built: the temporary it is written into, open until the
+// content goes to the disk, and the file it is to replace. Move-only.
+class StagedFile {
+ public:
   StagedFile() = default;
-  ~StagedFile();
-  StagedFile(StagedFile&& other) noexcept;
-  StagedFile& operator=(StagedFile&& other) noexcept;
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
+
+  // True while content may be added (StageBytes).
+  bool IsOpen() const { return File.IsOpen(); }
+  // The host path of the file it is to replace; empty when none is staged.
+  const std::string& TargetPath() const { return Target; }
+
+ private:
+  friend StagedFile StageFile(const std::string&, StagedStart, SourcePlace);
+  friend void StageBytes(StagedFile&, std::string_view, SourcePlace);
+  friend void StartWritingOut(const StagedFile&);
+  friend void CommitStagedFiles(std::span<StagedFile* const>, SourcePlace);
+
+  StagedTemporary Temporary;  // its name, until it is put in place
+  FileHandle File;            // the temporary, while it is written
+  std::string Target;         // host path of the file it is to replace
 };
 
 // Begins a new content for the file at dosPath (which may not exist yet;
@@ -75,47 +104,22 @@ void StageBytes(StagedFile& staged, std::string_view bytes,
 // for. Where the host cannot start it early, the flush writes it all.
 void StartWritingOut(const StagedFile& staged);
 
-// Flushes the new content to the disk and puts it in the file's place. A
-// failure raises RunError and leaves the file as it was. Nothing may be
-// added afterwards (error 103).
-void CommitStagedFile(StagedFile& staged,
-                      SourcePlace where = SourcePlace::Current());
+// Puts a set of staged files in place (the bulletins of a run), one step
+// after another on the program's thread: every new content is flushed to
+// the disk and its temporary closed before the first of them takes its
+// place; then the files are renamed into their places one right after the
+// other, the old contents held open meanwhile so that no rename waits for
+// one to be freed; then the directory of each file goes to the disk, each
+// directory once, and the old contents are let go. A failure raises
+// RunError: a set with a file that takes no more content (error 103) is
+// left as it was, still open; a failure to flush leaves every file as it
+// was; a failed rename leaves the files renamed before it in place and the
+// rest as they were. Nothing may be added afterwards (error 103).
+void CommitStagedFiles(std::span<StagedFile* const> files,
+                       SourcePlace where = SourcePlace::Current());
 
-// The three steps of the commit, for a set of files that are all flushed
-// before the first of them is put in place: the new content to the disk
-// (the temporary is then closed), the rename into the file's place, and the
-// directory's entry to the disk.
-void FlushStagedFile(StagedFile& staged,
-                     SourcePlace where = SourcePlace::Current());
-void PlaceStagedFile(StagedFile& staged,
-                     SourcePlace where = SourcePlace::Current());
-void SyncPlacedDirectory(const StagedFile& staged);
-
-// The same steps for a set of files whose contents go to the disk side by
-// side (common/host/side_by_side.h), the bulletins of a run:
-//
-// Flushes every file's new content to the disk at once, then closes the
-// temporaries in their order. A failure raises RunError for the first file
-// in that order that could not be flushed or closed.
-void FlushStagedFiles(std::span<StagedFile* const> files,
-                      SourcePlace where = SourcePlace::Current());
-
-// The file the staged file is to replace, when there is one, open for
-// reading (a handle that is not open when there is none, or nothing but a
-// regular file). Held across the rename, the old content goes when the
-// holder lets it go instead of in the rename: the renames of a set then
-// follow one another without waiting for the disk, and the old contents
-// are let go side by side (ReleaseReplacedFiles).
-FileHandle HoldReplacedFile(const StagedFile& staged);
-
-// Lets go of the held old contents, side by side; the handles are then
-// not open.
-void ReleaseReplacedFiles(std::span<FileHandle> held);
-
-// The same on a thread of its own while the program goes on (with the
-// flush of the directory the files were put in): the old contents are gone
-// when the holder goes.
-Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held);
+// The same for one file.
+void CommitStagedFile(StagedFile& staged, SourcePlace where = SourcePlace::Current());
 
 // Removes the temporaries that processes killed outright (SIGKILL, a power
 // cut) left in the directory at dosDirectory: those of the temporary-file
@@ -123,9 +127,3 @@ Alongside ReleaseReplacedFilesAlongside(std::span<FileHandle> held);
 // gone (common/host/temporary_file.h). A directory that cannot be read is
 // left alone.
 void RemoveStaleStagedFiles(const std::string& dosDirectory);
-
-// The same removal on a thread of its own while the run goes on with its
-// bulletins (a directory of many thousand entries takes a while to read;
-// the run's own temporaries are never stale): it has ended when the holder
-// goes. The directory is found before this returns.
-Alongside RemoveStaleStagedFilesAlongside(const std::string& dosDirectory);

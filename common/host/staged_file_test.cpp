@@ -313,80 +313,96 @@ TEST_F(StagedFileTest, AFullDiskLeavesTheOldFile) {
   EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"FAXOUT.ASC"});
 }
 
-// A set committed the way a run commits its bulletins: flushed side by
-// side, the old contents held across the renames and let go after them.
-TEST_F(StagedFileTest, ASetFlushedSideBySideWithItsOldContentsHeldAcrossTheRenames) {
-  const std::vector<std::string> names = {"VESPERA.ASC", "VESPERA.ANS", "VESPERA.AVT",
-                                          "INBOUND.ASC", "FAXIN.ASC"};
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    WriteFileBytes(Txt / names[i], "old " + names[i]);
-  }
-  std::vector<StagedFile> set;
-  for (const std::string& name : names) {
-    set.push_back(StageFile("C:\\RA\\TXT\\" + name, StagedStart::Empty));
-    StageBytes(set.back(), "new " + name + " " + Noise(70000));
-  }
-  std::vector<StagedFile*> files;
-  for (StagedFile& staged : set) files.push_back(&staged);
-  for (const StagedFile* staged : files) StartWritingOut(*staged);
-  FlushStagedFiles(files);
-  for (const StagedFile* staged : files) EXPECT_FALSE(staged->File.IsOpen());
-  // Nothing of the new contents is seen before the renames.
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    EXPECT_EQ(ReadFileBytes(Txt / names[i]), "old " + names[i]);
-  }
-  EXPECT_FALSE(fs::exists(Txt / "FAXIN.ASC"));
-
-  std::vector<FileHandle> held;
-  for (const StagedFile* staged : files) held.push_back(HoldReplacedFile(*staged));
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    // A file that was not there has no old content to hold.
-    EXPECT_EQ(held[i].IsOpen(), i + 1 < names.size()) << names[i];
-  }
-  for (StagedFile* staged : files) PlaceStagedFile(*staged);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_TRUE(ReadFileBytes(Txt / names[i]).starts_with("new " + names[i] + " ")) << names[i];
-    if (!held[i].IsOpen()) continue;
-    // The held handle still reads the old content, now under no name.
-    EXPECT_EQ(ReadRemaining(held[i]), "old " + names[i]);
-  }
-  ReleaseReplacedFiles(held);
-  for (const FileHandle& file : held) EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(EntryNames(Txt).size(), names.size());
+// The number of descriptors the process has open.
+std::size_t OpenDescriptors() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"),
+                                                fs::directory_iterator()));
 }
 
-TEST_F(StagedFileTest, ASetWithAFileNoLongerOpenIsNotFlushed) {
+// A set committed the way a run commits its bulletins, in two directories:
+// nothing of it is seen before the commit, all of it after, a reader that
+// had an old file open goes on reading the old content, and no temporary
+// and no descriptor of the set is left.
+TEST_F(StagedFileTest, ASetGoesInPlaceWholeAndReadersKeepTheOldContents) {
+  const fs::path fax = Root / "Fax";
+  fs::create_directories(fax);
+  const std::vector<fs::path> paths = {Txt / "VESPERA.ASC", Txt / "VESPERA.ANS", fax / "FAXIN.ASC",
+                                       Txt / "INBOUND.ASC", Txt / "FAXOUT.ASC"};
+  const std::vector<std::string> names = {"C:\\RA\\TXT\\VESPERA.ASC", "C:\\RA\\TXT\\VESPERA.ANS",
+                                          "C:\\FAX\\FAXIN.ASC", "C:\\RA\\TXT\\INBOUND.ASC",
+                                          "C:\\RA\\TXT\\FAXOUT.ASC"};
+  std::vector<int> readers;
+  for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    WriteFileBytes(paths[i], "old " + names[i]);
+    readers.push_back(open(paths[i].c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(readers.back(), 0);
+  }
+  const std::size_t before = OpenDescriptors();
+  {
+    std::vector<StagedFile> set;
+    for (const std::string& name : names) {
+      set.push_back(StageFile(name, StagedStart::Empty));
+      StageBytes(set.back(), "new " + name + " " + Noise(70000));
+    }
+    for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+      EXPECT_EQ(ReadFileBytes(paths[i]), "old " + names[i]);
+    }
+    EXPECT_FALSE(fs::exists(paths.back()));
+    std::vector<StagedFile*> files;
+    for (StagedFile& staged : set) files.push_back(&staged);
+    CommitStagedFiles(files);
+    for (const StagedFile& staged : set) EXPECT_FALSE(staged.IsOpen());
+    EXPECT_EQ(OpenDescriptors(), before) << "the set holds nothing open once committed";
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_TRUE(ReadFileBytes(paths[i]).starts_with("new " + names[i] + " ")) << names[i];
+  }
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    std::string seen(100, '\0');
+    const ssize_t got = pread(readers[i], seen.data(), seen.size(), 0);
+    ASSERT_GE(got, 0);
+    seen.resize(static_cast<std::size_t>(got));
+    EXPECT_EQ(seen, "old " + names[i]);
+    close(readers[i]);
+  }
+  EXPECT_EQ(EntryNames(Txt).size(), 4u);
+  EXPECT_EQ(EntryNames(fax), std::vector<std::string>{"FAXIN.ASC"});
+}
+
+// A set with a file that takes no more content is not committed at all:
+// the others stay as they were, open for their content.
+TEST_F(StagedFileTest, ASetWithAFileNoLongerOpenIsNotCommitted) {
   StagedFile first = StageFile("C:\\RA\\TXT\\ONE.ASC", StagedStart::Empty);
   StagedFile second = StageFile("C:\\RA\\TXT\\TWO.ASC", StagedStart::Empty);
-  FlushStagedFile(second);
+  CommitStagedFile(second);
   std::vector<StagedFile*> files = {&first, &second};
-  EXPECT_EQ(RaisedBy([&] { FlushStagedFiles(files); }), 103);
-  // The first was left as it was: still open for its content.
-  EXPECT_TRUE(first.File.IsOpen());
+  EXPECT_EQ(RaisedBy([&] { CommitStagedFiles(files); }), 103);
+  EXPECT_TRUE(first.IsOpen());
   StageBytes(first, "still being written");
+  EXPECT_FALSE(fs::exists(Txt / "ONE.ASC"));
+  CommitStagedFile(first);
+  EXPECT_EQ(ReadFileBytes(Txt / "ONE.ASC"), "still being written");
 }
 
-// The stale temporaries a process killed outright left go on a thread of
-// their own; the run's own, and its bulletins, stay.
-TEST_F(StagedFileTest, StaleTemporariesGoBesideTheRun) {
+// The stale temporaries a process killed outright left go; the run's own
+// pending ones, and its bulletins, stay.
+TEST_F(StagedFileTest, StaleTemporariesGoAndTheRunsOwnStay) {
   const pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
   const std::string stale = ".vsp-" + std::to_string(child) + "-abcdefABCDEF.tmp";
   WriteFileBytes(Txt / stale, "left by a killed run");
   WriteFileBytes(Txt / "VESPERA.ASC", "last run's bulletin");
-  for (int i = 0; i < 3000; ++i) WriteFileBytes(Txt / ("DSP" + std::to_string(i) + ".ASC"), "");
-  {
-    const Alongside removal = RemoveStaleStagedFilesAlongside("C:\\RA\\TXT\\");
-    StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
-    StageBytes(staged, "this run's bulletin");
-    CommitStagedFile(staged);
-  }
+  StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+  StageBytes(staged, "this run's bulletin");
+  RemoveStaleStagedFiles("C:\\RA\\TXT\\");
   EXPECT_FALSE(fs::exists(Txt / stale));
+  EXPECT_EQ(EntryNames(Txt).size(), 2u) << "the bulletin and this run's temporary";
+  CommitStagedFile(staged);
   EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "this run's bulletin");
-  EXPECT_EQ(EntryNames(Txt).size(), 3001u);
+  EXPECT_EQ(EntryNames(Txt), std::vector<std::string>{"VESPERA.ASC"});
   // A directory that is not there is left alone.
-  const Alongside nothing = RemoveStaleStagedFilesAlongside("C:\\RA\\NONE\\");
+  RemoveStaleStagedFiles("C:\\RA\\NONE\\");
 }
 
 // A file whose host path is as long as the host takes (a directory within
@@ -428,28 +444,6 @@ TEST_F(StagedFileTest, AnyFileThatFitsTheHostHasATemporaryThatFits) {
   EXPECT_NE(fstatat(directory, stale.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0);
   close(directory);
   EXPECT_EQ(EntryNames(dir), std::vector<std::string>{name});
-}
-
-TEST_F(StagedFileTest, OldContentsLetGoBesideTheProgram) {
-  WriteFileBytes(Txt / "VESPERA.ASC", "old callers");
-  StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
-  StageBytes(staged, "new callers");
-  FlushStagedFile(staged);
-  std::vector<FileHandle> held;
-  held.push_back(HoldReplacedFile(staged));
-  held.push_back(FileHandle());  // a file that had no old content
-  ASSERT_TRUE(held[0].IsOpen());
-  const int descriptor = held[0].Fd();
-  PlaceStagedFile(staged);
-  {
-    const Alongside releasing = ReleaseReplacedFilesAlongside(held);
-    EXPECT_FALSE(held[0].IsOpen());
-  }
-  // Closed by the time the holder went.
-  EXPECT_EQ(fcntl(descriptor, F_GETFD), -1);
-  EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "new callers");
-  std::vector<FileHandle> none(2);
-  const Alongside nothing = ReleaseReplacedFilesAlongside(none);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "common/host/directory_cache.h"
 #include "common/host/directory_listing.h"
 #include "common/host/ending_actions.h"
+#include "common/host/host_path.h"
+#include "common/host/retried_calls.h"
 
 namespace {
 
@@ -88,11 +90,6 @@ std::string RandomLetters() {
 
 bool ProcessGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-std::string Joined(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 }  // namespace
 
 TemporaryFile CreateTemporaryFile(const std::string& dir) {
@@ -100,17 +97,18 @@ TemporaryFile CreateTemporaryFile(const std::string& dir) {
   const std::string stem = std::string(Prefix) + std::to_string(getpid()) + "-";
   // Only a way to the directory: creating a file in it needs no right to
   // read it.
-  const int directoryFd = open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int directoryFd =
+      OpenPath(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (directoryFd < 0) {
     temporary.Errno = errno;
-    temporary.Path = Joined(dir, stem + RandomLetters() + std::string(Suffix));
+    temporary.Path = JoinPath(dir, stem + RandomLetters() + std::string(Suffix));
     return temporary;
   }
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     const std::string name = stem + RandomLetters() + std::string(Suffix);
-    const std::string path = Joined(dir, name);
-    const int fd =
-        openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const std::string path = JoinPath(dir, name);
+    const int fd = OpenPathAt(directoryFd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
       ForgetDirectoryListing(path);
       Hold(directoryFd, name);
@@ -123,11 +121,11 @@ TemporaryFile CreateTemporaryFile(const std::string& dir) {
     if (errno != EEXIST) {
       temporary.Errno = errno;
       temporary.Path = path;
-      close(directoryFd);
+      CloseDescriptor(directoryFd);
       return temporary;
     }
   }
-  close(directoryFd);
+  CloseDescriptor(directoryFd);
   temporary.Errno = EEXIST;
   return temporary;
 }
@@ -183,7 +181,7 @@ std::size_t RemoveStaleTemporaries(const std::string& dir) {
       continue;
     }
     if (unlinkat(directoryFd, entry, 0) == 0) {
-      ForgetDirectoryListing(Joined(dir, name));
+      ForgetDirectoryListing(JoinPath(dir, name));
       ++removed;
     }
   }
