@@ -552,6 +552,62 @@ TEST(Signals, AnEndingSignalMidRunLeavesNoTemporaryBehind) {
   }
 }
 
+// --- the order of the flushes --------------------------------------------------
+
+// The host path of the descriptor argument at `at` in a line written with
+// -y ("5</srv/txt/x>"); empty when there is none.
+std::string DescriptorPath(const std::string& line, std::size_t at = 0) {
+  const std::size_t open = line.find('<', at);
+  const std::size_t close = open == std::string::npos ? open : line.find('>', open);
+  if (close == std::string::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+// The first quoted text at or after `at`.
+std::string QuotedText(const std::string& line, std::size_t at = 0) {
+  const std::size_t open = line.find('"', at);
+  const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+  if (close == std::string::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+// A run that writes every bulletin and makes both imports, traced: each
+// bulletin's temporary is on the disk (fsync) before it is renamed into
+// the bulletin's place, and the text-files directory goes to the disk
+// after the last of the renames into it, so that a machine that stops
+// once the run has ended finds every bulletin complete, and one that stops
+// before finds each old or complete.
+TEST(Crashes, EachBulletinIsOnTheDiskBeforeItsRenameAndTheDirectoryAfterTheRenames) {
+  if (const std::string why = WhyNoStrace(); !why.empty()) GTEST_SKIP() << why;
+  StayWithinOneDay(SecondsNeeded, EarliestMinute);
+  const Trace trace = TraceOneRun(TestName(), ImportSystem());
+  std::set<std::string> flushed;
+  std::vector<std::string> renamed;
+  bool directoryFlushedAfterTheRenames = false;
+  for (const SystemCall& call : trace.Calls) {
+    if (call.Name == "fsync") {
+      const std::string path = DescriptorPath(call.Line);
+      flushed.insert(path);
+      if (path == trace.TxtDir && !renamed.empty()) directoryFlushedAfterTheRenames = true;
+    }
+    if (call.Name == "renameat" || call.Name == "renameat2") {
+      const std::string directory = DescriptorPath(call.Line);
+      if (directory != trace.TxtDir) continue;
+      const std::size_t afterFirst = call.Line.find('"');
+      const std::string from = QuotedText(call.Line);
+      const std::string to = QuotedText(call.Line, call.Line.find('"', afterFirst + 1) + 1);
+      EXPECT_TRUE(flushed.count(directory + "/" + from) == 1)
+          << to << " was put in place before its content was on the disk: " << call.Line;
+      renamed.push_back(to);
+      directoryFlushedAfterTheRenames = false;
+    }
+  }
+  std::sort(renamed.begin(), renamed.end());
+  EXPECT_EQ(renamed, BulletinFiles());
+  EXPECT_TRUE(directoryFlushedAfterTheRenames)
+      << "the text-files directory was not flushed after the last rename into it";
+}
+
 // --- the mailer appending meanwhile -------------------------------------------------
 
 // The mailer appends a call to the inbound history (one whole record, and

@@ -15,11 +15,13 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/fault_tree.h"
 #include "tests/support/test_name.h"
+#include "tests/support/time_of_day.h"
 #include "tests/support/vespera_child.h"
 
 namespace {
@@ -90,20 +92,26 @@ TEST(Faults, UnwritableBulletinDirectoryLeavesNoPartialBulletin) {
   }
 }
 
-// A bulletin that cannot be put in place: the host fails the rename of the
-// staged VESPERA.ANS onto its name (a shim in front of the C library). The
-// run reports the failed write; that bulletin keeps its old bytes and its
-// staged copy goes, every other one is old or complete.
-TEST(Faults, ARenameThatFailsIsReportedAndLeavesTheBulletinAsItWas) {
-  const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
-  const FaultTree fault(TestName());
-  ChildRun run = fault.Run();
+// The run with the shim of host faults in front of the C library
+// (tests/preload/host_faults.cpp).
+ChildRun WithFaultShim(ChildRun run) {
   run.Env["LD_PRELOAD"] = VESFAULT_LIB;
-  run.Env["VESPERA_FAULT_RENAME"] = "VESPERA.ANS";
   // The shim comes before a sanitizer's run-time in the list of libraries.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   run.Env["ASAN_OPTIONS"] =
       std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+  return run;
+}
+
+// A bulletin that cannot be put in place: the host fails the rename of the
+// staged VESPERA.ANS onto its name. The run reports the failed write; that
+// bulletin keeps its old bytes and its staged copy goes, every other one is
+// old or complete.
+TEST(Faults, ARenameThatFailsIsReportedAndLeavesTheBulletinAsItWas) {
+  const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
+  const FaultTree fault(TestName());
+  ChildRun run = WithFaultShim(fault.Run());
+  run.Env["VESPERA_FAULT_RENAME"] = "VESPERA.ANS";
   const ChildResult result = RunVespera(run);
   ExpectRunTimeError(result, "101", DiskWriteError);
   const std::string fileLine =
@@ -112,6 +120,63 @@ TEST(Faults, ARenameThatFailsIsReportedAndLeavesTheBulletinAsItWas) {
   EXPECT_EQ(EntryNames(fault.Tree.TxtDir), BulletinFiles()) << "no staged copy stays";
   EXPECT_TRUE(ReadFileBytes(fault.Tree.TxtDir / "VESPERA.ANS") == OldBytes("VESPERA.ANS"));
   ExpectEachOldOrComplete(fault.Tree.TxtDir, complete);
+}
+
+// Every file of a directory, by name, with its bytes.
+std::map<std::string, std::string> FilesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : EntryNames(dir)) files[name] = ReadFileBytes(dir / name);
+  return files;
+}
+
+// A signal that comes while a host call waits ends the call early with
+// EINTR, having done nothing. Here every second call of each kind that a
+// signal can interrupt answers so (the shim): reads, writes, opens,
+// closes, flushes, renames, the run's lock and the import's record locks,
+// in a run that writes every bulletin and makes both imports. The run
+// makes each such call again (a close never: its descriptor is gone all
+// the same) and ends with "All Done", leaving every bulletin and every
+// file of the mailer as a run without interruptions leaves them.
+TEST(Faults, EveryInterruptibleCallInterruptedEverySecondTimeTheRunEndsAllDone) {
+  StayWithinOneDay(2 * FaultTree::TreeSeconds, 10);
+  FaultSystem system;
+  system.Mailer = "FD220";
+  system.FaxImport = true;
+  system.LogOn = MinutesAgo(6);
+  system.LogOff = MinutesAgo(5);
+  system.FaxStart = MinutesAgo(4);
+  const FaultTree plain(TestName() + "_plain", system);
+  const FaultTree interrupted(TestName() + "_interrupted", system);
+  const ChildResult reference = RunVespera(plain.Run());
+  ASSERT_EQ(reference.ExitCode, 0) << reference.Err;
+
+  const std::string historyBefore = ReadFileBytes(interrupted.Inbound);
+  const std::string lastCallBefore = ReadFileBytes(interrupted.LastCall);
+  const fs::path report = interrupted.Tree.Root / "interrupted-calls";
+  ChildRun run = WithFaultShim(interrupted.Run());
+  run.Env["VESPERA_FAULT_EINTR"] = report.string();
+  const ChildResult result = RunVespera(run);
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  EXPECT_TRUE(result.Out.ends_with("All Done\n")) << result.Out;
+  EXPECT_EQ(result.Out, reference.Out);
+  EXPECT_EQ(BulletinsIn(interrupted.Tree.TxtDir), BulletinsIn(plain.Tree.TxtDir));
+  EXPECT_EQ(EntryNames(interrupted.Tree.TxtDir), BulletinFiles()) << "no temporary stays";
+  EXPECT_EQ(FilesIn(interrupted.LogDir), FilesIn(plain.LogDir));
+  EXPECT_EQ(ReadFileBytes(interrupted.Inbound).size(), historyBefore.size() + 2 * HistoryRecordSize)
+      << "both imports wrote the history";
+  EXPECT_NE(ReadFileBytes(interrupted.LastCall), lastCallBefore);
+
+  // Every kind of call the run makes was interrupted, and no close was
+  // made again.
+  std::map<std::string, int> interruptions;
+  std::istringstream lines(ReadFileBytes(report));
+  for (std::string line; std::getline(lines, line);) ++interruptions[line];
+  for (const char* kind : {"read", "write", "pwrite", "open", "openat", "close", "fsync",
+                           "renameat", "flock", "fcntl"}) {
+    EXPECT_GT(interruptions[kind], 0) << kind << " was never interrupted";
+  }
+  EXPECT_EQ(interruptions["close made again"], 0);
 }
 
 // The callers bulletin of 10,000 callers (some 800 kB) does not fit: the

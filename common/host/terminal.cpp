@@ -15,6 +15,7 @@
 
 #include "common/host/ending_actions.h"
 #include "common/host/repaint_signals.h"
+#include "common/host/retried_calls.h"
 #include "common/host/terminal_steps.h"
 
 namespace {
@@ -49,14 +50,8 @@ void WritePendingRestore() {
   if (Pending.Active == 0) return;
   Pending.Active = 0;
   MarkTerminalStep();
-  std::size_t done = 0;
-  while (done < Pending.Length) {
-    const ssize_t n =
-        ::write(Pending.Fd, Pending.Bytes.data() + done, Pending.Length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(Pending.Bytes.data());
+  (void)WriteFully(Pending.Fd, std::span<const std::uint8_t>(bytes, Pending.Length));
 }
 
 void ArmRestore(int fd, const std::string& bytes) {
@@ -104,23 +99,19 @@ bool ShowsTheGrid(TerminalSize size) {
 }
 
 bool WriteToTerminal(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd wait {};
-      wait.fd = fd;
-      wait.events = POLLOUT;
-      if (::poll(&wait, 1, 1000) >= 0) continue;
-    }
-    return false;
+  std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size());
+  for (;;) {
+    const Transfer written = WriteFully(fd, rest);
+    if (written.Errno == 0) return true;
+    rest = rest.subspan(written.Done);
+    // A terminal that takes no more for now (opened without waiting).
+    if (written.Errno != EAGAIN && written.Errno != EWOULDBLOCK) return false;
+    struct pollfd wait {};
+    wait.fd = fd;
+    wait.events = POLLOUT;
+    if (::poll(&wait, 1, 1000) < 0) return false;
   }
-  return true;
 }
 
 TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)

@@ -1,15 +1,45 @@
 // Host calls that fail on request, for the end-to-end tests of failures.
-// Put in front of the C library of a built program (LD_PRELOAD), it fails a
-// rename onto a file of the name that VESPERA_FAULT_RENAME holds with EIO,
-// as a failing disk would; every other call goes on to the C library.
+// Put in front of the C library of a built program (LD_PRELOAD):
+//
+// - VESPERA_FAULT_RENAME holds a file name: a rename onto a file of that
+//   name fails with EIO, as a failing disk would.
+// - VESPERA_FAULT_EINTR holds the path of a report file: of each kind of
+//   call that a signal can interrupt (read, write, pwrite, open, openat,
+//   close, fsync, fdatasync, ftruncate, rename, renameat, flock and fcntl's
+//   record locks), the first call and every second one after it fail with
+//   EINTR, as a call does when a signal comes while it waits, having done
+//   nothing. A close that fails so has closed the descriptor all the same,
+//   as on Linux. Each failure adds the call's name as a line to the report
+//   file, and a close made again on the descriptor whose close was just
+//   interrupted adds "close made again" (on Linux that descriptor may
+//   already belong to another open). Only the generator is interrupted (a
+//   program file whose name begins with "vespera"): a shell or a tool that
+//   starts it goes its way undisturbed.
+//
+// Every other call goes on to the C library.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/types.h>
 
 namespace {
+
+template <typename Call>
+Call Next(const char* name) {
+  return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+using Open = int (*)(const char*, int, ...);
+using Write = ssize_t (*)(int, const void*, size_t);
+using Close = int (*)(int);
 
 bool RenameRefused(const char* target) {
   const char* name = std::getenv("VESPERA_FAULT_RENAME");
@@ -18,9 +48,77 @@ bool RenameRefused(const char* target) {
   return std::strcmp(slash != nullptr ? slash + 1 : target, name) == 0;
 }
 
-template <typename Call>
-Call Next(const char* name) {
-  return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+// True when the running program file's name begins with "vespera".
+bool IsTheGenerator() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return false;
+  path[length] = '\0';
+  const char* slash = std::strrchr(path, '/');
+  return std::strncmp(slash != nullptr ? slash + 1 : path, "vespera", 7) == 0;
+}
+
+const char* InterruptReport() {
+  static const bool generator = IsTheGenerator();
+  const char* report = std::getenv("VESPERA_FAULT_EINTR");
+  return generator && report != nullptr && *report != '\0' ? report : nullptr;
+}
+
+// A line added to the report, through the C library's own calls.
+void Report(const char* line) {
+  const char* report = InterruptReport();
+  if (report == nullptr) return;
+  static const Open open = Next<Open>("open");
+  static const Write write = Next<Write>("write");
+  static const Close close = Next<Close>("close");
+  const int fd = open(report, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%s\n", line);
+  if (length > 0) (void)!write(fd, text, static_cast<size_t>(length));
+  close(fd);
+}
+
+// The calls of one kind made so far.
+struct Counted {
+  const char* Name;
+  std::atomic<unsigned long> Calls{0};
+};
+
+// True when this call of the kind is to be interrupted (the first and
+// every second one after it); errno is then EINTR and the report has its
+// line.
+bool Interrupted(Counted& kind) {
+  if (InterruptReport() == nullptr) return false;
+  if (kind.Calls++ % 2 != 0) return false;
+  Report(kind.Name);
+  errno = EINTR;
+  return true;
+}
+
+Counted ReadCalls{"read"};
+Counted WriteCalls{"write"};
+Counted PwriteCalls{"pwrite"};
+Counted OpenCalls{"open"};
+Counted OpenatCalls{"openat"};
+Counted CloseCalls{"close"};
+Counted FsyncCalls{"fsync"};
+Counted FdatasyncCalls{"fdatasync"};
+Counted FtruncateCalls{"ftruncate"};
+Counted RenameCalls{"rename"};
+Counted RenameatCalls{"renameat"};
+Counted FlockCalls{"flock"};
+Counted LockCalls{"fcntl"};
+
+// The descriptor whose close was interrupted last; -1 once another close
+// or an open has come since.
+std::atomic<int> InterruptedClose{-1};
+
+bool CreatesFile(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+
+bool IsRecordLock(int command) {
+  return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK ||
+         command == F_OFD_SETLKW;
 }
 
 }  // namespace
@@ -31,6 +129,7 @@ extern "C" int renameat(int oldDirectory, const char* oldPath, int newDirectory,
     errno = EIO;
     return -1;
   }
+  if (Interrupted(RenameatCalls)) return -1;
   using RenameAt = int (*)(int, const char*, int, const char*);
   static const RenameAt next = Next<RenameAt>("renameat");
   return next(oldDirectory, oldPath, newDirectory, newPath);
@@ -41,7 +140,111 @@ extern "C" int rename(const char* oldPath, const char* newPath) {
     errno = EIO;
     return -1;
   }
+  if (Interrupted(RenameCalls)) return -1;
   using Rename = int (*)(const char*, const char*);
   static const Rename next = Next<Rename>("rename");
   return next(oldPath, newPath);
+}
+
+extern "C" ssize_t read(int fd, void* bytes, size_t count) {
+  if (Interrupted(ReadCalls)) return -1;
+  using Read = ssize_t (*)(int, void*, size_t);
+  static const Read next = Next<Read>("read");
+  return next(fd, bytes, count);
+}
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+  if (Interrupted(WriteCalls)) return -1;
+  static const Write next = Next<Write>("write");
+  return next(fd, bytes, count);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+  if (Interrupted(PwriteCalls)) return -1;
+  using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+  static const Pwrite next = Next<Pwrite>("pwrite");
+  return next(fd, bytes, count, offset);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (CreatesFile(flags)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    va_end(arguments);
+  }
+  if (Interrupted(OpenCalls)) return -1;
+  InterruptedClose = -1;
+  static const Open next = Next<Open>("open");
+  return next(path, flags, mode);
+}
+
+extern "C" int openat(int directory, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (CreatesFile(flags)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    va_end(arguments);
+  }
+  if (Interrupted(OpenatCalls)) return -1;
+  InterruptedClose = -1;
+  using OpenAt = int (*)(int, const char*, int, ...);
+  static const OpenAt next = Next<OpenAt>("openat");
+  return next(directory, path, flags, mode);
+}
+
+extern "C" int close(int fd) {
+  static const Close next = Next<Close>("close");
+  if (InterruptReport() != nullptr && InterruptedClose.exchange(-1) == fd && fd >= 0) {
+    Report("close made again");
+  }
+  if (Interrupted(CloseCalls)) {
+    // Gone all the same, as a close a signal interrupts is on Linux.
+    next(fd);
+    InterruptedClose = fd;
+    errno = EINTR;
+    return -1;
+  }
+  return next(fd);
+}
+
+extern "C" int fsync(int fd) {
+  if (Interrupted(FsyncCalls)) return -1;
+  using Sync = int (*)(int);
+  static const Sync next = Next<Sync>("fsync");
+  return next(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  if (Interrupted(FdatasyncCalls)) return -1;
+  using Sync = int (*)(int);
+  static const Sync next = Next<Sync>("fdatasync");
+  return next(fd);
+}
+
+extern "C" int ftruncate(int fd, off_t size) {
+  if (Interrupted(FtruncateCalls)) return -1;
+  using Truncate = int (*)(int, off_t);
+  static const Truncate next = Next<Truncate>("ftruncate");
+  return next(fd, size);
+}
+
+extern "C" int flock(int fd, int operation) {
+  if (Interrupted(FlockCalls)) return -1;
+  using Flock = int (*)(int, int);
+  static const Flock next = Next<Flock>("flock");
+  return next(fd, operation);
+}
+
+extern "C" int fcntl(int fd, int command, ...) {
+  va_list arguments;
+  va_start(arguments, command);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  if (IsRecordLock(command) && Interrupted(LockCalls)) return -1;
+  using Fcntl = int (*)(int, int, ...);
+  static const Fcntl next = Next<Fcntl>("fcntl");
+  return next(fd, command, argument);
 }
