@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/host/file_access.h"
+#include "common/host/file_handle.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "generator/mailer_records.h"

@@ -18,9 +18,8 @@
 // its lock (common/host/run_lock.h) and holds it to the end, imports
 // included; a run that still finds it held after 60 seconds ends with the
 // planned stop 60. Holding it, the run removes the temporary files that
-// runs killed outright left in the directory, on a thread of its own while
-// it reads the mail histories (or at once when it stops before that); it
-// has ended before the imports begin.
+// runs killed outright left in the directory, before it reads the mail
+// histories (or at once when it stops before that).
 //
 // Exit codes: 0 after a normal run and after the help screen, the ErrorCode
 // of a planned stop, 255 after a run-time failure.

@@ -133,6 +133,19 @@ TEST_F(AtomicFileTest, PathsThatNameNoFileRaiseAndLeaveEverythingAsItWas) {
   EXPECT_EQ(EntryNames(Root), Names{"Bbs"});
 }
 
+// Only a regular file is replaced: a FIFO or a device at the name (here a
+// link to one) is neither written to nor replaced.
+TEST_F(AtomicFileTest, APipeOrADeviceIsRefusedAndStays) {
+  ASSERT_EQ(mkfifo((Root / "VESPERA.CTL").c_str(), 0666), 0);
+  fs::create_symlink("/dev/null", Root / "OTHER.CTL");
+  for (const char* path : {"C:\\VESPERA.CTL", "C:\\OTHER.CTL"}) {
+    EXPECT_EQ(RaisedBy([&] { ReplaceFileAtomically(path, "new"); }), 5) << path;
+  }
+  EXPECT_TRUE(fs::is_fifo(Root / "VESPERA.CTL"));
+  EXPECT_TRUE(fs::is_symlink(Root / "OTHER.CTL"));
+  EXPECT_EQ(EntryNames(Root), (Names{"OTHER.CTL", "VESPERA.CTL"}));
+}
+
 TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole) {
   const std::string old = "; the old control file\r\nMultiLine Yes\r\n";
   WriteFileBytes(Root / "VESPERA.CTL", old);

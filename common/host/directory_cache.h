@@ -15,8 +15,8 @@
 // - the programs have not made, renamed or removed an entry in it since:
 //   the host layer tells this unit of each such change
 //   (ForgetDirectoryListing).
-// Otherwise the directory is read again. The listings are the program's
-// thread's own: nothing here may be called from another thread.
+// Otherwise the directory is read again. Only the program's own thread
+// looks names up: nothing here guards the listings against another.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "common/host/dos_path.h"
-#include "common/host/staged_file.h"
-#include "common/run_error.h"
+#include "common/host/file_handle.h"
 
 namespace {
 

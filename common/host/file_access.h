@@ -6,11 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-
-#include "common/host/file_handle.h"
-#include "common/host/share_mode.h"
-#include "common/source_place.h"
 
 // True when the path names an existing entry that is not a directory: a
 // normal file, or a FIFO, a device or a socket, which is there all the same

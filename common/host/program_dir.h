@@ -1,5 +1,7 @@
 #pragma once
-// Where the running program is, and so where VESPERA.CTL lives.
+// Where the running program is, and the directory that VESPERA names
+// instead (common/host/control_dir.h decides from them where VESPERA.CTL
+// lives).
 
 #include <string>
 

@@ -5,7 +5,10 @@
 // OpenFile); no mode stays in force from one open to the next.
 //
 // On this host a share mode is realised by the access it grants and nothing
-// else: nothing is ever locked, so readers never block the other programs.
+// else: no share mode locks anything, so readers never block the other
+// programs (the only locks are two writers' own: the run's lock,
+// common/host/run_lock.h, and the import's record locks, LockWholeFile in
+// common/host/file_handle.h).
 //   ReadDenyNone, ReadDenyWrite  read-only
 //   WriteDenyNone, WriteDenyAll  write-only, of an existing file (never
 //                                created or truncated by the open)

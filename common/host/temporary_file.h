@@ -19,7 +19,6 @@
 // through RemoveStaleTemporaries.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 // A new temporary file in the host directory dir, open for writing.
