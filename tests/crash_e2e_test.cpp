@@ -59,19 +59,6 @@ constexpr bool SanitizedBuild = false;
 constexpr bool SanitizedBuild = false;
 #endif
 
-// FrontDoor 2.20 on one line with both imports: the last caller logged on
-// six minutes ago, the fax came in two minutes after that, so that each
-// import finds its call later than the one before and both write.
-FaultSystem ImportSystem() {
-  FaultSystem system;
-  system.Mailer = "FD220";
-  system.FaxImport = true;
-  system.LogOn = MinutesAgo(6);
-  system.LogOff = MinutesAgo(5);
-  system.FaxStart = MinutesAgo(4);
-  return system;
-}
-
 // The calls lie minutes back on the same day, and each test runs within
 // one day: it begins no earlier than this minute of the day, with this
 // many seconds of the day still to come.

@@ -139,12 +139,7 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
 // file of the mailer as a run without interruptions leaves them.
 TEST(Faults, EveryInterruptibleCallInterruptedEverySecondTimeTheRunEndsAllDone) {
   StayWithinOneDay(2 * FaultTree::TreeSeconds, 10);
-  FaultSystem system;
-  system.Mailer = "FD220";
-  system.FaxImport = true;
-  system.LogOn = MinutesAgo(6);
-  system.LogOff = MinutesAgo(5);
-  system.FaxStart = MinutesAgo(4);
+  const FaultSystem system = ImportSystem();
   const FaultTree plain(TestName() + "_plain", system);
   const FaultTree interrupted(TestName() + "_interrupted", system);
   const ChildResult reference = RunVespera(plain.Run());

@@ -114,7 +114,20 @@ Counted LockCalls{"fcntl"};
 // or an open has come since.
 std::atomic<int> InterruptedClose{-1};
 
-bool CreatesFile(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+// The mode that an open which creates a file passes after its flags.
+mode_t CreationMode(int flags, va_list arguments) {
+  const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return creates ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
+// An open of the kind, interrupted or made; a descriptor it gives may be
+// the one whose close was interrupted last.
+template <typename Call>
+int Opened(Counted& kind, Call call) {
+  if (Interrupted(kind)) return -1;
+  InterruptedClose = -1;
+  return call();
+}
 
 bool IsRecordLock(int command) {
   return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK ||
@@ -167,32 +180,22 @@ extern "C" ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
 }
 
 extern "C" int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (CreatesFile(flags)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
-    va_end(arguments);
-  }
-  if (Interrupted(OpenCalls)) return -1;
-  InterruptedClose = -1;
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = CreationMode(flags, arguments);
+  va_end(arguments);
   static const Open next = Next<Open>("open");
-  return next(path, flags, mode);
+  return Opened(OpenCalls, [&] { return next(path, flags, mode); });
 }
 
 extern "C" int openat(int directory, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (CreatesFile(flags)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
-    va_end(arguments);
-  }
-  if (Interrupted(OpenatCalls)) return -1;
-  InterruptedClose = -1;
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = CreationMode(flags, arguments);
+  va_end(arguments);
   using OpenAt = int (*)(int, const char*, int, ...);
   static const OpenAt next = Next<OpenAt>("openat");
-  return next(directory, path, flags, mode);
+  return Opened(OpenatCalls, [&] { return next(directory, path, flags, mode); });
 }
 
 extern "C" int close(int fd) {

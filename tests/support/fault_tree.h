@@ -59,6 +59,20 @@ struct FaultSystem {
   std::string FaxStart = "00:00";
 };
 
+// FrontDoor 2.20 on one line with both imports: the last caller logged on
+// six minutes ago, the fax came in two minutes after that, so that each
+// import finds its call later than the one before and both write. The
+// test begins no earlier than minute 10 of its day (StayWithinOneDay).
+inline FaultSystem ImportSystem() {
+  FaultSystem system;
+  system.Mailer = "FD220";
+  system.FaxImport = true;
+  system.LogOn = MinutesAgo(6);
+  system.LogOff = MinutesAgo(5);
+  system.FaxStart = MinutesAgo(4);
+  return system;
+}
+
 inline std::vector<BbsCallRecord> NumberedCallers(const FaultSystem& system) {
   std::vector<BbsCallRecord> calls;
   for (int i = 0; i < system.Callers; ++i) {
