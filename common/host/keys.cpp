@@ -12,6 +12,7 @@
 
 #include "common/host/ending_actions.h"
 #include "common/host/repaint_signals.h"
+#include "common/host/retried_calls.h"
 #include "common/host/terminal_steps.h"
 
 namespace {
@@ -40,8 +41,7 @@ void PutBackMode() {
   MarkTerminalStep();
   // Keys typed for the program that it has not read are dropped: they were
   // typed in raw mode, and are not for the shell that reads on.
-  while (::tcsetattr(Saved.Fd, TCSAFLUSH, &Saved.Mode) != 0 && errno == EINTR) {
-  }
+  (void)SetTerminalMode(Saved.Fd, TCSAFLUSH, Saved.Mode);
   MarkTerminalStep();
   ::sigaction(SIGTSTP, &Saved.Suspend, nullptr);
 }
@@ -50,8 +50,7 @@ void PutBackMode() {
 // own mode in place; raw mode comes back while the holder has the terminal.
 void TakeRawAgain() {
   if (Saved.Active == 0) return;
-  while (::tcsetattr(Saved.Fd, TCSANOW, &Saved.Raw) != 0 && errno == EINTR) {
-  }
+  (void)SetTerminalMode(Saved.Fd, TCSANOW, Saved.Raw);
 }
 
 // The repaint signals that a wait without a time limit has answered.
@@ -105,7 +104,7 @@ bool EnterRaw(int fd) {
   Saved.Fd = fd;
   Saved.Mode = mode;
   Saved.Raw = RawModeOf(mode);
-  return ::tcsetattr(fd, TCSAFLUSH, &Saved.Raw) == 0;
+  return SetTerminalMode(fd, TCSAFLUSH, Saved.Raw) == 0;
 }
 
 long long NowMs() {

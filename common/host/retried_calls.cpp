@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,4 +107,8 @@ int TryWriteLockWholeFile(int fd) {
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far the file grows
   return Retried([&] { return fcntl(fd, F_SETLK, &lock); });
+}
+
+int SetTerminalMode(int fd, int when, const struct termios& mode) {
+  return Retried([&] { return tcsetattr(fd, when, &mode); });
 }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <span>
 
+struct termios;
+
 // A transfer of bytes: how many went, and the host's error number that
 // stopped it before the end (0 when none did).
 struct Transfer {
@@ -63,3 +65,7 @@ int LockDescriptor(int fd, int operation);
 // An exclusive record lock (fcntl F_SETLK, F_WRLCK) over the whole of the
 // file, however far it grows; never waits.
 int TryWriteLockWholeFile(int fd);
+
+// tcsetattr: the terminal's mode, set when `when` says (TCSANOW,
+// TCSAFLUSH: once the output so far has gone out).
+int SetTerminalMode(int fd, int when, const struct termios& mode);
