@@ -9,9 +9,7 @@ void ReplaceFileAtomically(const std::string& dosPath, std::string_view bytes,
                            SourcePlace where) {
   // What a save killed outright left beside the file goes first.
   const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (!resolved.DriveAbsent && !resolved.DirectoryMissing && !resolved.HostPath.empty()) {
-    RemoveStaleTemporaries(ParentDirectory(resolved.HostPath));
-  }
+  if (LeadsToTheHost(resolved)) RemoveStaleTemporaries(ParentDirectory(resolved.HostPath));
   StagedFile staged = StageFile(dosPath, StagedStart::Empty, where);
   StageBytes(staged, bytes, where);
   CommitStagedFile(staged, where);

@@ -40,9 +40,7 @@ std::vector<std::string> FindMatchingNames(const std::string& dosDirectory,
   std::string hostPath = ".";
   if (!dosDirectory.empty()) {
     const ResolvedPath resolved = ResolveDosPath(dosDirectory);
-    if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) {
-      return names;
-    }
+    if (!LeadsToTheHost(resolved)) return names;
     hostPath = resolved.HostPath;
   }
   DirectoryListing directory(hostPath);

@@ -143,6 +143,10 @@ ResolvedPath ResolveDosPath(const std::string& dosPath) {
   return result;
 }
 
+bool LeadsToTheHost(const ResolvedPath& resolved) {
+  return !resolved.DriveAbsent && !resolved.DirectoryMissing && !resolved.HostPath.empty();
+}
+
 ResolvedFile ResolveDosFile(const std::string& dosPath) {
   ResolvedFile file;
   if (dosPath.empty()) {
@@ -151,7 +155,7 @@ ResolvedFile ResolveDosFile(const std::string& dosPath) {
   }
   const ResolvedPath resolved = ResolveDosPath(dosPath);
   file.HostPath = resolved.HostPath;
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) {
+  if (!LeadsToTheHost(resolved)) {
     file.DosError = DosError::PathNotFound;
   } else if (EndsInSeparator(dosPath)) {
     struct stat info {};

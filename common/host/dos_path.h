@@ -39,6 +39,10 @@ struct ResolvedPath {
 
 ResolvedPath ResolveDosPath(const std::string& dosPath);
 
+// True when the resolved path leads somewhere on the host: its drive is
+// mapped, every directory on the way exists, and the text was not empty.
+bool LeadsToTheHost(const ResolvedPath& resolved);
+
 // The host file that a DOS-form path names, for an open or a create.
 struct ResolvedFile {
   std::string HostPath;  // as ResolveDosPath has it

@@ -11,9 +11,8 @@ namespace {
 
 // The host's description of what the path names; nullopt when nothing.
 std::optional<struct stat> StatOf(const std::string& dosPath) {
-  if (dosPath.empty()) return std::nullopt;
   const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing) return std::nullopt;
+  if (!LeadsToTheHost(resolved)) return std::nullopt;
   struct stat info {};
   if (stat(resolved.HostPath.c_str(), &info) != 0) return std::nullopt;
   return info;

@@ -209,6 +209,5 @@ void CommitStagedFile(StagedFile& staged, SourcePlace where) {
 
 void RemoveStaleStagedFiles(const std::string& dosDirectory) {
   const ResolvedPath resolved = ResolveDosPath(dosDirectory);
-  if (resolved.DriveAbsent || resolved.DirectoryMissing || resolved.HostPath.empty()) return;
-  RemoveStaleTemporaries(resolved.HostPath);
+  if (LeadsToTheHost(resolved)) RemoveStaleTemporaries(resolved.HostPath);
 }

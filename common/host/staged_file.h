@@ -70,8 +70,6 @@ class StagedFile {
 
   // True while content may be added (StageBytes).
   bool IsOpen() const { return File.IsOpen(); }
-  // The host path of the file it is to replace; empty when none is staged.
-  const std::string& TargetPath() const { return Target; }
 
  private:
   friend StagedFile StageFile(const std::string&, StagedStart, SourcePlace);
