@@ -20,7 +20,7 @@
 #include "common/placed_text.h"
 #include "common/source_place.h"
 
-struct StagedFile;
+class StagedFile;
 
 // The colours in force on the caller's terminal, as far as the bytes sent
 // so far tell.
