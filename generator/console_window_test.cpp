@@ -66,8 +66,9 @@ TEST(ConsoleWindowWrite, EveryByteIsACharacterInTheCurrentColours) {
     EXPECT_EQ(cell.Char, static_cast<std::uint8_t>(text[i])) << i;
     EXPECT_EQ(cell.Attr, AttributeOf(11, 1)) << i;
   }
-  EXPECT_EQ(ConsoleCursorColumn(screen, window), 7);
-  EXPECT_EQ(ConsoleCursorRow(screen, window), 1);
+  // Column 7, row 1 of the window.
+  EXPECT_EQ(screen.CursorColumn, window.Left + 6);
+  EXPECT_EQ(screen.CursorRow, window.Top);
 }
 
 TEST(ConsoleWindowWrite, WrapsAtTheWindowsRightEdgeAndLeavesTheRestAlone) {
