@@ -5,9 +5,7 @@
 #include <string>
 
 #include "common/host/clock.h"
-#include "common/host/file_access.h"
 #include "common/text.h"
-#include "common/wall_time.h"
 
 namespace {
 
@@ -389,15 +387,4 @@ DateTime LocalStampToDateTime(LocalStamp seconds) { return DateTimeAfter1970(sec
 
 LocalStamp DateTimeToLocalStamp(const DateTime& value) {
   return static_cast<LocalStamp>(DateTimeToUnix(value));
-}
-
-bool FileDatedOn(const std::string& dosPath, const DateTime& day) {
-  if (!FileExists(dosPath)) return false;
-  const std::optional<std::int64_t> stamp = FileLastWriteTime(dosPath);
-  if (!stamp) return false;
-  return IsToday(LocalDateTimeOf(*stamp), day);
-}
-
-bool FileDatedToday(const std::string& dosPath) {
-  return FileDatedOn(dosPath, CurrentDateTime());
 }
