@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "common/date_time.h"
@@ -50,13 +51,18 @@ bool SameColoursInForce(const OutputState& a, const OutputState& b) {
          a.LastBackground == b.LastBackground && a.BrightOn == b.BrightOn;
 }
 
-// A text of other people's records as the bulletin shows it, into the
-// room of `into`.
-void ShowInto(std::string& into, std::string_view text) {
-  into.assign(text);
-  for (char& ch : into) {
+// A text of other people's records as the bulletin shows it: the text
+// itself, or with control bytes its copy with blanks for them, in the room
+// of `blanked`.
+std::string_view ShownAsIs(std::string& blanked, std::string_view text) {
+  bool control = false;
+  for (const char ch : text) control = control || static_cast<unsigned char>(ch) < 32;
+  if (!control) return text;
+  blanked.assign(text);
+  for (char& ch : blanked) {
     if (static_cast<unsigned char>(ch) < 32) ch = ' ';
   }
+  return blanked;
 }
 
 // One column of the callers bulletin: its name in the heading line (with
@@ -81,6 +87,17 @@ constexpr std::array<CallerColumn, CallerColumnCount> CallerColumns = {{
     {{"LogOff", 8}, &CallerColours::LogOff, false, 7, ""},
     {{"Location", 0}, &CallerColours::Location, false, 0, ""},
 }};
+
+// The location, the last column, ends the row: nothing comes after it.
+static_assert(CallerColumns.back().After.empty());
+
+// Every gap a row leaves is a short one (generator/display_writer.h).
+static_assert([] {
+  for (const CallerColumn& column : CallerColumns) {
+    if (column.Width > static_cast<int>(ShortGapMost)) return false;
+  }
+  return true;
+}());
 
 // The column names of the heading line, in the table's order.
 constexpr std::array<HeadingColumn, CallerColumnCount> CallerHeadings = [] {
@@ -183,26 +200,32 @@ std::string SpeedLabel(std::int32_t speed) {
 
 void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
                    const BbsCallRecord& record) {
-  std::array<std::string, CallerColumnCount>& text = texts.Texts;
-  text[Column(CallerColumnId::Node)].assign(DecimalOf(record.Node).View());
-  ShowInto(text[Column(CallerColumnId::Name)],
-           settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
-  text[Column(CallerColumnId::Speed)].assign(SpeedText(settings, localSpeed, record).View());
-  text[Column(CallerColumnId::Calls)].assign(CallsText(record).View());
-  ShowInto(text[Column(CallerColumnId::LogOn)], record.LogOn);
-  ShowInto(text[Column(CallerColumnId::LogOff)], record.LogOff);
+  std::array<std::string_view, CallerColumnCount>& shown = texts.Shown;
+  texts.Node = DecimalOf(record.Node);
+  texts.Speed = SpeedText(settings, localSpeed, record);
+  texts.Calls = CallsText(record);
+  shown[Column(CallerColumnId::Node)] = texts.Node.View();
+  shown[Column(CallerColumnId::Speed)] = texts.Speed.View();
+  shown[Column(CallerColumnId::Calls)] = texts.Calls.View();
+  const auto show = [&texts, &shown](CallerColumnId id, std::string_view text) {
+    shown[Column(id)] = ShownAsIs(texts.Blanked[Column(id)], text);
+  };
+  show(CallerColumnId::Name,
+       settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
+  show(CallerColumnId::LogOn, record.LogOn);
+  show(CallerColumnId::LogOff, record.LogOff);
   // The row shows at most CallerRowColumns: only the location, the last
   // column, gives way.
   int columns = 0;
   for (std::size_t i = FirstColumn(settings); i < LocationColumn; ++i) {
     const CallerColumn& column = CallerColumns[i];
-    columns += std::max(static_cast<int>(text[i].size()), column.Width) +
+    columns += std::max(static_cast<int>(shown[i].size()), column.Width) +
                static_cast<int>(column.After.size());
   }
   const int room = std::max(0, CallerRowColumns - columns);
-  ShowInto(text[LocationColumn], std::string_view(record.Location)
-                                     .substr(0, static_cast<std::size_t>(std::min(
-                                                    LocationShown, room))));
+  show(CallerColumnId::Location,
+       std::string_view(record.Location)
+           .substr(0, static_cast<std::size_t>(std::min(LocationShown, room))));
 }
 
 void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowTexts& texts,
@@ -210,28 +233,45 @@ void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowT
   const std::size_t first = FirstColumn(settings);
   if (!codes.Known || !SameColoursInForce(codes.Start, w.State)) {
     // The codes of the colours of the columns, in their order, from the
-    // colours in force now.
+    // colours in force now, each after the blanks that end the column
+    // before it.
     codes.Start = w.State;
     DisplayWriter worked{w.State, {}};
     for (std::size_t i = first; i < CallerColumnCount; ++i) {
+      if (i > first) WriteText(worked, CallerColumns[i - 1].After);
       WriteForeground(worked, settings.Caller.*CallerColumns[i].Colour);
-      codes.Codes[i] = TakeBytes(worked);
+      const std::string joint = TakeBytes(worked);
+      CallerRowCodes::Joint& kept = codes.Joints[i];
+      kept.Size = static_cast<std::uint8_t>(joint.copy(kept.Bytes.data(), kept.Bytes.size()));
     }
     codes.End = worked.State;
     codes.Known = true;
   }
   w.State = codes.End;
-  // Each piece is written on its own, the colour code before its field.
+  // The whole row at once: room for the longest the row can be (and for
+  // the whole of every joint and short gap), then the pieces one after
+  // another.
+  std::size_t most = ShortGapMost;
+  for (std::size_t i = first; i < CallerColumnCount; ++i) {
+    most += codes.Joints[i].Bytes.size() + texts.Shown[i].size() +
+            static_cast<std::size_t>(CallerColumns[i].Width);
+  }
+  const Emulation e = w.State.CurrentEmulation;
+  char* const start = RoomAtEnd(w.Bytes, most);
+  char* at = start;
   for (std::size_t i = first; i < CallerColumnCount; ++i) {
     const CallerColumn& column = CallerColumns[i];
-    WriteText(w, codes.Codes[i]);
-    if (column.AlignRight) {
-      WriteRight(w, texts.Texts[i], column.Width);
-    } else {
-      WriteLeft(w, texts.Texts[i], column.Width);
-    }
-    WriteText(w, column.After);
+    const std::string_view text = texts.Shown[i];
+    const int gap = column.Width - static_cast<int>(text.size());
+    const CallerRowCodes::Joint& joint = codes.Joints[i];
+    std::memcpy(at, joint.Bytes.data(), joint.Bytes.size());
+    at += joint.Size;
+    if (column.AlignRight && gap > 0) at = PlaceShortGap(at, gap, e);
+    CopyBytes(at, text.data(), text.size());
+    at += text.size();
+    if (!column.AlignRight && gap > 0) at = PlaceShortGap(at, gap, e);
   }
+  TakeRoom(w.Bytes, static_cast<std::size_t>(at - start));
 }
 
 namespace {

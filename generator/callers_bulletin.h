@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "common/text.h"
 #include "generator/bbs_call_record.h"
 #include "generator/bulletin_frame.h"
 #include "generator/bulletin_set.h"
@@ -85,10 +86,18 @@ constexpr int CallerRowColumns = 79;
 // in column order: the line, the name (or the handle), the speed, the
 // calls, the log-on and log-off times and the location cut to the room the
 // row leaves it, control bytes as blanks. Built once per record for all
-// the bulletins of a pass; the texts' room is used again from record to
-// record.
+// the bulletins of a pass: a text without control bytes is shown where the
+// record holds it, so the record must stay as it is while the row is
+// written; the texts' own room is used again from record to record.
 struct CallerRowTexts {
-  std::array<std::string, CallerColumnCount> Texts;
+  std::array<std::string_view, CallerColumnCount> Shown;
+  // Room for the texts that are not the record's own bytes.
+  NumberText Node, Speed, Calls;
+  std::array<std::string, CallerColumnCount> Blanked;
+
+  CallerRowTexts() = default;
+  CallerRowTexts(const CallerRowTexts&) = delete;
+  CallerRowTexts& operator=(const CallerRowTexts&) = delete;
 };
 void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
                    const BbsCallRecord& record);
@@ -100,7 +109,13 @@ struct CallerRowCodes {
   bool Known = false;
   OutputState Start;  // the colours in force where the row starts
   OutputState End;    // and where it ends
-  std::array<std::string, CallerColumnCount> Codes;  // each column's, in column order
+  // Before each column's field, in column order: the blanks that end the
+  // column before it, then the column's colour code.
+  struct Joint {
+    std::array<char, 16> Bytes{};
+    std::uint8_t Size = 0;
+  };
+  std::array<Joint, CallerColumnCount> Joints;
 };
 
 // The row of those texts (without its line end), written by w; its colour
