@@ -67,8 +67,9 @@ struct MailSection {
   std::int32_t Rows = 0;
 };
 
-// MailCountText and the two blanks after it: a traffic count with ","
-// thousands separators, right-aligned in 9 columns and never cut.
+// A traffic count with "," thousands separators, right-aligned in 9
+// columns and never cut ("1,234,567", "        0"), and the two blanks
+// after it.
 void WriteCount(DisplayWriter& w, std::int32_t count) {
   const NumberText grouped = GroupedOf(count);
   if (grouped.Size < 9) PutRepeated(w.Bytes, ' ', 9 - grouped.Size);
