@@ -8,15 +8,6 @@
 
 namespace {
 
-// A screen whose every cell is a '.' in white on blue, so that any cell a
-// window write touches outside its window shows.
-ScreenGrid MarkedScreen() {
-  ScreenGrid screen;
-  VideoSetup(screen);
-  for (ScreenCell& cell : screen.Cells) cell = {'.', 0x1F};
-  return screen;
-}
-
 // The cells outside the window are those of `before`.
 void ExpectOutsideUnchanged(const ScreenGrid& screen, const ScreenGrid& before,
                             const ConsoleWindow& window) {

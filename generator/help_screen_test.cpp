@@ -13,15 +13,6 @@ constexpr char Full = static_cast<char>(219);
 constexpr char Lower = static_cast<char>(220);
 constexpr char Upper = static_cast<char>(223);
 
-std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
-
-ScreenGrid MarkedScreen() {
-  ScreenGrid screen;
-  VideoSetup(screen);
-  for (ScreenCell& cell : screen.Cells) cell = {'.', 0x1F};
-  return screen;
-}
-
 TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
   ScreenGrid screen = MarkedScreen();
   ConsoleWindow window = WholeScreenWindow();
@@ -29,7 +20,7 @@ TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
   SetCursorVisible(screen, false);
   ShowHelp(screen, window);
 
-  EXPECT_EQ(RowText(screen, 2, 12, 67), Full + Repeat(Upper, 54) + Full);
+  EXPECT_EQ(RowText(screen, 2, 12, 67), Full + RepeatedChar(Upper, 54) + Full);
   EXPECT_EQ(ReadCell(screen, 12, 2).Attr, AttributeOf(9, 1));
   EXPECT_EQ(ReadCell(screen, 13, 4), (ScreenCell{' ', AttributeOf(9, 1)}));
   const Logo logo = HelpLogo();
@@ -66,8 +57,8 @@ TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
   EXPECT_EQ(ReadCell(screen, 12, 12).Attr, 9);   // [
   EXPECT_EQ(ReadCell(screen, 14, 13).Attr, 9);   // -
   // Everything else is cleared in the console's colours.
-  EXPECT_EQ(RowText(screen, 1, 1, 80), Repeat(' ', 80));
-  EXPECT_EQ(RowText(screen, 25, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(RowText(screen, 1, 1, 80), RepeatedChar(' ', 80));
+  EXPECT_EQ(RowText(screen, 25, 1, 80), RepeatedChar(' ', 80));
   EXPECT_EQ(ReadCell(screen, 5, 15), (ScreenCell{' ', AttributeOf(7, 0)}));
   EXPECT_TRUE(CursorVisible(screen));
   EXPECT_EQ(screen.CursorColumn, 1);
