@@ -5,8 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "common/date_time.h"
-#include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/text.h"
 #include "generator/bulletin_frame.h"

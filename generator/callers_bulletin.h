@@ -110,7 +110,8 @@ struct CallerRowCodes {
   OutputState Start;  // the colours in force where the row starts
   OutputState End;    // and where it ends
   // Before each column's field, in column order: the blanks that end the
-  // column before it, then the column's colour code.
+  // column before it, then the column's colour code (at most 2 and 7
+  // bytes).
   struct Joint {
     std::array<char, 16> Bytes{};
     std::uint8_t Size = 0;
