@@ -111,7 +111,11 @@ inline char* PlaceShortGap(char* at, int count, Emulation e) {
     return at;
   }
   const auto n = static_cast<std::size_t>(count);
-  std::memcpy(at, ShortGapBlanks.data(), n <= 32 ? 32 : n);
+  if (n <= 32) {
+    std::memcpy(at, ShortGapBlanks.data(), 32);
+  } else {
+    std::memcpy(at, ShortGapBlanks.data(), n);
+  }
   return at + count;
 }
 
