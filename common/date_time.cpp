@@ -1,13 +1,11 @@
 #include "common/date_time.h"
 
-#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "common/host/clock.h"
-#include "common/host/file_access.h"
 #include "common/text.h"
-#include "common/wall_time.h"
 
 namespace {
 
@@ -33,6 +31,32 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 std::uint16_t Low16(std::int64_t n) {
   return static_cast<std::uint16_t>(n);
+}
+
+// What tells the six short date styles apart: whether the text holds a
+// day (day, month and year) or the month and year alone, which of day and
+// month comes first, and the year's digits.
+struct DateStyleLayout {
+  bool HasDay;
+  bool DayFirst;
+  std::size_t YearDigits;
+};
+
+// The layouts of the styles 1 to 6, in the order of DateStyle.
+constexpr DateStyleLayout DateStyleLayouts[] = {
+    {true, false, 2},   // MmDdYy
+    {true, false, 4},   // MmDdYyyy
+    {false, false, 2},  // MmYy
+    {false, false, 4},  // MmYyyy
+    {true, true, 2},    // DdMmYy
+    {true, true, 4},    // DdMmYyyy
+};
+static_assert(std::size(DateStyleLayouts) == static_cast<std::size_t>(DateStyle::DdMmYyyy));
+
+// The layout of a style; none for a number that names no style.
+const DateStyleLayout* LayoutOf(DateStyle style) {
+  const auto index = static_cast<std::size_t>(style) - 1;
+  return index < std::size(DateStyleLayouts) ? &DateStyleLayouts[index] : nullptr;
 }
 
 // The date and time `seconds` after 1970-01-01 00:00:00. Floor division,
@@ -68,7 +92,7 @@ std::string FixedWidth(std::string_view component, std::size_t width) {
 
 // Splits a text with separators into its components and joins them again
 // at the fixed widths of the style, with "\" between them.
-std::string NormaliseDateText(std::string_view text, DateStyle style) {
+std::string NormaliseDateText(std::string_view text, const DateStyleLayout& layout) {
   const std::string_view first = DigitRun(text);
   std::string_view rest = text.substr(first.size());
   if (!rest.empty()) rest.remove_prefix(1);  // the separator after it
@@ -77,19 +101,9 @@ std::string NormaliseDateText(std::string_view text, DateStyle style) {
   if (!rest.empty()) rest.remove_prefix(1);  // the character after it
   const std::string_view third = rest.substr(0, 4);
 
-  switch (style) {
-    case DateStyle::MmDdYy:
-    case DateStyle::DdMmYy:
-      return FixedWidth(first, 2) + '\\' + FixedWidth(second, 2) + '\\' + FixedWidth(third, 2);
-    case DateStyle::MmDdYyyy:
-    case DateStyle::DdMmYyyy:
-      return FixedWidth(first, 2) + '\\' + FixedWidth(second, 2) + '\\' + FixedWidth(third, 4);
-    case DateStyle::MmYy:
-      return FixedWidth(first, 2) + '\\' + FixedWidth(second, 2);
-    case DateStyle::MmYyyy:
-      return FixedWidth(first, 2) + '\\' + FixedWidth(second, 4);
-  }
-  return std::string(text);
+  if (!layout.HasDay) return FixedWidth(first, 2) + '\\' + FixedWidth(second, layout.YearDigits);
+  return FixedWidth(first, 2) + '\\' + FixedWidth(second, 2) + '\\' +
+         FixedWidth(third, layout.YearDigits);
 }
 
 // The character where the n-th (1-based) digit of the text stands; the last
@@ -103,12 +117,12 @@ char NthDigit(std::string_view text, int n) {
   return text.back();
 }
 
-// The number the digits at the given positions spell; 0 when they are not
-// all digits.
-int PickNumber(std::string_view text, std::initializer_list<int> positions) {
+// The number that `count` digits from the first-th (1-based) on spell; 0
+// when they are not all digits.
+int PickNumber(std::string_view text, int first, std::size_t count) {
   int value = 0;
-  for (int n : positions) {
-    const char ch = NthDigit(text, n);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char ch = NthDigit(text, first + static_cast<int>(i));
     if (!IsDigit(ch)) return 0;
     value = value * 10 + (ch - '0');
   }
@@ -213,88 +227,50 @@ std::string FormatDate(const DateTime& value, std::string_view pattern) {
 
 std::string DateToText(std::uint16_t day, std::uint16_t month, std::uint16_t year,
                        DateStyle style) {
+  const DateStyleLayout* layout = LayoutOf(style);
+  if (layout == nullptr) return "";
   auto part = [](unsigned n) { return ZeroPadded(static_cast<std::int32_t>(n), 2).substr(0, 4); };
 
   unsigned y = year;
-  switch (style) {
-    case DateStyle::MmDdYy:
-    case DateStyle::MmYy:
-    case DateStyle::DdMmYy:
-      if (y > 99) {
-        if (y >= 2000) {
-          y -= 2000;
-        } else if (y >= 1901) {
-          y -= 1900;
-        } else {
-          y %= 100;
-        }
+  if (layout->YearDigits == 2) {
+    if (y > 99) {
+      if (y >= 2000) {
+        y -= 2000;
+      } else if (y >= 1901) {
+        y -= 1900;
+      } else {
+        y %= 100;
       }
-      break;
-    case DateStyle::MmDdYyyy:
-    case DateStyle::MmYyyy:
-    case DateStyle::DdMmYyyy:
-      if (y < 1900) y += (y < 78) ? 2000 : 1900;
-      break;
-    default:
-      return "";
+    }
+  } else if (y < 1900) {
+    y += (y < 78) ? 2000 : 1900;
   }
 
   const std::string d = part(day);
   const std::string m = part(month);
   const std::string yy = part(y);
-  switch (style) {
-    case DateStyle::MmDdYy:
-    case DateStyle::MmDdYyyy:
-      return m + "/" + d + "/" + yy;
-    case DateStyle::MmYy:
-    case DateStyle::MmYyyy:
-      return m + "/" + yy;
-    case DateStyle::DdMmYy:
-    case DateStyle::DdMmYyyy:
-      return d + "/" + m + "/" + yy;
-  }
-  return "";
+  if (!layout->HasDay) return m + "/" + yy;
+  return layout->DayFirst ? d + "/" + m + "/" + yy : m + "/" + d + "/" + yy;
 }
 
 DaySerial TextToSerial(std::string_view input, DateStyle style) {
-  const std::string text = AllDigits(input) ? std::string(input) : NormaliseDateText(input, style);
+  const DateStyleLayout* layout = LayoutOf(style);
+  if (layout == nullptr) return 0;
+  const std::string text =
+      AllDigits(input) ? std::string(input) : NormaliseDateText(input, *layout);
 
-  int day = 0;
+  int day = 1;
   int month = 0;
   int year = 0;
-  switch (style) {
-    case DateStyle::MmDdYy:
-      day = PickNumber(text, {3, 4});
-      month = PickNumber(text, {1, 2});
-      year = PickNumber(text, {5, 6});
-      break;
-    case DateStyle::MmDdYyyy:
-      day = PickNumber(text, {3, 4});
-      month = PickNumber(text, {1, 2});
-      year = PickNumber(text, {5, 6, 7, 8});
-      break;
-    case DateStyle::MmYy:
-      day = 1;
-      month = PickNumber(text, {1, 2});
-      year = PickNumber(text, {3, 4});
-      break;
-    case DateStyle::MmYyyy:
-      day = 1;
-      month = PickNumber(text, {1, 2});
-      year = PickNumber(text, {3, 4, 5, 6});
-      break;
-    case DateStyle::DdMmYy:
-      day = PickNumber(text, {1, 2});
-      month = PickNumber(text, {3, 4});
-      year = PickNumber(text, {5, 6});
-      break;
-    case DateStyle::DdMmYyyy:
-      day = PickNumber(text, {1, 2});
-      month = PickNumber(text, {3, 4});
-      year = PickNumber(text, {5, 6, 7, 8});
-      break;
-    default:
-      return 0;
+  if (layout->HasDay) {
+    const int first = PickNumber(text, 1, 2);
+    const int second = PickNumber(text, 3, 2);
+    day = layout->DayFirst ? first : second;
+    month = layout->DayFirst ? second : first;
+    year = PickNumber(text, 5, layout->YearDigits);
+  } else {
+    month = PickNumber(text, 1, 2);
+    year = PickNumber(text, 3, layout->YearDigits);
   }
 
   if (year < 78) {
@@ -318,18 +294,12 @@ DaySerial TextToSerial(std::string_view input, DateStyle style) {
 
 std::string SerialToText(DaySerial serial, DateStyle style) {
   if (serial == 0) {
-    switch (style) {
-      case DateStyle::MmDdYy:
-      case DateStyle::DdMmYy:
-        return "  /  /  ";
-      case DateStyle::MmDdYyyy:
-      case DateStyle::DdMmYyyy:
-        return "  /  /    ";
-      case DateStyle::MmYyyy:
-        return "  /    ";
-      default:
-        return "  /  ";
-    }
+    // The style's blank mask; a number that names no style gets the
+    // shortest.
+    const DateStyleLayout* layout = LayoutOf(style);
+    if (layout == nullptr) return "  /  ";
+    return std::string(layout->HasDay ? "  /  /" : "  /") +
+           std::string(layout->YearDigits, ' ');
   }
 
   std::int64_t day = 0;
@@ -417,15 +387,4 @@ DateTime LocalStampToDateTime(LocalStamp seconds) { return DateTimeAfter1970(sec
 
 LocalStamp DateTimeToLocalStamp(const DateTime& value) {
   return static_cast<LocalStamp>(DateTimeToUnix(value));
-}
-
-bool FileDatedOn(const std::string& dosPath, const DateTime& day) {
-  if (!FileExists(dosPath)) return false;
-  const std::optional<std::int64_t> stamp = FileLastWriteTime(dosPath);
-  if (!stamp) return false;
-  return IsToday(LocalDateTimeOf(*stamp), day);
-}
-
-bool FileDatedToday(const std::string& dosPath) {
-  return FileDatedOn(dosPath, CurrentDateTime());
 }

@@ -120,10 +120,3 @@ UnixTime DateTimeToUnix(const DateTime& value);
 // calendar date-times (a time after 2106-02-07 06:28:15 wraps round).
 DateTime LocalStampToDateTime(LocalStamp seconds);
 LocalStamp DateTimeToLocalStamp(const DateTime& value);
-
-// True when the file (a DOS path) exists and was last written, in local
-// time, on the calendar date of day (Year, Month, Day).
-bool FileDatedOn(const std::string& dosPath, const DateTime& day);
-
-// FileDatedOn today's calendar date by the clock.
-bool FileDatedToday(const std::string& dosPath);

@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -447,59 +443,6 @@ TEST(Unix, RoundTripAcrossTheRange) {
     ASSERT_LT(d.Sec, 60);
     ASSERT_EQ(DateTimeToUnix(d), seconds) << s;
   }
-}
-
-// ---- FileDatedToday ----
-
-class FileDated : public ::testing::Test {
- protected:
-  // Creates the file and sets its last-write stamp to a local date and time.
-  std::string FileWrittenAt(const DateTime& local, const char* name = "LASTCALL.BBS") {
-    const std::filesystem::path path = Dir / name;
-    WriteFileBytes(path, "x");
-    const std::chrono::sys_seconds stamp{std::chrono::seconds{HostTimeOf(local)}};
-    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(stamp));
-    return path.string();
-  }
-
-  TempTree Temp{"date_time_test"};
-  std::filesystem::path Dir = Temp.Root;
-};
-
-TEST_F(FileDated, MissingFileIsNotToday) {
-  ClockOverride clock(DateTime{1996, 3, 5, 12, 0, 0});
-  EXPECT_FALSE(FileDatedToday((Dir / "LASTCALL.BBS").string()));
-  EXPECT_FALSE(FileDatedToday(""));
-}
-
-TEST_F(FileDated, DirectoryIsNotAFile) {
-  ClockOverride clock(CurrentDateTime());
-  std::filesystem::create_directories(Dir / "SUB");
-  EXPECT_FALSE(FileDatedToday((Dir / "SUB").string()));
-}
-
-TEST_F(FileDated, OnlyTheCalendarDateCounts) {
-  struct Case {
-    DateTime Written;
-    bool Today;
-  };
-  const DateTime now{1996, 3, 5, 0, 0, 30};
-  for (const Case& c : {Case{{1996, 3, 5, 0, 0, 0}, true}, Case{{1996, 3, 5, 23, 59, 58}, true},
-                        Case{{1996, 3, 4, 23, 59, 0}, false}, Case{{1996, 3, 6, 0, 0, 0}, false},
-                        Case{{1995, 3, 5, 12, 0, 0}, false}, Case{{1996, 4, 5, 12, 0, 0}, false},
-                        Case{{2096, 3, 5, 12, 0, 0}, false}}) {
-    const std::string path = FileWrittenAt(c.Written);
-    ClockOverride clock(now);
-    EXPECT_EQ(FileDatedToday(path), c.Today)
-        << c.Written.Year << "-" << c.Written.Month << "-" << c.Written.Day << " " << c.Written.Hour
-        << ":" << c.Written.Min;
-  }
-}
-
-TEST_F(FileDated, FoundWhateverTheLetterCaseOfItsName) {
-  FileWrittenAt({1996, 3, 5, 8, 0, 0}, "lastcall.bbs");
-  ClockOverride clock(DateTime{1996, 3, 5, 9, 0, 0});
-  EXPECT_TRUE(FileDatedToday((Dir / "LASTCALL.BBS").string()));
 }
 
 }  // namespace

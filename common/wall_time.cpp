@@ -1,5 +1,7 @@
 #include "common/wall_time.h"
 
+#include "common/host/file_access.h"
+
 namespace {
 
 // Seconds since 1970 of a reading, taken as if the local clock were UTC: two
@@ -68,4 +70,15 @@ CallClock CallStart(std::uint16_t hour, std::uint16_t minute, const CallClock& e
 std::int64_t CallSeconds(const CallClock& start, const CallClock& end) {
   if (start.Host && end.Host) return *end.Host - *start.Host;
   return Reading(end.Local) - Reading(start.Local);
+}
+
+bool FileDatedOn(const std::string& dosPath, const DateTime& day) {
+  if (!FileExists(dosPath)) return false;
+  const std::optional<std::int64_t> stamp = FileLastWriteTime(dosPath);
+  if (!stamp) return false;
+  return IsToday(LocalDateTimeOf(*stamp), day);
+}
+
+bool FileDatedToday(const std::string& dosPath) {
+  return FileDatedOn(dosPath, CurrentDateTime());
 }

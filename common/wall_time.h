@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "common/date_time.h"
 #include "common/host/clock.h"
@@ -63,3 +64,10 @@ CallClock CallStart(std::uint16_t hour, std::uint16_t minute, const CallClock& e
 
 // The length of a call in seconds.
 std::int64_t CallSeconds(const CallClock& start, const CallClock& end);
+
+// True when the file (a DOS path) exists and was last written, in local
+// time, on the calendar date of day (Year, Month, Day).
+bool FileDatedOn(const std::string& dosPath, const DateTime& day);
+
+// FileDatedOn today's calendar date by the clock.
+bool FileDatedToday(const std::string& dosPath);

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "common/net_address.h"
 #include "common/settings.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch.h"
 #include "generator/fax_bulletins.h"
 #include "generator/fax_entry.h"
 #include "generator/fax_log.h"
+#include "generator/run_context.h"
 
 namespace {
 
@@ -42,7 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string log = InputBytes(data + 2, size - 2);
   const NetAddress own{2, 250, 10, 0};
 
-  const std::vector<std::string> lines = FaxLogLines(log);
+  // The log read as the run reads it.
+  WriteScratchFile("FAXIN.LOG", log);
+  std::vector<std::string> lines;
+  RunsOrRaises(
+      [&] {
+        TextLineReader reader = OpenFaxLog(ScratchDosDir() + "FAXIN.LOG");
+        std::string line;
+        while (NextTextLine(reader, line)) lines.push_back(line);
+      },
+      {});
   FaxEntry entry;
   entry.FaxRemoteId = "before";
   FaxLogCarry carry;
@@ -69,18 +82,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the summary tells speed and pages");
   }
 
+  // The bulletins the run writes from that log, and from an empty one.
   Settings settings;
   SetDefaults(settings);
+  RunContext run;
+  run.Now.Local = today;
+  run.SystemName = "Fuzz BBS";
+  run.FaxLogDir = ScratchDosDir();
+  const std::filesystem::path txt = ScratchDir() / "TXT";
+  std::filesystem::create_directories(txt);
+  run.TextFilesPath = txt.string() + "/";
+  const auto bulletinOf = [&](FaxDirection direction, const std::string& content, Emulation e) {
+    WriteScratchFile(FaxLogName(direction), content);
+    const BulletinKind kind =
+        direction == FaxDirection::Received ? BulletinKind::FaxIn : BulletinKind::FaxOut;
+    const std::string name = NameOf(NamesOf(settings, kind), e);
+    RunsOrRaises(
+        [&] {
+          BulletinSet bulletins;
+          WriteFaxBulletin(settings, run, bulletins, NamesOf(settings, kind), e, direction);
+          CommitBulletins(bulletins);
+        },
+        {});
+    return ReadScratchFile(std::filesystem::path("TXT") / name);
+  };
   for (FaxDirection direction : {FaxDirection::Received, FaxDirection::Sent}) {
-    const std::string none =
-        FaxBulletinText(Emulation::Ascii, settings, "Fuzz BBS", direction, {}, today);
-    const std::string listed =
-        FaxBulletinText(Emulation::Ascii, settings, "Fuzz BBS", direction, log, today);
+    const std::string none = bulletinOf(direction, "", Emulation::Ascii);
+    const std::string listed = bulletinOf(direction, log, Emulation::Ascii);
+    FuzzCheck(!none.empty() && !listed.empty(), "the bulletin is written");
     FuzzCheck((ControlBytesIn(listed) & ~ControlBytesIn(none)) == 0,
               "no control byte of the log reaches the bulletin");
     for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
-      FuzzCheck(!FaxBulletinText(e, settings, "Fuzz BBS", direction, log, today).empty(),
-                "a bulletin in every emulation");
+      FuzzCheck(!bulletinOf(direction, log, e).empty(), "a bulletin in every emulation");
     }
   }
   return 0;

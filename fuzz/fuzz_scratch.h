@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -36,6 +37,11 @@ inline std::string ScratchDosDir() { return ScratchDir().string() + "/"; }
 inline void WriteScratchFile(const std::string& name, const std::string& bytes) {
   std::ofstream out(ScratchDir() / name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadScratchFile(const std::filesystem::path& relative) {
+  std::ifstream in(ScratchDir() / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void RemoveScratchFile(const std::string& name) {

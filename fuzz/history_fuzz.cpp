@@ -1,16 +1,14 @@
 // A mailer history file (INBOUND.HIS, OUTBOUND.HIS) as arbitrary bytes, in
 // each record layout. Every record encodes back to the very bytes it was
-// read from; the section built from the records keeps the remote systems'
-// control bytes out of the bulletin; and the section the run streams from
-// the file into the bulletin is the section of its records, bytes after the
-// last whole record ignored.
+// read from; the section the run writes from the file keeps the remote
+// systems' control bytes out of the bulletin, and holds one row for each
+// call of the day from another system, bytes after the last whole record
+// ignored.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_records.h"
+#include "generator/printable_text.h"
 #include "generator/run_context.h"
 
 namespace {
@@ -37,7 +36,8 @@ std::vector<HistoryRecord> RecordsOf(const std::string& file, HistoryLayout layo
   for (std::size_t at = 0; at + HistoryRecordSize <= file.size(); at += HistoryRecordSize) {
     HistoryBytes bytes{};
     std::memcpy(bytes.data(), file.data() + at, HistoryRecordSize);
-    const HistoryRecord record = DecodeHistoryRecord(bytes, layout);
+    HistoryRecord record;
+    DecodeHistoryRecordInto(bytes, layout, record);
     FuzzCheck(EncodeHistoryRecord(record, layout) == bytes,
               "a history record encodes back to its bytes");
     FuzzCheck(record.SystemName.size() <= HistorySystemNameMax &&
@@ -48,18 +48,51 @@ std::vector<HistoryRecord> RecordsOf(const std::string& file, HistoryLayout layo
   return records;
 }
 
-std::string ReadBack(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The ASCII section the run writes from the history file `name` in the
+// scratch directory, today being `day`.
+std::string AsciiSection(Settings settings, const std::string& name, const DateTime& day) {
+  const std::filesystem::path txt = ScratchDir() / "TXT";
+  std::filesystem::create_directories(txt);
+  std::filesystem::remove(txt / "INBOUND.ASC");
+  settings.ASCII = true;
+  settings.ANSi = false;
+  settings.AVATAR = false;
+  RunContext run;
+  run.Now.Local = day;
+  run.SystemName = "Fuzz BBS";
+  run.TextFilesPath = txt.string() + "/";
+  MailOutcome outcome = MailOutcome::NotWanted;
+  RunsOrRaises(
+      [&] {
+        BulletinSet bulletins;
+        outcome = WriteMailBulletins(settings, run, bulletins, ScratchDosDir() + name,
+                                     MailDirection::Inbound);
+        CommitBulletins(bulletins);
+      },
+      {});
+  FuzzCheck(outcome == MailOutcome::Written, "the section is written");
+  return ReadScratchFile(std::filesystem::path("TXT") / "INBOUND.ASC");
+}
+
+// The lines of a text whose lines end with CR LF.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  FuzzCheck(start == text.size(), "every line of the section ends with CR LF");
+  return lines;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file = InputBytes(data, size);
-  const std::filesystem::path txt = ScratchDir() / "TXT";
-  std::filesystem::create_directories(txt);
   WriteScratchFile("INBOUND.HIS", file);
+  WriteScratchFile("EMPTY.HIS", "");
 
   for (const Version& version : Versions) {
     Settings settings;
@@ -72,38 +105,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The section of a day the file itself names (the first call's), so
     // that rows are written whatever the clock says.
-    if (!records.empty()) {
-      const DateTime day = records.front().Start;
-      const std::string none =
-          MailSectionText(Emulation::Ascii, settings, "Fuzz BBS", MailDirection::Inbound, {}, day);
-      const std::string rows = MailSectionText(Emulation::Ascii, settings, "Fuzz BBS",
-                                               MailDirection::Inbound, records, day);
-      FuzzCheck((ControlBytesIn(rows) & ~ControlBytesIn(none)) == 0,
-                "no control byte of a remote system reaches the bulletin");
-    }
+    const DateTime day = records.empty() ? CurrentDateTime() : records.front().Start;
+    const std::string none = AsciiSection(settings, "EMPTY.HIS", day);
+    const std::string section = AsciiSection(settings, "INBOUND.HIS", day);
+    FuzzCheck((ControlBytesIn(section) & ~ControlBytesIn(none)) == 0,
+              "no control byte of a remote system reaches the bulletin");
 
-    // The run's writer over the file, against the same records taken at once.
-    RunContext run;
-    run.SystemName = "Fuzz BBS";
-    run.TextFilesPath = txt.string() + "/";
-    settings.ANSi = false;
-    settings.ASCII = false;
-    std::filesystem::remove(txt / "INBOUND.AVT");
-    MailOutcome outcome = MailOutcome::NotWanted;
-    RunsOrRaises(
-        [&] {
-          BulletinSet bulletins;
-          outcome = WriteMailBulletins(settings, run, bulletins, ScratchDosDir() + "INBOUND.HIS",
-                                       MailDirection::Inbound);
-          CommitBulletins(bulletins);
-        },
-        {});
-    FuzzCheck(outcome == MailOutcome::Written, "the section is written");
-    const std::string expected =
-        MailSectionText(Emulation::Avatar, settings, run.SystemName, MailDirection::Inbound,
-                        records, CurrentDateTime());
-    FuzzCheck(ReadBack(txt / "INBOUND.AVT") == expected,
-              "the streamed section is the section of the records");
+    // One row for each record of the day from another system, in the
+    // file's order, each naming that system; bytes after the last whole
+    // record ignored.
+    std::vector<std::string> wanted;
+    for (const HistoryRecord& record : records) {
+      if (MailRowWanted(record, settings, day)) wanted.push_back(Printable(record.SystemName));
+    }
+    const std::vector<std::string> lines = LinesOf(section);
+    const std::vector<std::string> empty = LinesOf(none);
+    constexpr std::size_t HeadingLines = 7;
+    const std::size_t endLines = empty.size() - HeadingLines - (wanted.empty() ? 0 : 1);
+    FuzzCheck(lines.size() == HeadingLines + wanted.size() + endLines,
+              "the section holds a row for each call of the day");
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      FuzzCheck(lines[HeadingLines + i].compare(6, wanted[i].size(), wanted[i]) == 0,
+                "each row names its system");
+    }
   }
   return 0;
 }

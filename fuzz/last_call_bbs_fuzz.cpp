@@ -3,9 +3,11 @@
 // the rest is the file. Every whole record with a name is read, its texts
 // within their widths; bytes after the last whole record are ignored; and
 // no control byte of a record reaches the bulletin.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "generator/bbs_call_record.h"
 #include "generator/callers_bulletin.h"
+#include "generator/last_calls_pass.h"
 #include "generator/ra_files.h"
 #include "generator/run_context.h"
 
@@ -34,6 +37,30 @@ std::size_t NamedRecords(const std::string& file) {
     if (file[at + 1] != 0) ++named;
   }
   return named;
+}
+
+// The callers bulletin of emulation e the run writes from the scratch
+// directory's LASTCALL.BBS.
+std::string CallersBulletin(Settings settings, RunContext& run, Emulation e) {
+  settings.ASCII = e == Emulation::Ascii;
+  settings.ANSi = e == Emulation::Ansi;
+  settings.AVATAR = e == Emulation::Avatar;
+  const std::filesystem::path txt = ScratchDir() / "TXT";
+  std::filesystem::create_directories(txt);
+  const std::string name = NameOf(NamesOf(settings, BulletinKind::Callers), e);
+  std::filesystem::remove(txt / name);
+  run.TextFilesPath = txt.string() + "/";
+  RunsOrRaises(
+      [&] {
+        BulletinSet bulletins;
+        LastCallsPass pass;
+        FuzzCheck(BeginLastCallsPass(pass, run, false), "the pass begins");
+        FuzzCheck(WriteCallersAndScan(pass, settings, run, bulletins) == CallersOutcome::Written,
+                  "the bulletin is written");
+        CommitBulletins(bulletins);
+      },
+      {});
+  return ReadScratchFile(std::filesystem::path("TXT") / name);
 }
 
 }  // namespace
@@ -75,21 +102,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   call.Location.size() <= BbsCallLocationMax &&
                   call.LogOn.size() <= BbsCallTimeMax && call.LogOff.size() <= BbsCallTimeMax,
               "texts within their widths");
-    FuzzCheck(SameCall(DecodeBbsCallRecord(EncodeBbsCallRecord(call)), call),
+    BbsCallRecord back;
+    FuzzCheck(DecodeNamedBbsCall(EncodeBbsCallRecord(call), back) && SameCall(back, call),
               "a call encodes back to itself");
   }
 
-  const std::string plain = CallersBulletinText(Emulation::Ascii, settings, run, {}, true);
-  const std::string listed = CallersBulletinText(Emulation::Ascii, settings, run, records, true);
-  FuzzCheck((ControlBytesIn(listed) & ~ControlBytesIn(plain)) == 0,
-            "no control byte of a record reaches the bulletin");
+  // The bulletins the run writes from the file, and from an empty one.
+  const std::string listed = CallersBulletin(settings, run, Emulation::Ascii);
   FuzzCheck(listed.size() >= 2 && listed.compare(listed.size() - 2, 2, "\r\n") == 0,
             "the bulletin ends with a line end");
   for (Emulation e : {Emulation::Ansi, Emulation::Avatar}) {
-    const std::string coloured = CallersBulletinText(e, settings, run, records, true);
-    FuzzCheck(!coloured.empty(), "a bulletin in every emulation");
+    FuzzCheck(!CallersBulletin(settings, run, e).empty(), "a bulletin in every emulation");
   }
-  FuzzCheck(CallersBulletinText(Emulation::Ascii, settings, run, records, false) == plain,
-            "a file of another day lists nobody");
+  std::filesystem::last_write_time(ScratchDir() / "LASTCALL.BBS",
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(48));
+  const std::string otherDay = CallersBulletin(settings, run, Emulation::Ascii);
+  WriteScratchFile("LASTCALL.BBS", "");
+  const std::string plain = CallersBulletin(settings, run, Emulation::Ascii);
+  FuzzCheck((ControlBytesIn(listed) & ~ControlBytesIn(plain)) == 0,
+            "no control byte of a record reaches the bulletin");
+  FuzzCheck(otherDay == plain, "a file of another day lists nobody");
   return 0;
 }

@@ -108,8 +108,8 @@ void CheckImport(const std::string& file, std::uint8_t mailer, ImportKind kind) 
   std::memcpy(block.data(), lastCallAfter.data(), block.size());
   HistoryBytes added{};
   std::memcpy(added.data(), historyAfter.data() + HistoryRecordSize, added.size());
-  const HistoryRecord record =
-      DecodeHistoryRecord(added, HistoryLayoutOf(settings.MailerSoftwareName));
+  HistoryRecord record;
+  DecodeHistoryRecordInto(added, HistoryLayoutOf(settings.MailerSoftwareName), record);
   FuzzCheck(record.SystemName == DecodeCallerBlock(block).Name,
             "the history record names the imported caller");
 }

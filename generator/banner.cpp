@@ -6,7 +6,6 @@
 #include "common/half_block_frame.h"
 #include "common/text.h"
 #include "common/version.h"
-#include "generator/help_screen.h"
 
 namespace {
 
@@ -107,31 +106,4 @@ void ShowBanner(Console& console) {
   if (!ConsoleOnScreen(console)) return;
   ShowBanner(*console.Screen, console.Window);
   ShowConsoleScreen(console);
-}
-
-void ShowHelp(ScreenGrid& screen, ConsoleWindow& window) {
-  SetTextWindow(screen, window, 1, 1, ScreenColumns, ScreenRows);
-  ClearWindow(screen, window);
-
-  HalfBlockBox(screen, 12, 2, 67, 6, 9, 1);
-  const Logo logo = HelpLogo();
-  for (int i = 0; i < 3; ++i) {
-    WriteAtColours(screen, 15, 3 + i, 15, 1, logo[static_cast<std::size_t>(i)]);
-  }
-  WriteAtColours(screen, HelpVersionColumn, HelpVersionRow, 14, 1, FramedVersionText());
-
-  // One help line a row from row 8, each text at the column its leading
-  // spaces give it.
-  constexpr int FirstHelpColumn = 12;
-  constexpr int FirstHelpRow = 8;
-  const std::vector<std::string> lines = HelpLines();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t start = lines[i].find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    WriteHighlightedAt(screen, FirstHelpColumn + static_cast<int>(start),
-                       FirstHelpRow + static_cast<int>(i), std::string_view(lines[i]).substr(start));
-  }
-
-  MoveConsoleCursor(screen, window, 1, 21);
-  SetCursorVisible(screen, true);
 }

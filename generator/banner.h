@@ -1,9 +1,10 @@
 #pragma once
-// The generator's two screens on the 80 x 25 grid: the start banner (two
-// framed boxes over a shaded background, the lower one the message window
-// in which the progress lines scroll) and the help screen. The frames, the
-// background, the logo and the version are drawn straight into the grid;
-// only the progress lines go through the console window.
+// The generator's start banner on the 80 x 25 grid: two framed boxes over a
+// shaded background, the lower one the message window in which the
+// progress lines scroll. The frames, the background, the logo and the
+// version are drawn straight into the grid; only the progress lines go
+// through the console window. The boxes, the logos and the framed version
+// serve the help screen (generator/help_screen.h) too.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,8 +34,6 @@ constexpr int MessageWindowRight = 75;
 constexpr int MessageWindowBottom = 19;
 constexpr int BannerVersionColumn = 69;
 constexpr int BannerVersionRow = 20;
-constexpr int HelpVersionColumn = 59;
-constexpr int HelpVersionRow = 6;
 
 // The program's name in block letters, three rows of at most 50 columns
 // of code page 437 bytes: full blocks (219) and lower half blocks (220) on
@@ -52,11 +51,6 @@ std::string FramedVersionText();
 // the message window (columns 6 to 75, rows 11 to 19) with the cursor at
 // its top left.
 void ShowBanner(ScreenGrid& screen, ConsoleWindow& window);
-
-// The help screen: the screen cleared in the console's colours, the logo
-// box with the help logo and the version, the usage and the switches in
-// their highlighted colours; the cursor visible at column 1, row 21.
-void ShowHelp(ScreenGrid& screen, ConsoleWindow& window);
 
 // The banner on the console's screen, shown on its terminal; from then on
 // the console's lines land in the message window. Nothing in plain mode,

@@ -15,15 +15,6 @@ constexpr char LeftHalf = static_cast<char>(221);
 constexpr char RightHalf = static_cast<char>(222);
 constexpr char Upper = static_cast<char>(223);
 
-std::string Repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
-
-ScreenGrid MarkedScreen() {
-  ScreenGrid screen;
-  VideoSetup(screen);
-  for (ScreenCell& cell : screen.Cells) cell = {'.', 0x1F};
-  return screen;
-}
-
 // Every cell outside the rectangle is still the '.' of MarkedScreen.
 void ExpectOnlyInside(const ScreenGrid& screen, int x1, int y1, int x2, int y2) {
   for (int row = 1; row <= ScreenRows; ++row) {
@@ -68,10 +59,10 @@ TEST(FillArea, RepeatsTheCharacterOverTheRectangleInItsColours) {
 TEST(HalfBlockBox, FramesTheFilledRectangleWithHalfBlocks) {
   ScreenGrid screen = MarkedScreen();
   HalfBlockBox(screen, 4, 10, 77, 20, 7, 0);
-  EXPECT_EQ(RowText(screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
-  EXPECT_EQ(RowText(screen, 20, 4, 77), Full + Repeat(Lower, 72) + Full);
+  EXPECT_EQ(RowText(screen, 10, 4, 77), Full + RepeatedChar(Upper, 72) + Full);
+  EXPECT_EQ(RowText(screen, 20, 4, 77), Full + RepeatedChar(Lower, 72) + Full);
   for (int row = 11; row <= 19; ++row) {
-    EXPECT_EQ(RowText(screen, row, 4, 77), LeftHalf + Repeat(' ', 72) + RightHalf) << row;
+    EXPECT_EQ(RowText(screen, row, 4, 77), LeftHalf + RepeatedChar(' ', 72) + RightHalf) << row;
   }
   for (int row = 10; row <= 20; ++row) {
     for (int column = 4; column <= 77; ++column) {
@@ -97,8 +88,8 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     SCOPED_TRACE("two rows: the top and the bottom edge only");
     ScreenGrid screen = MarkedScreen();
     HalfBlockBox(screen, 10, 3, 14, 4, 7, 0);
-    EXPECT_EQ(RowText(screen, 3, 10, 14), Full + Repeat(Upper, 3) + Full);
-    EXPECT_EQ(RowText(screen, 4, 10, 14), Full + Repeat(Lower, 3) + Full);
+    EXPECT_EQ(RowText(screen, 3, 10, 14), Full + RepeatedChar(Upper, 3) + Full);
+    EXPECT_EQ(RowText(screen, 4, 10, 14), Full + RepeatedChar(Lower, 3) + Full);
     ExpectOnlyInside(screen, 10, 3, 14, 4);
   }
   {
@@ -109,7 +100,7 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     for (int row = 2; row <= 6; ++row) {
       EXPECT_EQ(ReadCell(screen, 40, row), (ScreenCell{' ', AttributeOf(7, 1)}));
     }
-    EXPECT_EQ(RowText(screen, 9, 50, 60), Repeat(' ', 11));
+    EXPECT_EQ(RowText(screen, 9, 50, 60), RepeatedChar(' ', 11));
     EXPECT_EQ(ReadCell(screen, 41, 2).Char, '.');
     EXPECT_EQ(ReadCell(screen, 61, 9).Char, '.');
     EXPECT_EQ(ReadCell(screen, 50, 10).Char, '.');
@@ -118,9 +109,9 @@ TEST(HalfBlockBox, NarrowLowAndClippedBoxes) {
     SCOPED_TRACE("right edge beyond the screen: framed at column 80");
     ScreenGrid screen = MarkedScreen();
     HalfBlockBox(screen, 70, 2, 90, 4, 7, 0);
-    EXPECT_EQ(RowText(screen, 2, 70, 80), Full + Repeat(Upper, 9) + Full);
-    EXPECT_EQ(RowText(screen, 3, 70, 80), LeftHalf + Repeat(' ', 9) + RightHalf);
-    EXPECT_EQ(RowText(screen, 4, 70, 80), Full + Repeat(Lower, 9) + Full);
+    EXPECT_EQ(RowText(screen, 2, 70, 80), Full + RepeatedChar(Upper, 9) + Full);
+    EXPECT_EQ(RowText(screen, 3, 70, 80), LeftHalf + RepeatedChar(' ', 9) + RightHalf);
+    EXPECT_EQ(RowText(screen, 4, 70, 80), Full + RepeatedChar(Lower, 9) + Full);
     ExpectOnlyInside(screen, 70, 2, 80, 4);
   }
 }
@@ -154,8 +145,8 @@ class BannerScreen : public ::testing::Test {
 
 TEST_F(BannerScreen, BoxesShadesLogoAndVersion) {
   // The screen is cleared around the background.
-  EXPECT_EQ(RowText(Screen, 1, 1, 80), Repeat(' ', 80));
-  EXPECT_EQ(RowText(Screen, 23, 1, 80), Repeat(' ', 80));
+  EXPECT_EQ(RowText(Screen, 1, 1, 80), RepeatedChar(' ', 80));
+  EXPECT_EQ(RowText(Screen, 23, 1, 80), RepeatedChar(' ', 80));
   EXPECT_EQ(ReadCell(Screen, 1, 12), (ScreenCell{' ', AttributeOf(7, 0)}));
   EXPECT_EQ(ReadCell(Screen, 80, 12).Char, ' ');
   // Light, medium and dark shades towards the middle, light blue on black.
@@ -171,9 +162,9 @@ TEST_F(BannerScreen, BoxesShadesLogoAndVersion) {
   EXPECT_EQ(ReadCell(Screen, 5, 21), (ScreenCell{176, 1}));
   EXPECT_EQ(ReadCell(Screen, 4, 21), (ScreenCell{176, AttributeOf(9, 0)}));
   // The two boxes in light grey on black.
-  EXPECT_EQ(RowText(Screen, 3, 12, 69), Full + Repeat(Upper, 56) + Full);
-  EXPECT_EQ(RowText(Screen, 8, 12, 69), Full + Repeat(Lower, 56) + Full);
-  EXPECT_EQ(RowText(Screen, 10, 4, 77), Full + Repeat(Upper, 72) + Full);
+  EXPECT_EQ(RowText(Screen, 3, 12, 69), Full + RepeatedChar(Upper, 56) + Full);
+  EXPECT_EQ(RowText(Screen, 8, 12, 69), Full + RepeatedChar(Lower, 56) + Full);
+  EXPECT_EQ(RowText(Screen, 10, 4, 77), Full + RepeatedChar(Upper, 72) + Full);
   EXPECT_EQ(ReadCell(Screen, 4, 15), (ScreenCell{static_cast<std::uint8_t>(LeftHalf), 7}));
   // The logo at column 16 of rows 4 to 6, white on black.
   const Logo logo = BannerLogo();
@@ -214,58 +205,6 @@ TEST_F(BannerScreen, LeavesTheConsoleInTheMessageBoxWithTheCursorHidden) {
           << "column " << column << ", row " << row;
     }
   }
-}
-
-TEST(HelpScreen, BoxLogoVersionAndTheHighlightedSwitches) {
-  ScreenGrid screen = MarkedScreen();
-  ConsoleWindow window = WholeScreenWindow();
-  SetTextColours(window, 7, 0);
-  SetCursorVisible(screen, false);
-  ShowHelp(screen, window);
-
-  EXPECT_EQ(RowText(screen, 2, 12, 67), Full + Repeat(Upper, 54) + Full);
-  EXPECT_EQ(ReadCell(screen, 12, 2).Attr, AttributeOf(9, 1));
-  EXPECT_EQ(ReadCell(screen, 13, 4), (ScreenCell{' ', AttributeOf(9, 1)}));
-  const Logo logo = HelpLogo();
-  for (int i = 0; i < 3; ++i) {
-    const std::string& row = logo[static_cast<std::size_t>(i)];
-    EXPECT_EQ(RowText(screen, 3 + i, 15, 14 + static_cast<int>(row.size())), row);
-    EXPECT_EQ(ReadCell(screen, 15, 3 + i).Attr, AttributeOf(15, 1));
-  }
-  EXPECT_EQ(RowText(screen, 6, 58, 66), std::string{Lower} + " v0.29 " + Lower);
-  EXPECT_EQ(ReadCell(screen, 60, 6).Attr, AttributeOf(14, 1));
-
-  struct Placed {
-    int Column, Row;
-    std::string Text;
-  };
-  const Placed texts[] = {
-      {12, 8, "A Todays Calls Bulletin Generator For RemoteAccess/FD/IM"},
-      {12, 10, "Usage: VESPERA [Options]"},
-      {12, 12, "[Options]"},
-      {50, 12, "(Case Insensitive)"},
-      {14, 13, "-? -HELP           Display this help screen"},
-      {14, 16, "-HIDDEN            Include HIDDEN Users in Bulletin"},
-      {14, 19, "-NOAVATAR          Do not produce an AVATAR Bulletin"},
-  };
-  for (const Placed& p : texts) {
-    const int last = p.Column + static_cast<int>(p.Text.size()) - 1;
-    EXPECT_EQ(RowText(screen, p.Row, p.Column, last), p.Text);
-    EXPECT_EQ(ReadCell(screen, p.Column - 1, p.Row).Char, ' ');
-  }
-  // Capitals light grey, small letters white, digits light cyan, the rest
-  // light blue.
-  EXPECT_EQ(ReadCell(screen, 12, 10).Attr, 7);   // U
-  EXPECT_EQ(ReadCell(screen, 13, 10).Attr, 15);  // s
-  EXPECT_EQ(ReadCell(screen, 12, 12).Attr, 9);   // [
-  EXPECT_EQ(ReadCell(screen, 14, 13).Attr, 9);   // -
-  // Everything else is cleared in the console's colours.
-  EXPECT_EQ(RowText(screen, 1, 1, 80), Repeat(' ', 80));
-  EXPECT_EQ(RowText(screen, 25, 1, 80), Repeat(' ', 80));
-  EXPECT_EQ(ReadCell(screen, 5, 15), (ScreenCell{' ', AttributeOf(7, 0)}));
-  EXPECT_TRUE(CursorVisible(screen));
-  EXPECT_EQ(screen.CursorColumn, 1);
-  EXPECT_EQ(screen.CursorRow, 21);
 }
 
 }  // namespace

@@ -29,12 +29,6 @@ void DecodeInto(std::span<const std::uint8_t> bytes, BbsCallRecord& call) {
 }
 }  // namespace
 
-BbsCallRecord DecodeBbsCallRecord(const BbsCallBytes& bytes) {
-  BbsCallRecord call;
-  DecodeInto(bytes, call);
-  return call;
-}
-
 bool DecodeNamedBbsCall(std::span<const std::uint8_t> bytes, BbsCallRecord& call) {
   const std::span<const std::uint8_t> record = bytes.first(BbsCallRecordSize);
   // The name's length byte alone tells an empty name.

@@ -30,13 +30,10 @@ struct BbsCallRecord {
 
 using BbsCallBytes = std::array<std::uint8_t, BbsCallRecordSize>;
 
-// The record held in `bytes`. Texts take as many bytes as their length
-// byte says, never more than the field's maximum.
-BbsCallRecord DecodeBbsCallRecord(const BbsCallBytes& bytes);
-
 // The record at the start of `bytes` (at least BbsCallRecordSize of them)
 // decoded into `call`, whose texts' room is used again, when its Name is not
-// empty; false, with `call` untouched, when it is.
+// empty; false, with `call` untouched, when it is. Texts take as many bytes
+// as their length byte says, never more than the field's maximum.
 bool DecodeNamedBbsCall(std::span<const std::uint8_t> bytes, BbsCallRecord& call);
 
 // The 118 bytes of `record`: texts cut to their maximum, the unused tail

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/ra_fixture.h"
+
 namespace {
 
 // Stores a counted text by hand: length byte, text, `fill` up to the width.
@@ -36,7 +38,7 @@ BbsCallBytes HandBuiltCall(std::uint8_t fill) {
 }
 
 TEST(BbsCallRecordTest, DecodesEveryFieldAtItsOffset) {
-  const BbsCallRecord call = DecodeBbsCallRecord(HandBuiltCall(0xEE));
+  const BbsCallRecord call = DecodedCall(HandBuiltCall(0xEE));
   EXPECT_EQ(call.Node, 7);
   EXPECT_EQ(call.Name, "J\x81rgen M\x94ller");
   EXPECT_EQ(call.Handle, "Sparky");
@@ -50,7 +52,7 @@ TEST(BbsCallRecordTest, DecodesEveryFieldAtItsOffset) {
 
 TEST(BbsCallRecordTest, EncodingGivesTheLayoutWithZeroTails) {
   const BbsCallBytes stored = HandBuiltCall(0xEE);
-  EXPECT_EQ(EncodeBbsCallRecord(DecodeBbsCallRecord(stored)), HandBuiltCall(0x00));
+  EXPECT_EQ(EncodeBbsCallRecord(DecodedCall(stored)), HandBuiltCall(0x00));
 }
 
 TEST(BbsCallRecordTest, SignedAndFullWidthNumbers) {
@@ -63,7 +65,7 @@ TEST(BbsCallRecordTest, SignedAndFullWidthNumbers) {
   EXPECT_EQ(bytes[99], 0xFF);
   EXPECT_EQ(bytes[100], 0xFF);
   for (std::size_t i = 101; i <= 104; ++i) EXPECT_EQ(bytes[i], i == 101 ? 0xFE : 0xFF) << i;
-  const BbsCallRecord back = DecodeBbsCallRecord(bytes);
+  const BbsCallRecord back = DecodedCall(bytes);
   EXPECT_EQ(back.Baud, 65535);
   EXPECT_EQ(back.TimesCalled, -2);
   EXPECT_EQ(back.Node, 255);
@@ -75,7 +77,7 @@ TEST(BbsCallRecordTest, TextsNeverPassTheirFieldWidth) {
   bytes[1] = 200;
   bytes[73] = 26;
   bytes[105] = 255;
-  const BbsCallRecord call = DecodeBbsCallRecord(bytes);
+  const BbsCallRecord call = DecodedCall(bytes);
   EXPECT_EQ(call.Name, "J\x81rgen M\x94ller" + std::string(22, 'A'));
   EXPECT_EQ(call.Location, "Zurich, Switzerland" + std::string(6, 'A'));
   EXPECT_EQ(call.LogOn, "09:05");
@@ -92,7 +94,7 @@ TEST(BbsCallRecordTest, TextsNeverPassTheirFieldWidth) {
   EXPECT_EQ(cut[73], 25);
   EXPECT_EQ(cut[98], 'L');
   EXPECT_EQ(cut[111], 5);
-  EXPECT_EQ(DecodeBbsCallRecord(cut).LogOff, "10:47");
+  EXPECT_EQ(DecodedCall(cut).LogOff, "10:47");
 }
 
 }  // namespace

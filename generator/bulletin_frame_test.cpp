@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 
+#include "common/host/clock.h"
 #include "generator/callers_bulletin.h"
 #include "generator/fax_bulletins.h"
+#include "generator/last_calls_pass.h"
 #include "generator/mail_bulletins.h"
 #include "generator/run_context.h"
-#include "tests/support/bulletin_spelling.h"
 #include "tests/support/bulletin_bytes.h"
+#include "tests/support/bulletin_spelling.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/mailer_fixture.h"
+#include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
 
 // The heading every bulletin opens with (grey on black, the cleared screen,
 // the title, its underline, the column names and their rule), spelled from
@@ -18,6 +25,8 @@
 // give its lines, and the footer that follows it when nothing is listed.
 
 namespace {
+
+namespace fs = std::filesystem;
 
 enum class Kind { Callers, Inbound, Outbound, FaxIn, FaxOut };
 
@@ -79,25 +88,57 @@ std::string Expected(Kind kind, Emulation e, const MainColours& colours, bool en
   return s.Bytes;
 }
 
-std::string Written(Kind kind, Emulation e, const Settings& settings) {
+// The bulletin of the kind the run writes in emulation e when its source
+// lists nothing: an empty LASTCALL.BBS, a history that holds only its
+// header, an empty log.
+std::string Written(Kind kind, Emulation e, Settings settings) {
+  const ClockOverride clock(Today);
+  TempTree temp{"bulletin_frame_test"};
+  const fs::path txt = temp.Root / "TXT";
+  fs::create_directories(txt);
+  RunContext run;
+  run.SystemName = SystemName;
+  run.SystemPath = temp.Root.string() + "/";
+  run.MailerLogDir = temp.Root.string() + "/";
+  run.FaxLogDir = temp.Root.string() + "/";
+  run.TextFilesPath = txt.string() + "/";
+  settings.ASCII = e == Emulation::Ascii;
+  settings.ANSi = e == Emulation::Ansi;
+  settings.AVATAR = e == Emulation::Avatar;
+  BulletinKind bulletin = BulletinKind::Callers;
+  BulletinSet bulletins;
   switch (kind) {
     case Kind::Callers: {
-      RunContext run;
-      run.SystemName = SystemName;
-      return CallersBulletinText(e, settings, run, {}, false);
+      WriteLastCallBbs(temp.Root, {});
+      LastCallsPass pass;
+      EXPECT_TRUE(BeginLastCallsPass(pass, run, false));
+      EXPECT_EQ(WriteCallersAndScan(pass, settings, run, bulletins), CallersOutcome::Written);
+      break;
     }
     case Kind::Inbound:
-    case Kind::Outbound:
-      return MailSectionText(
-          e, settings, SystemName,
-          kind == Kind::Inbound ? MailDirection::Inbound : MailDirection::Outbound, {}, Today);
+    case Kind::Outbound: {
+      const MailDirection direction =
+          kind == Kind::Inbound ? MailDirection::Inbound : MailDirection::Outbound;
+      bulletin = MailBulletinKind(direction);
+      WriteHistoryFile(temp.Root / "HISTORY.HIS", HistoryLayoutOf(settings.MailerSoftwareName),
+                       Today, {});
+      EXPECT_EQ(WriteMailBulletins(settings, run, bulletins, run.MailerLogDir + "HISTORY.HIS",
+                                   direction),
+                MailOutcome::Written);
+      break;
+    }
     case Kind::FaxIn:
-    case Kind::FaxOut:
-      return FaxBulletinText(e, settings, SystemName,
-                             kind == Kind::FaxIn ? FaxDirection::Received : FaxDirection::Sent, "",
-                             Today);
+    case Kind::FaxOut: {
+      const FaxDirection direction =
+          kind == Kind::FaxIn ? FaxDirection::Received : FaxDirection::Sent;
+      bulletin = kind == Kind::FaxIn ? BulletinKind::FaxIn : BulletinKind::FaxOut;
+      WriteFileBytes(temp.Root / FaxLogName(direction), "");
+      WriteFaxBulletin(settings, run, bulletins, NamesOf(settings, bulletin), e, direction);
+      break;
+    }
   }
-  return {};
+  CommitBulletins(bulletins);
+  return ReadFileBytes(txt / NameOf(NamesOf(settings, bulletin), e));
 }
 
 using Case = std::tuple<Kind, Emulation, Given, int>;
@@ -108,6 +149,7 @@ TEST_P(BulletinHeading, IsSpelledInTheOrderOfItsLayout) {
   const auto [kind, e, given, colour] = GetParam();
   for (bool enterPrompt : {true, false}) {
     Settings settings;
+    SetDefaults(settings);
     settings.Main = ColoursOf(given, colour);
     settings.EnterPrompt = enterPrompt;
     EXPECT_EQ(Written(kind, e, settings), Expected(kind, e, settings.Main, enterPrompt))

@@ -1,7 +1,6 @@
 #include "generator/bulletin_pass.h"
 
 #include <set>
-#include <utility>
 
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
@@ -77,31 +76,23 @@ void WriteFaxes(Console& console, const Settings& settings, RunContext& run, Bul
 }
 
 // The history files of every node, created when missing, and one mail
-// section per history file. Nodes that share their files (the mailer
-// versions with one set of files for all lines) add it once.
+// section per history file, read in node order. Nodes that share their
+// files (the mailer versions with one set of files for all lines) add it
+// once.
 void WriteMailHistories(Console& console, const Settings& settings, RunContext& run,
                         BulletinSet& bulletins) {
   WriteColoured(console, 7, "Processing ");
   WriteColoured(console, 7, settings.MailerIsFrontDoor ? "FrontDoor " : "InterMail ");
   WriteColouredLine(console, 7, "History");
-  // The histories of the nodes in order, each once, opened in turn and
-  // read together at the end; a stop on the way comes after the histories
-  // before it are read.
-  MailReadings readings;
-  StartMailReadings(readings, settings);
-  const auto stopAfterThoseBefore = [&](ErrorCode stop) {
-    ReadMailHistories(readings, settings);
-    FatalError(console, run, stop);
-  };
   std::set<std::string> done;
   for (int node = 1; node <= settings.MailerNodes; ++node) {
     const std::string inbound = MailerFilePath(settings, run, InboundHistory, node);
     const std::string outbound = MailerFilePath(settings, run, OutboundHistory, node);
     if (!FileExists(inbound) && !CreateHistoryFile(inbound, run.Now.Local)) {
-      stopAfterThoseBefore(InboundHisShareFailed);
+      FatalError(console, run, InboundHisShareFailed);
     }
     if (!FileExists(outbound) && !CreateHistoryFile(outbound, run.Now.Local)) {
-      stopAfterThoseBefore(OutboundHisShareFailed);
+      FatalError(console, run, OutboundHisShareFailed);
     }
     const struct {
       bool Enabled;
@@ -111,37 +102,24 @@ void WriteMailHistories(Console& console, const Settings& settings, RunContext& 
                      {run.OutboundMailEnabled, outbound, MailDirection::Outbound}};
     for (const auto& history : histories) {
       if (!history.Enabled || !done.insert(UpperCase(history.Path)).second) continue;
-      if (AddMailHistory(readings, settings, run, bulletins, history.Path,
-                         history.Direction) == MailOutcome::HistoryFail) {
-        stopAfterThoseBefore(MailHistoryStop(history.Direction));
+      if (WriteMailBulletins(settings, run, bulletins, history.Path, history.Direction) ==
+          MailOutcome::HistoryFail) {
+        FatalError(console, run, MailHistoryStop(history.Direction));
       }
     }
   }
-  ReadMailHistories(readings, settings);
 }
 
-// The removal of the temporaries that runs killed outright left in the
-// text-files directory, made once (Make); when the bulletins are left
-// before that (a stop, a failure), it is made then. Nothing depends on
-// it: a removal that fails is left to the next run.
-struct StaleRemoval {
-  explicit StaleRemoval(std::string dir) : Dir(std::move(dir)) {}
-  ~StaleRemoval() { Make(); }
-  StaleRemoval(const StaleRemoval&) = delete;
-  StaleRemoval& operator=(const StaleRemoval&) = delete;
-
-  void Make() {
-    if (std::exchange(Made, true)) return;
-    try {
-      RemoveStaleStagedFiles(Dir);
-    } catch (...) {
-      // Left to the next run.
-    }
+// Removes the temporaries that runs killed outright left in the
+// text-files directory. Nothing depends on it: a removal that fails is
+// left to the next run.
+void RemoveStaleBulletins(const std::string& textFilesPath) {
+  try {
+    RemoveStaleStagedFiles(textFilesPath);
+  } catch (const RunError&) {
+    // Left to the next run.
   }
-
-  std::string Dir;
-  bool Made = false;
-};
+}
 
 }  // namespace
 
@@ -157,14 +135,11 @@ void EmptyBulletinFile(BulletinSet& bulletins, const std::string& directory,
 // in bulletins. A planned stop on the way puts them in place as they stand
 // before it ends the run; a run-time failure leaves them all unplaced.
 void WriteBulletins(Console& console, Settings& settings, RunContext& run, BulletinSet& bulletins) {
-  StaleRemoval stale{run.TextFilesPath};
+  RemoveStaleBulletins(run.TextFilesPath);
   try {
     PrepareFiles(settings, run, bulletins);
     WriteCallers(console, settings, run, bulletins);
     WriteFaxes(console, settings, run, bulletins);
-    // Once the callers and fax bulletins are staged (the run's own
-    // temporaries are never stale), before the histories are read.
-    stale.Make();
     if (settings.MailerSoftware != MailerNone) {
       ReadMailer(console, settings, run);
       WriteMailHistories(console, settings, run, bulletins);

@@ -8,9 +8,8 @@
 // far stay) before it ends the run; a run-time failure puts nothing in
 // place.
 //
-// Before it reads the mail histories (or at once when it stops before
-// that) the pass removes the temporary files that runs killed outright
-// left in the text-files directory.
+// Before it stages anything, the pass removes the temporary files that runs
+// killed outright left in the text-files directory.
 #include <string>
 
 #include "common/settings.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
-#include "common/date_time.h"
-#include "common/host/file_access.h"
 #include "common/host/staged_file.h"
 #include "common/text.h"
+#include "generator/bulletin_frame.h"
 #include "generator/printable_text.h"
 #include "generator/ra_files.h"
 #include "generator/run_context.h"
@@ -16,11 +16,6 @@ namespace {
 
 constexpr char BarChar = static_cast<char>(220);
 constexpr int BarWidth = 50;
-
-// Columns a left- or right-aligned field of width takes for text.
-int FieldColumns(std::string_view text, int width) {
-  return std::max(static_cast<int>(text.size()), width);
-}
 
 // The speed column's text, cut to 8: the speed, or "LOCAL".
 NumberText SpeedText(const Settings& settings, std::int32_t localSpeed,
@@ -54,13 +49,70 @@ bool SameColoursInForce(const OutputState& a, const OutputState& b) {
          a.LastBackground == b.LastBackground && a.BrightOn == b.BrightOn;
 }
 
-// A text of other people's records as the bulletin shows it, into the
-// room of `into`.
-void ShowInto(std::string& into, std::string_view text) {
-  into.assign(text);
-  for (char& ch : into) {
+// A text of other people's records as the bulletin shows it: the text
+// itself, or with control bytes its copy with blanks for them, in the room
+// of `blanked`.
+std::string_view ShownAsIs(std::string& blanked, std::string_view text) {
+  bool control = false;
+  for (const char ch : text) control = control || static_cast<unsigned char>(ch) < 32;
+  if (!control) return text;
+  blanked.assign(text);
+  for (char& ch : blanked) {
     if (static_cast<unsigned char>(ch) < 32) ch = ' ';
   }
+  return blanked;
+}
+
+// One column of the callers bulletin: its name in the heading line (with
+// the width the heading gives it, which is not always the row's), its
+// colour setting, and how a row shows its text: aligned in a field of
+// Width columns (a longer text is not cut), then the blanks of After. The
+// location, the last column, shows as it is.
+struct CallerColumn {
+  HeadingColumn Heading;
+  ColourNumber CallerColours::*Colour;
+  bool AlignRight;
+  int Width;
+  std::string_view After;
+};
+
+constexpr std::array<CallerColumn, CallerColumnCount> CallerColumns = {{
+    {{"Nd ", 0}, &CallerColours::Node, true, 2, " "},
+    {{"Username", 26}, &CallerColours::Name, false, 26, ""},
+    {{"Baud", 7}, &CallerColours::BaudRate, true, 5, "  "},
+    {{"Calls", 7}, &CallerColours::TimesCalled, true, 5, "  "},
+    {{"LogOn", 7}, &CallerColours::LogOn, false, 8, ""},
+    {{"LogOff", 8}, &CallerColours::LogOff, false, 7, ""},
+    {{"Location", 0}, &CallerColours::Location, false, 0, ""},
+}};
+
+// The location, the last column, ends the row: nothing comes after it.
+static_assert(CallerColumns.back().After.empty());
+
+// Every gap a row leaves is a short one (generator/display_writer.h).
+static_assert([] {
+  for (const CallerColumn& column : CallerColumns) {
+    if (column.Width > static_cast<int>(ShortGapMost)) return false;
+  }
+  return true;
+}());
+
+// The column names of the heading line, in the table's order.
+constexpr std::array<HeadingColumn, CallerColumnCount> CallerHeadings = [] {
+  std::array<HeadingColumn, CallerColumnCount> headings{};
+  for (std::size_t i = 0; i < CallerColumnCount; ++i) headings[i] = CallerColumns[i].Heading;
+  return headings;
+}();
+
+constexpr std::size_t Column(CallerColumnId id) { return static_cast<std::size_t>(id); }
+constexpr std::size_t LocationColumn = Column(CallerColumnId::Location);
+
+// Characters of the location a row shows at most.
+constexpr int LocationShown = 20;
+
+// The first column of a row: the node's on a BBS of several lines.
+std::size_t FirstColumn(const Settings& settings) {
+  return settings.MultiLine ? Column(CallerColumnId::Node) : Column(CallerColumnId::Name);
 }
 
 }  // namespace
@@ -144,6 +196,104 @@ std::string SpeedLabel(std::int32_t speed) {
   return digits + " Baud";
 }
 
+void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
+                   const BbsCallRecord& record) {
+  std::array<std::string_view, CallerColumnCount>& shown = texts.Shown;
+  texts.Node = DecimalOf(record.Node);
+  texts.Speed = SpeedText(settings, localSpeed, record);
+  texts.Calls = CallsText(record);
+  shown[Column(CallerColumnId::Node)] = texts.Node.View();
+  shown[Column(CallerColumnId::Speed)] = texts.Speed.View();
+  shown[Column(CallerColumnId::Calls)] = texts.Calls.View();
+  const auto show = [&texts, &shown](CallerColumnId id, std::string_view text) {
+    shown[Column(id)] = ShownAsIs(texts.Blanked[Column(id)], text);
+  };
+  show(CallerColumnId::Name,
+       settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
+  show(CallerColumnId::LogOn, record.LogOn);
+  show(CallerColumnId::LogOff, record.LogOff);
+  // The row shows at most CallerRowColumns: only the location, the last
+  // column, gives way.
+  int columns = 0;
+  for (std::size_t i = FirstColumn(settings); i < LocationColumn; ++i) {
+    const CallerColumn& column = CallerColumns[i];
+    columns += std::max(static_cast<int>(shown[i].size()), column.Width) +
+               static_cast<int>(column.After.size());
+  }
+  const int room = std::max(0, CallerRowColumns - columns);
+  show(CallerColumnId::Location,
+       std::string_view(record.Location)
+           .substr(0, static_cast<std::size_t>(std::min(LocationShown, room))));
+}
+
+void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowTexts& texts,
+                    CallerRowCodes& codes) {
+  const std::size_t first = FirstColumn(settings);
+  if (!codes.Known || !SameColoursInForce(codes.Start, w.State)) {
+    // The codes of the colours of the columns, in their order, from the
+    // colours in force now, each after the blanks that end the column
+    // before it.
+    codes.Start = w.State;
+    DisplayWriter worked{w.State, {}};
+    for (std::size_t i = first; i < CallerColumnCount; ++i) {
+      if (i > first) WriteText(worked, CallerColumns[i - 1].After);
+      WriteForeground(worked, settings.Caller.*CallerColumns[i].Colour);
+      const std::string joint = TakeBytes(worked);
+      CallerRowCodes::Joint& kept = codes.Joints[i];
+      kept.Size = static_cast<std::uint8_t>(joint.copy(kept.Bytes.data(), kept.Bytes.size()));
+    }
+    codes.End = worked.State;
+    codes.Known = true;
+  }
+  w.State = codes.End;
+  // The whole row at once: room for the longest the row can be (and for
+  // the whole of every joint and short gap), then the pieces one after
+  // another.
+  std::size_t most = ShortGapMost;
+  for (std::size_t i = first; i < CallerColumnCount; ++i) {
+    most += codes.Joints[i].Bytes.size() + texts.Shown[i].size() +
+            static_cast<std::size_t>(CallerColumns[i].Width);
+  }
+  const Emulation e = w.State.CurrentEmulation;
+  char* const start = RoomAtEnd(w.Bytes, most);
+  char* at = start;
+  for (std::size_t i = first; i < CallerColumnCount; ++i) {
+    const CallerColumn& column = CallerColumns[i];
+    const std::string_view text = texts.Shown[i];
+    const int gap = column.Width - static_cast<int>(text.size());
+    const CallerRowCodes::Joint& joint = codes.Joints[i];
+    std::memcpy(at, joint.Bytes.data(), joint.Bytes.size());
+    at += joint.Size;
+    if (column.AlignRight && gap > 0) at = PlaceShortGap(at, gap, e);
+    CopyBytes(at, text.data(), text.size());
+    at += text.size();
+    if (!column.AlignRight && gap > 0) at = PlaceShortGap(at, gap, e);
+  }
+  TakeRoom(w.Bytes, static_cast<std::size_t>(at - start));
+}
+
+namespace {
+
+// The bulletin's opening lines, up to the line under the column headings;
+// the node column only for a BBS of several lines.
+void WriteCallersTop(DisplayWriter& w, const Settings& settings, const RunContext& run) {
+  const std::span<const HeadingColumn> columns(CallerHeadings);
+  const HeadingLayout layout{"", columns.subspan(FirstColumn(settings)), false, "",
+                             CallerRowColumns};
+  WriteHeading(w, settings.Main, ("Todays Callers to " + run.SystemName).substr(0, 100), layout);
+}
+
+// The row of a listed record, its texts shown, written and counted.
+void WriteListed(DisplayWriter& w, SpeedTally& tally, CallerRowCodes& codes,
+                 const Settings& settings, const RunContext& run, const BbsCallRecord& record,
+                 const CallerRowTexts& texts) {
+  CountListedCall(tally, settings, run.LocalSpeed, record);
+  WriteCallerRow(w, settings, texts, codes);
+  WriteLineEnd(w);
+}
+
+// One statistics line (without its line end): label in 11 columns, count,
+// bar, percentage.
 void WriteSpeedRow(DisplayWriter& w, std::string_view label, std::int32_t count,
                    std::int32_t largest, std::int32_t total) {
   WriteForeground(w, 9);
@@ -162,102 +312,6 @@ void WriteSpeedRow(DisplayWriter& w, std::string_view label, std::int32_t count,
   WriteText(w, SpeedPercent(count, total));
   WriteForeground(w, 15);
   WriteChar(w, '%');
-}
-
-std::string CallerRow(Emulation e, const Settings& settings, std::int32_t localSpeed,
-                      const BbsCallRecord& record) {
-  CallerRowTexts texts;
-  ShowCallerRow(texts, settings, localSpeed, record);
-  CallerRowCodes codes;
-  DisplayWriter w = DisplayWriterFor(e);
-  WriteCallerRow(w, settings, texts, codes);
-  return TakeBytes(w);
-}
-
-void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
-                   const BbsCallRecord& record) {
-  texts.Node = DecimalOf(record.Node);
-  ShowInto(texts.Name, settings.UseHandles && !record.Handle.empty() ? record.Handle : record.Name);
-  texts.Speed = SpeedText(settings, localSpeed, record);
-  texts.Calls = CallsText(record);
-  ShowInto(texts.LogOn, record.LogOn);
-  ShowInto(texts.LogOff, record.LogOff);
-  // The row shows at most CallerRowColumns: only the location, the last
-  // column, gives way.
-  int columns = settings.MultiLine ? FieldColumns(texts.Node.View(), 2) + 1 : 0;
-  columns += FieldColumns(texts.Name, 26);
-  columns += FieldColumns(texts.Speed.View(), 5) + 2;
-  columns += FieldColumns(texts.Calls.View(), 5) + 2;
-  columns += FieldColumns(texts.LogOn, 8);
-  columns += FieldColumns(texts.LogOff, 7);
-  const int room = std::max(0, CallerRowColumns - columns);
-  ShowInto(texts.Location, std::string_view(record.Location)
-                               .substr(0, static_cast<std::size_t>(std::min(20, room))));
-}
-
-void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowTexts& texts,
-                    CallerRowCodes& codes) {
-  if (!codes.Known || !SameColoursInForce(codes.Start, w.State)) {
-    // The codes of the colours of the columns, in their order, from the
-    // colours in force now.
-    codes.Start = w.State;
-    const CallerColours& colours = settings.Caller;
-    const std::array<int, 7> order = {colours.Node,        colours.Name,  colours.BaudRate,
-                                      colours.TimesCalled, colours.LogOn, colours.LogOff,
-                                      colours.Location};
-    DisplayWriter worked{w.State, {}};
-    for (std::size_t i = settings.MultiLine ? 0 : 1; i < order.size(); ++i) {
-      WriteForeground(worked, order[i]);
-      codes.Codes[i] = TakeBytes(worked);
-    }
-    codes.End = worked.State;
-    codes.Known = true;
-  }
-  w.State = codes.End;
-  // Each piece is written on its own, the colour code before its field.
-  if (settings.MultiLine) {
-    WriteText(w, codes.Codes[0]);
-    WriteRight(w, texts.Node.View(), 2);
-    WriteChar(w, ' ');
-  }
-  WriteText(w, codes.Codes[1]);
-  WriteLeft(w, texts.Name, 26);
-  WriteText(w, codes.Codes[2]);
-  WriteRight(w, texts.Speed.View(), 5);
-  WriteText(w, "  ");
-  WriteText(w, codes.Codes[3]);
-  WriteRight(w, texts.Calls.View(), 5);
-  WriteText(w, "  ");
-  WriteText(w, codes.Codes[4]);
-  WriteLeft(w, texts.LogOn, 8);
-  WriteText(w, codes.Codes[5]);
-  WriteLeft(w, texts.LogOff, 7);
-  WriteText(w, codes.Codes[6]);
-  WriteText(w, texts.Location);
-}
-
-namespace {
-
-constexpr HeadingColumn CallersColumns[] = {{"Nd ", 0},     {"Username", 26}, {"Baud", 7},
-                                            {"Calls", 7},   {"LogOn", 7},     {"LogOff", 8},
-                                            {"Location", 0}};
-
-// The bulletin's opening lines, up to the line under the column headings;
-// the node column only for a BBS of several lines.
-void WriteCallersTop(DisplayWriter& w, const Settings& settings, const RunContext& run) {
-  const std::span<const HeadingColumn> columns(CallersColumns);
-  const HeadingLayout layout{"", settings.MultiLine ? columns : columns.subspan(1), false, "",
-                             CallerRowColumns};
-  WriteHeading(w, settings.Main, ("Todays Callers to " + run.SystemName).substr(0, 100), layout);
-}
-
-// The row of a listed record, its texts shown, written and counted.
-void WriteListed(DisplayWriter& w, SpeedTally& tally, CallerRowCodes& codes,
-                 const Settings& settings, const RunContext& run, const BbsCallRecord& record,
-                 const CallerRowTexts& texts) {
-  CountListedCall(tally, settings, run.LocalSpeed, record);
-  WriteCallerRow(w, settings, texts, codes);
-  WriteLineEnd(w);
 }
 
 // The statistics (or an empty line when nobody was listed) and the footer.
@@ -286,25 +340,6 @@ void WriteCallersBottom(DisplayWriter& w, const Settings& settings, SpeedTally& 
 }
 
 }  // namespace
-
-std::string CallersBulletinText(Emulation e, const Settings& settings, const RunContext& run,
-                                const std::vector<BbsCallRecord>& records, bool today) {
-  SpeedTally tally;
-  ClearSpeedTally(tally);
-  DisplayWriter w = DisplayWriterFor(e);
-  WriteCallersTop(w, settings, run);
-  if (today) {
-    CallerRowTexts texts;
-    CallerRowCodes codes;
-    for (const BbsCallRecord& record : records) {
-      if (ListedCaller(texts, settings, run, record)) {
-        WriteListed(w, tally, codes, settings, run, record, texts);
-      }
-    }
-  }
-  WriteCallersBottom(w, settings, tally);
-  return TakeBytes(w);
-}
 
 void BeginCallersSection(CallersSection& section, const Settings& settings, const RunContext& run,
                          BulletinSet& bulletins, const std::string& name, Emulation e) {
@@ -336,35 +371,4 @@ void EndCallersSection(CallersSection& section, const Settings& settings) {
   WriteCallersBottom(section.Writer, settings, section.Tally);
   FlushInto(section.Writer, *section.File);
   StartWritingOut(*section.File);
-}
-
-CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
-                                    BulletinSet& bulletins, Emulation e) {
-  const std::string name =
-      BulletinFileName(settings, NamesOf(settings, BulletinKind::Callers), e);
-  if (name.empty()) {
-    return CallersOutcome::NotWanted;
-  }
-  const std::string lastCalls = LastCallBbsPath(run);
-  const bool today = FileDatedOn(lastCalls, run.Now.Local);
-  BbsCallReader reader = OpenBbsCalls(lastCalls);
-  if (!reader.File.IsOpen()) {
-    return CallersOutcome::LastCallsFail;
-  }
-  // Rows go to the bulletin's new content as the records are read, a piece
-  // at a time, so that memory stays bounded whatever LASTCALL.BBS holds;
-  // the bulletin changes only when the run commits its bulletins.
-  CallersSection section;
-  BeginCallersSection(section, settings, run, bulletins, name, e);
-  // The file is read to its end (and must open) also when it is not today's.
-  BbsCallRecord call;
-  CallerRowTexts texts;
-  while (NextBbsCall(reader, call)) {
-    if (today && ListedCaller(texts, settings, run, call)) {
-      AddCallersRow(section, settings, run, call, texts);
-    }
-  }
-  reader.File.Close();
-  EndCallersSection(section, settings);
-  return CallersOutcome::Written;
 }

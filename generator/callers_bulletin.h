@@ -3,7 +3,9 @@
 // per call from LASTCALL.BBS, then a small block of calls per connection
 // speed. One file per emulation, appended to the file the run emptied
 // earlier (two bulletins given one name follow one another in it), through
-// the run's bulletin set.
+// the run's bulletin set. The run's one reading of LASTCALL.BBS
+// (generator/last_calls_pass.h) builds every emulation's bulletin a record
+// at a time with the sections below.
 
 #include <array>
 #include <cstddef>
@@ -12,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/placed_text.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "generator/bbs_call_record.h"
@@ -72,30 +73,31 @@ std::string SpeedPercent(std::int32_t count, std::int32_t total);
 // ("2400  Baud", "0     Baud"). A longer speed is shown whole.
 std::string SpeedLabel(std::int32_t speed);
 
-// One statistics line (without its line end): label in 11 columns, count,
-// bar, percentage.
-void WriteSpeedRow(DisplayWriter& w, std::string_view label, std::int32_t count,
-                   std::int32_t largest, std::int32_t total);
+// The columns of a caller row, in their order; their layout is one table
+// (CallerColumns in the unit's source). The node column is there only on a
+// BBS of several lines (MultiLine).
+enum class CallerColumnId : std::uint8_t { Node, Name, Speed, Calls, LogOn, LogOff, Location };
+constexpr std::size_t CallerColumnCount = 7;
 
-// One caller line (without its line end) in emulation e, by a writer of
-// its own. It is never cut; only the location, the last column, is
-// shortened so that the row shows at most 79 columns. Control bytes in the
-// record's texts show as blanks.
-std::string CallerRow(Emulation e, const Settings& settings, std::int32_t localSpeed,
-                      const BbsCallRecord& record);
-// The texts of a caller row as it shows them, the same in every emulation:
-// the line, the name (or the handle), the speed, the calls, the log-on and
-// log-off times and the location cut to the room the row leaves it, control
-// bytes as blanks. Built once per record for all the bulletins of a pass;
-// the texts' room is used again from record to record.
+// Columns a caller row may show at most.
+constexpr int CallerRowColumns = 79;
+
+// The texts of a caller row as it shows them, the same in every emulation,
+// in column order: the line, the name (or the handle), the speed, the
+// calls, the log-on and log-off times and the location cut to the room the
+// row leaves it, control bytes as blanks. Built once per record for all
+// the bulletins of a pass: a text without control bytes is shown where the
+// record holds it, so the record must stay as it is while the row is
+// written; the texts' own room is used again from record to record.
 struct CallerRowTexts {
-  NumberText Node;
-  std::string Name;
-  NumberText Speed;
-  NumberText Calls;
-  std::string LogOn;
-  std::string LogOff;
-  std::string Location;
+  std::array<std::string_view, CallerColumnCount> Shown;
+  // Room for the texts that are not the record's own bytes.
+  NumberText Node, Speed, Calls;
+  std::array<std::string, CallerColumnCount> Blanked;
+
+  CallerRowTexts() = default;
+  CallerRowTexts(const CallerRowTexts&) = delete;
+  CallerRowTexts& operator=(const CallerRowTexts&) = delete;
 };
 void ShowCallerRow(CallerRowTexts& texts, const Settings& settings, std::int32_t localSpeed,
                    const BbsCallRecord& record);
@@ -107,23 +109,21 @@ struct CallerRowCodes {
   bool Known = false;
   OutputState Start;  // the colours in force where the row starts
   OutputState End;    // and where it ends
-  std::array<std::string, 7> Codes;  // line, name, speed, calls, log-on, log-off, location
+  // Before each column's field, in column order: the blanks that end the
+  // column before it, then the column's colour code (at most 2 and 7
+  // bytes).
+  struct Joint {
+    std::array<char, 16> Bytes{};
+    std::uint8_t Size = 0;
+  };
+  std::array<Joint, CallerColumnCount> Joints;
 };
 
-// The row of those texts, written by w; its colour codes are worked out
-// again only when the row starts with other colours in force than the row
-// codes were worked out for.
+// The row of those texts (without its line end), written by w; its colour
+// codes are worked out again only when the row starts with other colours
+// in force than the row codes were worked out for.
 void WriteCallerRow(DisplayWriter& w, const Settings& settings, const CallerRowTexts& texts,
                     CallerRowCodes& codes);
-
-// Columns a caller row may show at most.
-constexpr int CallerRowColumns = 79;
-
-// The whole bulletin in emulation e, every line ended by CR LF: heading, a
-// row for every listed record (records with a name that CallerQualifies
-// admits; none unless today), the statistics and the footer.
-std::string CallersBulletinText(Emulation e, const Settings& settings, const RunContext& run,
-                                const std::vector<BbsCallRecord>& records, bool today);
 
 // One callers bulletin under way, built from the records of a pass over
 // LASTCALL.BBS as they come: its writer (the bytes not yet staged), its
@@ -152,7 +152,8 @@ bool ListedCaller(CallerRowTexts& texts, const Settings& settings, const RunCont
 void AddCallersRow(CallersSection& section, const Settings& settings, const RunContext& run,
                    const BbsCallRecord& record, const CallerRowTexts& texts);
 
-// The statistics and the footer; everything left is staged.
+// The statistics (or an empty line when nobody was listed) and the footer;
+// everything left is staged.
 void EndCallersSection(CallersSection& section, const Settings& settings);
 
 enum class CallersOutcome : std::uint8_t {
@@ -166,11 +167,3 @@ enum class CallersOutcome : std::uint8_t {
 // bounded whatever LASTCALL.BBS holds (and the text being built stays in
 // the processor's cache).
 constexpr std::size_t CallersFlushBytes = std::size_t{64} << 10;
-
-// Appends the callers bulletin of emulation e to the staged content of
-// TextFilesPath + its file name in bulletins, from SystemPath +
-// "LASTCALL.BBS" (its records count only when the file was written today).
-// Nothing is staged when LASTCALL.BBS cannot be opened; the caller ends the
-// run on LastCallsFail. Write failures raise RunError.
-CallersOutcome WriteCallersBulletin(const Settings& settings, const RunContext& run,
-                                    BulletinSet& bulletins, Emulation e);

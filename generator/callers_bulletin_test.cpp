@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+#include "generator/last_calls_pass.h"
 #include "generator/run_context.h"
 #include "tests/support/bulletin_bytes.h"
+#include "tests/support/bulletin_spelling.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/ra_fixture.h"
@@ -68,21 +71,69 @@ BbsCallRecord Call(const std::string& name, std::uint16_t baud, std::int32_t tim
   return call;
 }
 
+// A BBS's system and text-files directories; the callers bulletin is
+// written by the run's one reading of LASTCALL.BBS.
 struct Fixture {
+  TempTree temp{"callers_bulletin_test"};
+  fs::path root = temp.Root;
   Settings settings;
   RunContext run;
-  Emulation emulation = Emulation::Ascii;  // of the rows worked out on their own
+  BulletinSet bulletins;  // the run's staged bulletins, put in place when read
 
   Fixture() {
     SetDefaults(settings);
+    fs::create_directories(root / "SYS");
+    fs::create_directories(root / "TXT");
+    run.SystemPath = (root / "SYS").string() + "/";
+    run.TextFilesPath = (root / "TXT").string() + "/";
     run.SystemName = "Test BBS";
     run.SysopName = "The Sysop";
     run.LocalSpeed = 28800;
   }
 
-  std::string Text(Emulation e, const std::vector<BbsCallRecord>& calls, bool today = true) {
-    return CallersBulletinText(e, settings, run, calls, today);
+  void WriteLastCalls(const std::vector<BbsCallRecord>& calls, bool today = true) {
+    WriteLastCallBbs(root / "SYS", calls);
+    if (!today) {
+      fs::last_write_time(root / "SYS" / "LASTCALL.BBS",
+                          fs::file_time_type::clock::now() - std::chrono::hours(48));
+    }
   }
+
+  // The run's reading of LASTCALL.BBS for the bulletins the settings ask
+  // for, staged in bulletins.
+  CallersOutcome Pass() {
+    LastCallsPass pass;
+    EXPECT_TRUE(BeginLastCallsPass(pass, run, false));
+    return WriteCallersAndScan(pass, settings, run, bulletins);
+  }
+
+  std::string Read(const std::string& name) {
+    CommitBulletins(bulletins);
+    return ReadFileBytes(root / "TXT" / name);
+  }
+
+  // The bulletin the run writes in emulation e alone from those calls.
+  std::string Text(Emulation e, const std::vector<BbsCallRecord>& calls, bool today = true) {
+    settings.ASCII = e == Emulation::Ascii;
+    settings.ANSi = e == Emulation::Ansi;
+    settings.AVATAR = e == Emulation::Avatar;
+    const std::string name = NameOf(NamesOf(settings, BulletinKind::Callers), e);
+    // As the run has emptied it.
+    WriteFileBytes(root / "TXT" / name, "");
+    WriteLastCalls(calls, today);
+    EXPECT_EQ(Pass(), CallersOutcome::Written);
+    return Read(name);
+  }
+
+  // The row of one call in emulation e.
+  std::string Row(Emulation e, const BbsCallRecord& call) {
+    const std::vector<std::string> lines = Lines(Text(e, {call}));
+    EXPECT_GT(lines.size(), RowLine);
+    return lines.size() > RowLine ? lines[RowLine] : std::string();
+  }
+
+  // The first row's line: after the six heading lines.
+  static constexpr std::size_t RowLine = 6;
 };
 
 // ASCII lines that every callers bulletin of the fixture starts with.
@@ -281,9 +332,10 @@ TEST(CallerRows, FieldTexts) {
     Fixture f;
     f.settings.MaskLocal = c.maskLocal;
     f.settings.UseHandles = c.useHandles;
+    f.run.LocalSpeed = c.localSpeed;
     BbsCallRecord call = Call("Ann Other", c.baud, c.times);
     call.Handle = c.handle;
-    EXPECT_EQ(CallerRow(f.emulation, f.settings, c.localSpeed, call), c.expected) << c.what;
+    EXPECT_EQ(f.Row(Emulation::Ascii, call), c.expected) << c.what;
   }
 }
 
@@ -295,14 +347,12 @@ TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
   BbsCallRecord call = Call(name, 14400, 1234, location);
   call.Node = 255;
 
-  f.emulation = Emulation::Ascii;
-  const std::string ascii = CallerRow(f.emulation, f.settings, 28800, call);
+  const std::string ascii = f.Row(Emulation::Ascii, call);
   // 4 + 35 + 7 + 7 + 8 + 7 = 68 columns before the location: 11 are left.
   EXPECT_EQ(ascii, AsciiRow("255", name, "14400", "1,234", "10:05", "10:30", "ABCDEFGHIJK"));
   EXPECT_EQ(ascii.size(), 79u);
 
-  f.emulation = Emulation::Ansi;
-  const std::string ansi = CallerRow(f.emulation, f.settings, 28800, call);
+  const std::string ansi = f.Row(Emulation::Ansi, call);
   EXPECT_EQ(AnsiColumns(ansi), 79);
   EXPECT_NE(ansi.find(name), std::string::npos);
   const std::string tail = Esc("[33m") + "ABCDEFGHIJK";
@@ -312,7 +362,7 @@ TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
   // A normal row shows the location's first 20 characters whole.
   call.Name = "Ann";
   call.Node = 1;
-  const std::string normal = CallerRow(f.emulation, f.settings, 28800, call);
+  const std::string normal = f.Row(Emulation::Ansi, call);
   EXPECT_EQ(normal.substr(normal.size() - 20), location.substr(0, 20));
   EXPECT_EQ(AnsiColumns(normal), 78);
 
@@ -321,15 +371,13 @@ TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
   call.LogOn = "10:05";
   f.settings.UseHandles = true;
   call.Handle = std::string(35, 'H');
-  f.emulation = Emulation::Ascii;
-  EXPECT_LE(CallerRow(f.emulation, f.settings, 28800, call).size(), 79u);
+  EXPECT_LE(f.Row(Emulation::Ascii, call).size(), 79u);
 }
 
 TEST(CallerRows, ControlBytesInRecordTextsShowAsBlanks) {
   Fixture f;
-  f.emulation = Emulation::Ansi;
   BbsCallRecord call = Call("Evil\x1b[2J", 2400, 5, std::string("Here\x01\r\n\x16", 8));
-  const std::string row = CallerRow(f.emulation, f.settings, 28800, call);
+  const std::string row = f.Row(Emulation::Ansi, call);
   EXPECT_EQ(row.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(row.find_first_of(std::string("\x01\r\n\x16\x0c", 5)), std::string::npos);
   EXPECT_NE(row.find("Evil [2J"), std::string::npos);
@@ -340,7 +388,7 @@ TEST(CallerRows, ControlBytesInRecordTextsShowAsBlanks) {
   BbsCallRecord times = Call("Ann Other", 2400);
   times.LogOn = std::string("\x07" "9:05");
   times.LogOff = "10\x1b" "30";
-  EXPECT_EQ(CallerRow(plain.emulation, plain.settings, 28800, times),
+  EXPECT_EQ(plain.Row(Emulation::Ascii, times),
             AsciiRow("", "Ann Other", "2400", "5", " 9:05", "10 30", "Springfield"));
 }
 
@@ -442,54 +490,79 @@ TEST(SpeedStatistics, TallyFillsFreeEntriesAndCountsRepeats) {
   EXPECT_EQ(TotalsOf(tally).Total, 0);
 }
 
-// Whole-file writes through the host layer, in a scratch directory given
-// as an absolute host path.
-struct WrittenFixture : Fixture {
-  TempTree temp{"callers_bulletin_test"};
-  fs::path root = temp.Root;
-  BulletinSet bulletins;  // the run's staged bulletins, put in place when read
-
-  WrittenFixture() {
-    fs::create_directories(root / "SYS");
-    fs::create_directories(root / "TXT");
-    run.SystemPath = (root / "SYS").string() + "/";
-    run.TextFilesPath = (root / "TXT").string() + "/";
-  }
-
-  void WriteLastCalls(const std::vector<BbsCallRecord>& calls) {
-    WriteLastCallBbs(root / "SYS", calls);
-  }
-
-  std::string Read(const std::string& name) {
-    CommitBulletins(bulletins);
-    return ReadFileBytes(root / "TXT" / name);
-  }
-};
-
 TEST(WriteCallers, AppendsToTheEmptiedFileAndSharedNamesFollowOneAnother) {
-  WrittenFixture f;
-  f.WriteLastCalls({Call("Ann Other", 2400)});
+  Fixture f;
   NameOf(NamesOf(f.settings, BulletinKind::Callers), Emulation::Ansi) = "VESPERA.ASC";
+  f.settings.AVATAR = false;
   {
     std::ofstream existing(f.root / "TXT" / "VESPERA.ASC", std::ios::binary);
     existing << "before" << CrLf;
   }
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
-            CallersOutcome::Written);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ansi),
-            CallersOutcome::Written);
-  const std::string expected =
-      "before" + CrLf +
-      CallersBulletinText(Emulation::Ascii, f.settings, f.run, {Call("Ann Other", 2400)}, true) +
-      CallersBulletinText(Emulation::Ansi, f.settings, f.run, {Call("Ann Other", 2400)}, true);
-  EXPECT_EQ(f.Read("VESPERA.ASC"), expected);
+  f.WriteLastCalls({Call("Ann Other", 2400)});
+  EXPECT_EQ(f.Pass(), CallersOutcome::Written);
+  const std::string shared = f.Read("VESPERA.ASC");
+  Fixture ascii;
+  Fixture ansi;
+  const std::string expected = "before" + CrLf +
+                               ascii.Text(Emulation::Ascii, {Call("Ann Other", 2400)}) +
+                               ansi.Text(Emulation::Ansi, {Call("Ann Other", 2400)});
+  EXPECT_EQ(shared, expected);
   EXPECT_NE(expected.find("Ann Other"), std::string::npos);
 }
 
+// A caller row spelled from its layout: the colour codes a caller's
+// terminal receives before each column, the columns' fields and gaps.
+void SpellRow(Spelling& s, const Settings& settings, const std::string& node,
+              const std::string& name, const std::string& speed, const std::string& calls,
+              const std::string& location) {
+  if (settings.MultiLine) {
+    Fore(s, settings.Caller.Node);
+    Right(s, node, 2);
+    Text(s, " ");
+  }
+  Fore(s, settings.Caller.Name);
+  Left(s, name, 26);
+  Fore(s, settings.Caller.BaudRate);
+  Right(s, speed, 5);
+  Text(s, "  ");
+  Fore(s, settings.Caller.TimesCalled);
+  Right(s, calls, 5);
+  Text(s, "  ");
+  Fore(s, settings.Caller.LogOn);
+  Left(s, "10:05", 8);
+  Fore(s, settings.Caller.LogOff);
+  Left(s, "10:30", 7);
+  Fore(s, settings.Caller.Location);
+  Text(s, location);
+  End(s);
+}
+
+// A statistics row spelled from its layout.
+void SpellSpeedRow(Spelling& s, const std::string& label, std::int32_t count,
+                   std::int32_t largest, std::int32_t total) {
+  Fore(s, 9);
+  Left(s, label, 11);
+  Fore(s, 15);
+  Text(s, ": ");
+  Fore(s, 10);
+  Right(s, std::to_string(count), 3);
+  Fore(s, 15);
+  Text(s, " : ");
+  Fore(s, 12);
+  Left(s, SpeedBar(count, largest), 50);
+  Fore(s, 15);
+  Text(s, " : ");
+  Fore(s, 9);
+  Text(s, SpeedPercent(count, total));
+  Fore(s, 15);
+  Text(s, "%");
+  End(s);
+}
+
 // A day whose rows outgrow CallersFlushBytes: the file is written in pieces
-// and still holds exactly the whole bulletin after what it held before.
+// and still holds exactly the whole bulletin, as its layout spells it,
+// after what it held before; in every emulation.
 TEST(WriteCallers, ABusyDayWrittenInPiecesIsTheWholeBulletin) {
-  WrittenFixture f;
   const std::uint16_t speeds[] = {0, 2400, 9600, 14400, 28800};
   std::vector<BbsCallRecord> calls;
   for (int i = 0; i < 15000; ++i) {
@@ -499,22 +572,48 @@ TEST(WriteCallers, ABusyDayWrittenInPiecesIsTheWholeBulletin) {
     if (i % 1000 == 7) call.Name.clear();  // an empty record, not listed
     calls.push_back(call);
   }
-  f.WriteLastCalls(calls);
-  f.settings.MultiLine = true;
-  {
-    std::ofstream existing(f.root / "TXT" / "VESPERA.ANS", std::ios::binary);
-    existing << "before" << CrLf;
-  }
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ansi),
-            CallersOutcome::Written);
-  const std::string whole = CallersBulletinText(Emulation::Ansi, f.settings, f.run, calls, true);
-  ASSERT_GT(whole.size(), CallersFlushBytes);
-  EXPECT_TRUE(f.Read("VESPERA.ANS") == "before" + CrLf + whole);
-  EXPECT_NE(whole.find("Caller 14999"), std::string::npos);
-  // "Caller 1007" only as the start of longer numbers (10070 ...).
-  for (std::size_t at = whole.find("Caller 1007"); at != std::string::npos;
-       at = whole.find("Caller 1007", at + 1)) {
-    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(whole[at + 11]))) << at;
+  for (Emulation e : AllEmulations) {
+    Fixture f;
+    f.settings.MultiLine = true;
+    f.settings.MaskLocal = false;
+    f.settings.ASCII = e == Emulation::Ascii;
+    f.settings.ANSi = e == Emulation::Ansi;
+    f.settings.AVATAR = e == Emulation::Avatar;
+    const std::string name = NameOf(NamesOf(f.settings, BulletinKind::Callers), e);
+    WriteFileBytes(f.root / "TXT" / name, "before" + CrLf);
+    f.WriteLastCalls(calls);
+    EXPECT_EQ(f.Pass(), CallersOutcome::Written);
+    const std::string written = f.Read(name);
+
+    Spelling s;
+    s.E = e;
+    CallersHead(s, "Todays Callers to Test BBS", true);
+    std::int32_t local = 0;
+    std::int32_t perSpeed[5] = {};
+    for (int i = 0; i < 15000; ++i) {
+      const BbsCallRecord& call = calls[static_cast<std::size_t>(i)];
+      if (call.Name.empty()) continue;
+      (call.Baud == 0 ? local : perSpeed[i % 5]) += 1;
+      SpellRow(s, f.settings, std::to_string(call.Node), call.Name,
+               call.Baud == 0 ? "LOCAL" : std::to_string(call.Baud),
+               i == 1 ? "NEW" : GroupThousands(i), call.Location);
+    }
+    const std::int32_t total = local + perSpeed[1] + perSpeed[2] + perSpeed[3] + perSpeed[4];
+    const std::int32_t largest = std::max({local, perSpeed[1], perSpeed[2], perSpeed[3], perSpeed[4]});
+    End(s);
+    Fore(s, 13);
+    Text(s, "Calls at:");
+    End(s);
+    SpellSpeedRow(s, "LOCAL", local, largest, total);
+    for (int k = 1; k < 5; ++k) {
+      SpellSpeedRow(s, SpeedLabel(speeds[k]), perSpeed[k], largest, total);
+    }
+    End(s);
+    FooterLine(s, true);
+
+    ASSERT_GT(s.Bytes.size(), CallersFlushBytes);
+    EXPECT_EQ(written.size(), 8 + s.Bytes.size()) << static_cast<int>(e);
+    EXPECT_TRUE(written == "before" + CrLf + s.Bytes) << static_cast<int>(e);
   }
 }
 
@@ -525,8 +624,10 @@ TEST(WriteCallers, HugeLastCallBbsInBoundedMemory) {
 #if defined(MEMORY_FIGURES_HIDDEN)
   GTEST_SKIP() << "the address sanitizer's shadow and quarantine hide the program's own use";
 #else
-  WrittenFixture f;
+  Fixture f;
   f.settings.IncludeHidden = false;
+  f.settings.ANSi = false;
+  f.settings.AVATAR = false;
   constexpr int Records = 1000000;
   {
     std::ofstream out(f.root / "SYS" / "LASTCALL.BBS", std::ios::binary);
@@ -545,8 +646,7 @@ TEST(WriteCallers, HugeLastCallBbsInBoundedMemory) {
   ASSERT_EQ(fs::file_size(f.root / "SYS" / "LASTCALL.BBS"), Records * BbsCallRecordSize);
   const long before = StatusKilobytes("VmRSS");
   ResetPeakMemory();
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
-            CallersOutcome::Written);
+  EXPECT_EQ(f.Pass(), CallersOutcome::Written);
   CommitBulletins(f.bulletins);
   const long peak = StatusKilobytes("VmHWM");
   ASSERT_GT(before, 0);
@@ -559,43 +659,28 @@ TEST(WriteCallers, HugeLastCallBbsInBoundedMemory) {
 #endif
 }
 
-TEST(WriteCallers, YesterdaysFileListsNobody) {
-  WrittenFixture f;
-  f.WriteLastCalls({Call("Ann Other", 2400)});
-  fs::last_write_time(f.root / "SYS" / "LASTCALL.BBS",
-                      fs::file_time_type::clock::now() - std::chrono::hours(48));
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
-            CallersOutcome::Written);
-  const std::string text = f.Read("VESPERA.ASC");
-  EXPECT_NE(text.find("Todays Callers to Test BBS"), std::string::npos);
-  EXPECT_EQ(text.find("Ann Other"), std::string::npos);
-  EXPECT_EQ(text.find("Calls at:"), std::string::npos);
-}
-
 TEST(WriteCallers, NothingForAnEmulationThatIsOffOrUnnamed) {
-  WrittenFixture f;
+  Fixture f;
   f.WriteLastCalls({Call("Ann Other", 2400)});
   f.settings.AVATAR = false;
   NameOf(NamesOf(f.settings, BulletinKind::Callers), Emulation::Ascii) = "";
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
-            CallersOutcome::NotWanted);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Avatar),
-            CallersOutcome::NotWanted);
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ansi),
-            CallersOutcome::Written);
+  EXPECT_EQ(f.Pass(), CallersOutcome::Written);
   CommitBulletins(f.bulletins);
-  EXPECT_FALSE(fs::exists(f.root / "TXT" / "VESPERA.AVT"));
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(f.root / "TXT")) {
-    files.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(files, std::vector<std::string>{"VESPERA.ANS"});
+  EXPECT_EQ(EntryNames(f.root / "TXT"), std::vector<std::string>{"VESPERA.ANS"});
+
+  Fixture none;
+  none.WriteLastCalls({Call("Ann Other", 2400)});
+  none.settings.ANSi = false;
+  none.settings.AVATAR = false;
+  NameOf(NamesOf(none.settings, BulletinKind::Callers), Emulation::Ascii) = "";
+  EXPECT_EQ(none.Pass(), CallersOutcome::NotWanted);
+  CommitBulletins(none.bulletins);
+  EXPECT_TRUE(EntryNames(none.root / "TXT").empty());
 }
 
 TEST(WriteCallers, UnopenableLastCallsWritesNothing) {
-  WrittenFixture f;  // no LASTCALL.BBS at all
-  EXPECT_EQ(WriteCallersBulletin(f.settings, f.run, f.bulletins, Emulation::Ascii),
-            CallersOutcome::LastCallsFail);
+  Fixture f;  // no LASTCALL.BBS at all
+  EXPECT_EQ(f.Pass(), CallersOutcome::LastCallsFail);
   EXPECT_TRUE(f.bulletins.Bulletins.empty());
   EXPECT_FALSE(fs::exists(f.root / "TXT" / "VESPERA.ASC"));
 }

@@ -50,14 +50,6 @@ void MoveConsoleCursor(ScreenGrid& screen, const ConsoleWindow& window, int colu
   PlaceCursor(screen, x, y);
 }
 
-int ConsoleCursorColumn(const ScreenGrid& screen, const ConsoleWindow& window) {
-  return screen.CursorColumn - window.Left + 1;
-}
-
-int ConsoleCursorRow(const ScreenGrid& screen, const ConsoleWindow& window) {
-  return screen.CursorRow - window.Top + 1;
-}
-
 void WriteToWindow(ScreenGrid& screen, const ConsoleWindow& window, std::string_view text) {
   KeepCursorInside(screen, window);
   for (char ch : text) {

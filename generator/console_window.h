@@ -43,10 +43,6 @@ void SetTextColours(ConsoleWindow& window, int fg, int bg);
 // place outside the window is refused: the cursor stays.
 void MoveConsoleCursor(ScreenGrid& screen, const ConsoleWindow& window, int column, int row);
 
-// The cursor's place in the window, counted from 1 at its top left.
-int ConsoleCursorColumn(const ScreenGrid& screen, const ConsoleWindow& window);
-int ConsoleCursorRow(const ScreenGrid& screen, const ConsoleWindow& window);
-
 // The text at the cursor, character after character, in the window's
 // colours, wrapping at its right edge and scrolling at its bottom. A cursor
 // found outside the window (moved there by other drawing) is first brought

@@ -8,15 +8,6 @@
 
 namespace {
 
-// A screen whose every cell is a '.' in white on blue, so that any cell a
-// window write touches outside its window shows.
-ScreenGrid MarkedScreen() {
-  ScreenGrid screen;
-  VideoSetup(screen);
-  for (ScreenCell& cell : screen.Cells) cell = {'.', 0x1F};
-  return screen;
-}
-
 // The cells outside the window are those of `before`.
 void ExpectOutsideUnchanged(const ScreenGrid& screen, const ScreenGrid& before,
                             const ConsoleWindow& window) {
@@ -66,8 +57,9 @@ TEST(ConsoleWindowWrite, EveryByteIsACharacterInTheCurrentColours) {
     EXPECT_EQ(cell.Char, static_cast<std::uint8_t>(text[i])) << i;
     EXPECT_EQ(cell.Attr, AttributeOf(11, 1)) << i;
   }
-  EXPECT_EQ(ConsoleCursorColumn(screen, window), 7);
-  EXPECT_EQ(ConsoleCursorRow(screen, window), 1);
+  // Column 7, row 1 of the window.
+  EXPECT_EQ(screen.CursorColumn, window.Left + 6);
+  EXPECT_EQ(screen.CursorRow, window.Top);
 }
 
 TEST(ConsoleWindowWrite, WrapsAtTheWindowsRightEdgeAndLeavesTheRestAlone) {

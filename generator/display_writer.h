@@ -11,8 +11,10 @@
 // A long bulletin is handed to its staged file in pieces as it grows
 // (FlushInto), so that memory stays bounded whatever its sources hold.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -85,25 +87,51 @@ void WriteRun(DisplayWriter& w, char ch, int count);
 // The ANSI cursor-forward code of a gap of 100 columns or more.
 void WriteLongCursorForward(DisplayWriter& w, int count);
 
+// Bytes a gap of fewer than 100 columns takes at most.
+constexpr std::size_t ShortGapMost = 99;
+
+// ShortGapMost blanks.
+inline constexpr std::array<char, ShortGapMost> ShortGapBlanks = [] {
+  std::array<char, ShortGapMost> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
+// A gap of 1 to 99 columns put at `at` in emulation e: spaces, or in ANSI
+// from 6 columns on the cursor-forward code ESC "[" count "C"; the place
+// after it. There must be room for ShortGapMost bytes at `at`: a gap of up
+// to 32 blanks is put as 32 of them at once.
+inline char* PlaceShortGap(char* at, int count, Emulation e) {
+  if (e == Emulation::Ansi && count > 5) {
+    *at++ = EscapeByte;
+    *at++ = '[';
+    if (count >= 10) *at++ = static_cast<char>('0' + count / 10);
+    *at++ = static_cast<char>('0' + count % 10);
+    *at++ = 'C';
+    return at;
+  }
+  const auto n = static_cast<std::size_t>(count);
+  if (n <= 32) {
+    std::memcpy(at, ShortGapBlanks.data(), 32);
+  } else {
+    std::memcpy(at, ShortGapBlanks.data(), n);
+  }
+  return at + count;
+}
+
 // count empty columns: spaces (at most 255), or in ANSI from 6 columns on
 // the cursor-forward code ESC "[" count "C". Nothing for a count of 0 or
 // less. (Every row writes many; it is written here in full.)
 inline void WriteGap(DisplayWriter& w, int count) {
   if (count <= 0) return;
-  if (w.State.CurrentEmulation == Emulation::Ansi && count > 5) {
-    if (count >= 100) {
-      WriteLongCursorForward(w, count);
-      return;
-    }
-    // ESC "[" count "C", a count below 100 (every gap of a row) at once.
-    char* at = RoomAtEnd(w.Bytes, 5);
-    std::size_t n = 0;
-    at[n++] = EscapeByte;
-    at[n++] = '[';
-    if (count >= 10) at[n++] = static_cast<char>('0' + count / 10);
-    at[n++] = static_cast<char>('0' + count % 10);
-    at[n++] = 'C';
-    TakeRoom(w.Bytes, n);
+  if (count < 100) {
+    char* at = RoomAtEnd(w.Bytes, ShortGapMost);
+    TakeRoom(w.Bytes, static_cast<std::size_t>(
+                          PlaceShortGap(at, count, w.State.CurrentEmulation) - at));
+    return;
+  }
+  if (w.State.CurrentEmulation == Emulation::Ansi) {
+    WriteLongCursorForward(w, count);
     return;
   }
   PutRepeated(w.Bytes, ' ', static_cast<std::size_t>(count < 255 ? count : 255));

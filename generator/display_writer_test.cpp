@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +158,19 @@ TEST(Gaps, SpacesOrCursorForward) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Alone(c.e, [&](DisplayWriter& w) { WriteGap(w, c.count); }), c.expected) << c.count;
+  }
+  // Every width, short ones and long ones, and those between.
+  for (Emulation e : AllEmulations) {
+    for (int count = -1; count <= 300; ++count) {
+      std::string expected;
+      if (e == Emulation::Ansi && count > 5) {
+        expected = Esc("[" + std::to_string(count) + "C");
+      } else if (count > 0) {
+        expected = std::string(static_cast<std::size_t>(std::min(count, 255)), ' ');
+      }
+      ASSERT_EQ(Alone(e, [&](DisplayWriter& w) { WriteGap(w, count); }), expected)
+          << static_cast<int>(e) << " " << count;
+    }
   }
 }
 

@@ -95,19 +95,6 @@ void WriteFaxBulletinEnd(DisplayWriter& w, const Settings& settings) {
   WriteLineEnd(w);
 }
 
-std::string FaxBulletinText(Emulation e, const Settings& settings, std::string_view systemName,
-                            FaxDirection direction, std::string_view logContent,
-                            const DateTime& today) {
-  DisplayWriter w = DisplayWriterFor(e);
-  WriteFaxBulletinHeading(w, settings, systemName, direction);
-  TextLineReader log = TextLinesOfText(logContent, FaxLogLineMax);
-  FaxLogCarry carry;
-  std::string line;
-  while (NextTextLine(log, line)) WriteFaxBulletinRow(w, settings, line, today, carry);
-  WriteFaxBulletinEnd(w, settings);
-  return TakeBytes(w);
-}
-
 void WriteFaxBulletin(const Settings& settings, const RunContext& run, BulletinSet& bulletins,
                       const BulletinNames& names, Emulation e, FaxDirection direction) {
   const std::string name = BulletinFileName(settings, names, e);

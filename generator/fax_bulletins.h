@@ -46,12 +46,6 @@ void WriteFaxBulletinRow(DisplayWriter& w, const Settings& settings, std::string
                          const DateTime& today, FaxLogCarry& carry);
 void WriteFaxBulletinEnd(DisplayWriter& w, const Settings& settings);
 
-// The whole bulletin in emulation e for a log's content in memory, its
-// lines split as the log is read (see FaxLogLines).
-std::string FaxBulletinText(Emulation e, const Settings& settings, std::string_view systemName,
-                            FaxDirection direction, std::string_view logContent,
-                            const DateTime& today);
-
 // A bulletin that has grown to this many bytes (rows of faxes dated today) is
 // written so far to the bulletin's new content and continued, so that memory
 // stays bounded whatever the log holds.

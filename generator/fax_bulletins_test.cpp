@@ -41,14 +41,50 @@ std::string LogContent(const std::vector<std::string>& lines) {
   return content;
 }
 
+// A BGFAX directory and a text-files directory for whole-file tests.
+struct Dirs {
+  Dirs() {
+    std::filesystem::create_directories(Root / "bgfax");
+    std::filesystem::create_directories(Root / "txt");
+    Run.FaxLogDir = UpperCase((Root / "bgfax").string()) + "\\";
+    Run.TextFilesPath = UpperCase((Root / "txt").string()) + "\\";
+    Run.SystemName = "Vespera BBS";
+    SetDefaults(Settings);
+  }
+
+  void WriteLog(const std::string& name) const {
+    std::string content;
+    for (const std::string& line : FixtureLog) content += line + "\r\n";
+    WriteFileBytes(Root / "bgfax" / name, content + "\x1a");
+  }
+
+  TempTree Temp{"fax_bulletins_test"};
+  std::filesystem::path Root = Temp.Root;
+  ::Settings Settings;
+  RunContext Run;
+  BulletinSet Bulletins;  // the run's staged bulletins
+};
+
+// The bulletin the run writes in emulation e from a log of those lines on
+// 3 January 1996, into a tree of its own.
 std::string Bulletin(Emulation e, const Settings& settings, FaxDirection direction,
-                     const std::vector<std::string>& log) {
-  return FaxBulletinText(e, settings, "Vespera BBS", direction, LogContent(log), Jan3rd1996);
+                     const std::vector<std::string>& log,
+                     const std::string& systemName = "Vespera BBS") {
+  const ClockOverride clock(Jan3rd1996);
+  Dirs dirs;
+  dirs.Settings = settings;
+  dirs.Run.SystemName = systemName;
+  WriteFileBytes(dirs.Root / "bgfax" / FaxLogName(direction), LogContent(log));
+  BulletinNames names;
+  NameOf(names, e) = "FAX.BUL";
+  WriteFaxBulletin(dirs.Settings, dirs.Run, dirs.Bulletins, names, e, direction);
+  CommitBulletins(dirs.Bulletins);
+  return ReadFileBytes(dirs.Root / "txt" / "FAX.BUL");
 }
 
 // The title "Todays FAX's to Vespera BBS" is 27 characters: centred after 26
 // columns, its underline starting two columns earlier.
-TEST(FaxBulletinText, AsciiHoldsOnlyTheVisibleCharacters) {
+TEST(FaxBulletin, AsciiHoldsOnlyTheVisibleCharacters) {
   const std::string expected =
       "\f" + CrLf +
       Spaces(26) + "Todays FAX's to Vespera BBS" + CrLf +
@@ -67,7 +103,7 @@ TEST(FaxBulletinText, AsciiHoldsOnlyTheVisibleCharacters) {
   EXPECT_EQ(Bulletin(Emulation::Ascii, Settings{}, FaxDirection::Received, FixtureLog), expected);
 }
 
-TEST(FaxBulletinText, AnsiSendsEachColourChangeOnceAndSkipsWideGaps) {
+TEST(FaxBulletin, AnsiSendsEachColourChangeOnceAndSkipsWideGaps) {
   const std::string expected =
       Esc("[0;37;40m") + Esc("[2J") + CrLf +
       Esc("[1;33m") + Esc("[26C") + "Todays FAX's to Vespera BBS" + CrLf +
@@ -89,7 +125,7 @@ TEST(FaxBulletinText, AnsiSendsEachColourChangeOnceAndSkipsWideGaps) {
   EXPECT_EQ(Bulletin(Emulation::Ansi, Settings{}, FaxDirection::Received, FixtureLog), expected);
 }
 
-TEST(FaxBulletinText, AvatarUsesAttributeAndRepeatCodes) {
+TEST(FaxBulletin, AvatarUsesAttributeAndRepeatCodes) {
   const std::string expected =
       Avt(7) + "\f" + CrLf +
       Avt(14) + Spaces(26) + "Todays FAX's to Vespera BBS" + CrLf +
@@ -112,7 +148,7 @@ TEST(FaxBulletinText, AvatarUsesAttributeAndRepeatCodes) {
             expected);
 }
 
-TEST(FaxBulletinText, SentFaxesWithoutAnyOfTodayShowTheHeadingAndFooterOnly) {
+TEST(FaxBulletin, SentFaxesWithoutAnyOfTodayShowTheHeadingAndFooterOnly) {
   Settings settings;
   settings.EnterPrompt = false;
   const std::vector<std::string> yesterdayOnly = {FixtureLog[1], FixtureLog[5]};
@@ -129,7 +165,7 @@ TEST(FaxBulletinText, SentFaxesWithoutAnyOfTodayShowTheHeadingAndFooterOnly) {
   EXPECT_EQ(Bulletin(Emulation::Ascii, settings, FaxDirection::Sent, yesterdayOnly), expected);
 }
 
-TEST(FaxBulletinText, RowColoursFollowTheSettings) {
+TEST(FaxBulletin, RowColoursFollowTheSettings) {
   Settings settings;
   settings.Fax = FaxColours{1, 2, 3, 4, 5, 6};
   const std::vector<std::string> log = {FixtureLog[2]};
@@ -140,9 +176,9 @@ TEST(FaxBulletinText, RowColoursFollowTheSettings) {
   EXPECT_NE(text.find(CrLf + row), std::string::npos);
 }
 
-TEST(FaxBulletinText, TitleIsCutToAHundredCharacters) {
-  const std::string text = FaxBulletinText(Emulation::Ascii, Settings{}, std::string(120, 'N'),
-                                           FaxDirection::Received, {}, Jan3rd1996);
+TEST(FaxBulletin, TitleIsCutToAHundredCharacters) {
+  const std::string text =
+      Bulletin(Emulation::Ascii, Settings{}, FaxDirection::Received, {}, std::string(120, 'N'));
   const std::string title = "Todays FAX's to " + std::string(84, 'N');
   // Wider than the page: no gap before it, nor before its underline.
   EXPECT_EQ(text.substr(0, 3 + title.size() + 2), "\f" + CrLf + title + CrLf);
@@ -175,30 +211,6 @@ TEST(FaxFooter, AnsiEndsByResettingTheAttributes) {
   EXPECT_EQ(plain.substr(plain.size() - 4), Esc("[0m"));
 }
 
-// A BGFAX directory and a text-files directory for whole-file tests.
-struct Dirs {
-  Dirs() {
-    std::filesystem::create_directories(Root / "bgfax");
-    std::filesystem::create_directories(Root / "txt");
-    Run.FaxLogDir = UpperCase((Root / "bgfax").string()) + "\\";
-    Run.TextFilesPath = UpperCase((Root / "txt").string()) + "\\";
-    Run.SystemName = "Vespera BBS";
-    SetDefaults(Settings);
-  }
-
-  void WriteLog(const std::string& name) const {
-    std::string content;
-    for (const std::string& line : FixtureLog) content += line + "\r\n";
-    WriteFileBytes(Root / "bgfax" / name, content + "\x1a");
-  }
-
-  TempTree Temp{"fax_bulletins_test"};
-  std::filesystem::path Root = Temp.Root;
-  ::Settings Settings;
-  RunContext Run;
-  BulletinSet Bulletins;  // the run's staged bulletins
-};
-
 TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
   const ClockOverride clock(Jan3rd1996);
   Dirs dirs;
@@ -220,7 +232,7 @@ TEST(WriteFaxBulletin, ReplacesTheFileWithOneBulletinPerEmulation) {
 }
 
 // A bulletin longer than FaxBulletinFlushBytes reaches its file in pieces,
-// and the file holds the same bytes as the whole text.
+// and the file holds every row of today, in the log's order.
 TEST(WriteFaxBulletin, ALongBulletinIsStagedInPiecesAsOneText) {
   const ClockOverride clock(Jan3rd1996);
   Dirs dirs;
@@ -234,9 +246,18 @@ TEST(WriteFaxBulletin, ALongBulletinIsStagedInPiecesAsOneText) {
                    FaxDirection::Received);
   CommitBulletins(dirs.Bulletins);
 
-  const std::string expected =
-      FaxBulletinText(Emulation::Ansi, dirs.Settings, "Vespera BBS", FaxDirection::Received,
-                      LogContent(lines), Jan3rd1996);
+  // The two rows of today 14,000 times between the heading and the end of
+  // a bulletin with one copy of them (every row sends its colours: none
+  // ends in the colour a row starts with).
+  const std::string once =
+      Bulletin(Emulation::Ansi, dirs.Settings, FaxDirection::Received, FixtureLog);
+  const std::size_t rowsAt = once.find(CrLf + Spaces(7) + Esc("[37m") + "+1 555 0100") + 2;
+  const std::size_t endAt = once.rfind(CrLf + CrLf + Spaces(5)) + 2;
+  ASSERT_LT(rowsAt, endAt);
+  const std::string rows = once.substr(rowsAt, endAt - rowsAt);
+  std::string expected = once.substr(0, rowsAt);
+  for (int i = 0; i < 14000; ++i) expected += rows;
+  expected += once.substr(endAt);
   ASSERT_GT(expected.size(), 2 * FaxBulletinFlushBytes);
   EXPECT_TRUE(ReadFileBytes(dirs.Root / "txt" / "FAXIN.ANS") == expected);
 }

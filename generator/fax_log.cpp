@@ -61,14 +61,6 @@ bool ParseFaxLine(std::string_view line, const DateTime& today,
   return true;
 }
 
-std::vector<std::string> FaxLogLines(std::string_view content) {
-  TextLineReader reader = TextLinesOfText(content, FaxLogLineMax);
-  std::vector<std::string> lines;
-  std::string line;
-  while (NextTextLine(reader, line)) lines.push_back(line);
-  return lines;
-}
-
 TextLineReader OpenFaxLog(const std::string& dosPath) {
   FileHandle file = OpenFile(dosPath, ShareMode::ReadDenyNone);
   if (!file.IsOpen()) RaiseOpenError(file);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/date_time.h"
 #include "common/net_address.h"
@@ -37,17 +36,12 @@ struct FaxLogCarry {
 bool ParseFaxLine(std::string_view line, const DateTime& today,
                   const NetAddress& systemAddress, FaxEntry& entry, FaxLogCarry& carry);
 
-// The log is DOS text (common/text_line_reader.h): a line ends at CR, LF or
-// CR LF, a Ctrl-Z ends the text, and each line is cut to FaxLogLineMax
-// characters.
-//
-// The lines of a log's content in memory.
-std::vector<std::string> FaxLogLines(std::string_view content);
-
 // The log file at dosPath (which exists), open to be read a line at a time
-// with NextTextLine, read-only: the fax program may be appending to it. A
-// failure to open it raises RunError here, a failure to read it from
-// NextTextLine.
+// with NextTextLine, read-only: the fax program may be appending to it. The
+// log is DOS text (common/text_line_reader.h): a line ends at CR, LF or CR
+// LF, a Ctrl-Z ends the text, and each line is cut to FaxLogLineMax
+// characters. A failure to open it raises RunError here, a failure to read
+// it from NextTextLine.
 TextLineReader OpenFaxLog(const std::string& dosPath);
 
 // The BGFAX directory's FAXIN.LOG: LastFax := the last entry line of the file

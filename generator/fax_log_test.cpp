@@ -258,6 +258,19 @@ TEST(ParseFaxLine, UnreadableDateAndDurationCarryOverFromTheLineBefore) {
   EXPECT_EQ(entry.FaxFinish, "11:16");
 }
 
+// A scratch BGFAX directory, removed again at the end of the test.
+struct FaxDir {
+  void Write(const std::string& name, const std::string& content) const {
+    WriteFileBytes(Path / name, content);
+  }
+  // The directory as the run holds it: upper case, with a trailing backslash.
+  std::string DosDir() const { return UpperCase(Path.string()) + "\\"; }
+
+  TempTree Temp{"fax_log_test"};
+  std::filesystem::path Path = Temp.Root;
+};
+
+// The log as the run reads it, a line at a time, from the file.
 TEST(FaxLogLines, SplitsDosTextLeniently) {
   struct Case {
     std::string Name;
@@ -276,20 +289,16 @@ TEST(FaxLogLines, SplitsDosTextLeniently) {
       {"empty", "", {}},
       {"long line cut", std::string(150, 'x') + "\r\ny", {std::string(100, 'x'), "y"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(FaxLogLines(c.Content), c.Lines) << c.Name;
-}
-
-// A scratch BGFAX directory, removed again at the end of the test.
-struct FaxDir {
-  void Write(const std::string& name, const std::string& content) const {
-    WriteFileBytes(Path / name, content);
+  for (const Case& c : cases) {
+    FaxDir dir;
+    dir.Write("FAXIN.LOG", c.Content);
+    TextLineReader log = OpenFaxLog(dir.DosDir() + "FAXIN.LOG");
+    std::vector<std::string> lines;
+    std::string line;
+    while (NextTextLine(log, line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.Lines) << c.Name;
   }
-  // The directory as the run holds it: upper case, with a trailing backslash.
-  std::string DosDir() const { return UpperCase(Path.string()) + "\\"; }
-
-  TempTree Temp{"fax_log_test"};
-  std::filesystem::path Path = Temp.Root;
-};
+}
 
 std::string Dated(const std::string& date, const std::string& remoteId) {
   LogFields fields;

@@ -185,10 +185,12 @@ std::string ImportHistoryPath(const Settings& settings, const RunContext& run) {
 }
 
 HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record) {
-  // The mailer appends without taking a lock: one look at the size decides
-  // where the record goes, and a history that ends in part of a record is
-  // given a moment to become whole (the mailer may be writing that record
-  // right now) before the part is taken for one that will never be ended.
+  // The import's lock on the history keeps out only a mailer that locks
+  // before it writes; one that appends without a lock may add a record at
+  // any moment. So one look at the size decides where the record goes, and
+  // a history that ends in part of a record is given a moment to become
+  // whole (the mailer may be writing that record right now) before the part
+  // is taken for one that will never be ended.
   std::int64_t size = FileSize(history);
   for (int look = 1; size % HistoryRecordSize != 0 && look < PartialTailLooks; ++look) {
     std::this_thread::sleep_for(PartialTailPause);
@@ -218,8 +220,10 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
   if (!ImportWanted(kind, settings)) return ImportOutcome::NotWanted;
 
   // Both files stay locked from the look at the stored call to the end of
-  // the import, so that the mailer (whose locks reach the host as record
-  // locks) never writes either of them in between.
+  // the import, so that a mailer that locks before it writes (its locks
+  // reach the host as record locks) writes neither of them in between. The
+  // locks are advisory: a mailer that writes without one is not kept out,
+  // and the append to the history allows for that (AppendToHistory).
   FileHandle lastCall = OpenFile(lastCallPath, Compatible);
   if (!lastCall.IsOpen()) return ReadOnlyImport(lastCallPath, kind, settings, run, console);
   if (!LockWholeFile(lastCall, MailerLockWait)) return ImportOutcome::LastCallFail;

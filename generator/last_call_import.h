@@ -5,9 +5,10 @@
 // end of that node's inbound history. The mailer may hold both files open:
 // they are written in place record by record, never replaced. For the
 // import both are locked with record locks (the kind the mailer's own locks
-// reach the host as), and the history record goes to the disk before the
-// last-call file is written, so that a run stopped at any point leaves the
-// call either imported or not yet imported, never half:
+// reach the host as; they keep out a mailer that locks, not one that
+// writes without a lock), and the history record goes to the disk before
+// the last-call file is written, so that a run stopped at any point leaves
+// the call either imported or not yet imported, never half:
 //
 // A call is written only when it started later than the call the last-call
 // file holds, so a second run after the same call writes nothing, and an
@@ -122,8 +123,9 @@ enum class HistoryAppend : std::uint8_t {
 
 // Writes record after the last whole record of the open history, whole or
 // not at all: a write that stops short is cut back. A record cut short at
-// the end that stays so for half a second is written over; a record the
-// mailer appends meanwhile is kept. Then the history is flushed to the disk.
+// the end that stays so for half a second is written over; a record a
+// mailer that does not lock appends meanwhile is kept. Then the history is
+// flushed to the disk.
 HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record);
 
 enum class ImportOutcome : std::uint8_t {

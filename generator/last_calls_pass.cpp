@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "common/date_time.h"
 #include "common/text.h"
+#include "common/wall_time.h"
 #include "generator/last_call_import.h"
 
 namespace {

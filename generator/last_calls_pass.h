@@ -39,9 +39,11 @@ bool BeginLastCallsPass(LastCallsPass& pass, RunContext& run, bool scanWanted);
 
 // Reads the file through once for the scan and for the callers bulletin of
 // each emulation that is on and has a name (ASCII, ANSI, AVATAR, in that
-// order; each appended to the staged file its name leads to), as
-// WriteCallersBulletin writes each one. NotWanted when there is neither a
-// bulletin nor the scan (the scan alone reads the file too); LastCallsFail,
-// with nothing staged, when the bulletins' reading cannot open the file.
+// order; each appended to the staged file its name leads to, with the
+// sections of generator/callers_bulletin.h). Its records count only when
+// the file was written today; it is read to its end also when it was not.
+// NotWanted when there is neither a bulletin nor the scan (the scan alone
+// reads the file too); LastCallsFail, with nothing staged, when the
+// bulletins' reading cannot open the file.
 CallersOutcome WriteCallersAndScan(LastCallsPass& pass, const Settings& settings, RunContext& run,
                                    BulletinSet& bulletins);

@@ -113,7 +113,8 @@ Taken ByThePass(PassFixture& f, bool scan) {
 }
 
 // The run as the readings the pass stands for make it, into OwnTxt: the
-// scan, then each emulation's bulletin reading the file again.
+// scan, then each emulation's bulletin from a reading of its own (a pass
+// with that emulation alone).
 Taken ByOwnReadings(PassFixture& f, bool scan) {
   f.Run.TextFilesPath = f.OwnTxt.string() + "/";
   f.Run.LastCallerCount = 0;
@@ -122,9 +123,19 @@ Taken ByOwnReadings(PassFixture& f, bool scan) {
   if (scan) {
     EXPECT_NE(ScanLastCaller(f.Set, f.Run), ScanOutcome::LastCallsFail);
   }
+  const std::int16_t count = f.Run.LastCallerCount;
+  const BbsCallRecord last = f.Run.LastCaller;
   for (Emulation e : AllEmulations) {
-    EXPECT_NE(WriteCallersBulletin(f.Set, f.Run, bulletins, e), CallersOutcome::LastCallsFail);
+    Settings alone = f.Set;
+    alone.ASCII = alone.ASCII && e == Emulation::Ascii;
+    alone.ANSi = alone.ANSi && e == Emulation::Ansi;
+    alone.AVATAR = alone.AVATAR && e == Emulation::Avatar;
+    LastCallsPass pass;
+    EXPECT_TRUE(BeginLastCallsPass(pass, f.Run, false));
+    EXPECT_NE(WriteCallersAndScan(pass, alone, f.Run, bulletins), CallersOutcome::LastCallsFail);
   }
+  f.Run.LastCallerCount = count;
+  f.Run.LastCaller = last;
   CommitBulletins(bulletins);
   return TakenFrom(f.OwnTxt, f.Run);
 }

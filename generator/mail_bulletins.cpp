@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
-#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
 
-#include "common/wall_time.h"
 #include "common/host/file_access.h"
+#include "common/host/file_handle.h"
 #include "common/host/staged_file.h"
 #include "common/net_address.h"
 #include "common/text.h"
+#include "common/wall_time.h"
+#include "generator/bulletin_frame.h"
+#include "generator/display_writer.h"
 #include "generator/printable_text.h"
 #include "generator/run_context.h"
 
@@ -55,9 +59,17 @@ std::size_t NextStartedOn(std::span<const std::uint8_t> block, std::size_t from,
   return block.size();
 }
 
-using SectionOutput = MailSection;
+// One section under construction: its writer (the bytes not yet staged),
+// its rows, and the staged content of its bulletin file.
+struct MailSection {
+  DisplayWriter Writer;
+  StagedFile* File = nullptr;
+  std::int32_t Rows = 0;
+};
 
-// MailCountText and the two blanks after it.
+// A traffic count with "," thousands separators, right-aligned in 9
+// columns and never cut ("1,234,567", "        0"), and the two blanks
+// after it.
 void WriteCount(DisplayWriter& w, std::int32_t count) {
   const NumberText grouped = GroupedOf(count);
   if (grouped.Size < 9) PutRepeated(w.Bytes, ' ', 9 - grouped.Size);
@@ -65,7 +77,33 @@ void WriteCount(DisplayWriter& w, std::int32_t count) {
   WriteText(w, "  ");
 }
 
-void FlushWhenLarge(SectionOutput& out) {
+// One row (without its line end): the time (the hour padded with spaces to
+// 2, ":", the minute with a leading zero to 2, " 9:05" or "14:30") in a
+// field of 6, the remote system's name in 32 (control bytes show as
+// blanks), the received and sent counts, the remote address.
+void WriteMailRow(DisplayWriter& w, const Settings& settings, const HistoryRecord& record) {
+  WriteForeground(w, settings.Mail.TimeCalled);
+  const std::size_t timeAt = WrittenBytes(w).size();
+  const NumberText hour = DecimalOf(record.Start.Hour);
+  if (hour.Size < 2) WriteChar(w, ' ');
+  WriteText(w, hour.View());
+  WriteChar(w, ':');
+  const NumberText minute = DecimalOf(record.Start.Min);
+  if (minute.Size < 2) WriteChar(w, '0');
+  WriteText(w, minute.View());
+  WriteGap(w, 6 - static_cast<int>(WrittenBytes(w).size() - timeAt));
+  WriteForeground(w, settings.Mail.SystemName);
+  PutPrintable(w.Bytes, record.SystemName);
+  WriteGap(w, 32 - static_cast<int>(record.SystemName.size()));
+  WriteForeground(w, settings.Mail.ReceivedBytes);
+  WriteCount(w, record.Received);
+  WriteForeground(w, settings.Mail.SentBytes);
+  WriteCount(w, record.Sent);
+  WriteForeground(w, settings.Mail.NodeAddress);
+  PutNetAddress(w.Bytes, record.Address);
+}
+
+void FlushWhenLarge(MailSection& out) {
   if (WrittenBytes(out.Writer).size() >= MailSectionFlushBytes) FlushInto(out.Writer, *out.File);
 }
 
@@ -75,39 +113,32 @@ constexpr HeadingColumn MailColumns[] = {
 // The rule's colour on a line of its own, the rule under it.
 constexpr HeadingLayout MailHeadingLayout{"", MailColumns, true, "", LineWidth};
 
+// "Todays Inbound Mail To " or "Todays Outbound Mail From " + systemName,
+// cut to 80 characters.
+std::string MailTitle(MailDirection direction, std::string_view systemName) {
+  const std::string words = direction == MailDirection::Outbound ? "Todays Outbound Mail From "
+                                                                 : "Todays Inbound Mail To ";
+  return (words + std::string(systemName)).substr(0, ScreenWidth);
+}
+
+// The end of a section, each line ended by CR LF: an empty line when no row
+// was written, an empty line, the footer.
+void WriteMailSectionEnd(DisplayWriter& w, const Settings& settings, std::int32_t rows) {
+  if (rows == 0) WriteLineEnd(w);
+  WriteLineEnd(w);
+  WriteFooter(w, settings, BulletinFooterLayout);
+  WriteLineEnd(w);
+}
+
 // A section wanted from a history: the bulletin file name and emulation.
 struct SectionWanted {
   std::string Name;
   Emulation E;
 };
 
-using HistoryReading = MailHistoryReading;
-
-// Opens the history, then begins its sections in their bulletins; false,
-// with nothing touched, when the history cannot be opened.
-bool BeginHistoryReading(HistoryReading& reading, const Settings& settings, const RunContext& run,
-                         BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
-                         const std::string& historyPath, MailDirection direction) {
-  reading.Today = run.Now.Local;
-  reading.History = OpenFile(historyPath, ReadDenyNone);
-  if (!reading.History.IsOpen()) {
-    return false;
-  }
-  reading.Sections.reserve(wanted.size());
-  for (const SectionWanted& section : wanted) {
-    SectionOutput& out = reading.Sections.emplace_back();
-    out.File = &BulletinOutput(bulletins, run.TextFilesPath + section.Name);
-    out.Writer = DisplayWriterFor(section.E);
-    WriteMailSectionHeading(out.Writer, settings, direction, run.SystemName);
-  }
-  return true;
-}
-
-// Reads the history through and ends its sections, all staged.
-void ReadHistory(HistoryReading& reading, const Settings& settings) {
-  FileHandle& history = reading.History;
-  const DateTime& today = reading.Today;
-  std::vector<SectionOutput>& sections = reading.Sections;
+// Reads the open history through and ends its sections, all staged.
+void ReadHistory(FileHandle& history, std::vector<MailSection>& sections,
+                 const Settings& settings, const DateTime& today) {
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
   // Records are counted once: what the mailer appends while the file is
   // read belongs to its next run, and a record it is still writing (a
@@ -135,7 +166,7 @@ void ReadHistory(HistoryReading& reading, const Settings& settings) {
       if (!MailRowWanted(record, settings, today)) {
         continue;
       }
-      for (SectionOutput& out : sections) {
+      for (MailSection& out : sections) {
         WriteMailRow(out.Writer, settings, record);
         WriteLineEnd(out.Writer);
         ++out.Rows;
@@ -146,7 +177,7 @@ void ReadHistory(HistoryReading& reading, const Settings& settings) {
   }
   history.Close();
 
-  for (SectionOutput& out : sections) {
+  for (MailSection& out : sections) {
     WriteMailSectionEnd(out.Writer, settings, out.Rows);
     FlushInto(out.Writer, *out.File);
     StartWritingOut(*out.File);
@@ -159,11 +190,20 @@ void ReadHistory(HistoryReading& reading, const Settings& settings) {
 MailOutcome WriteMailSections(const Settings& settings, const RunContext& run,
                               BulletinSet& bulletins, const std::vector<SectionWanted>& wanted,
                               const std::string& historyPath, MailDirection direction) {
-  HistoryReading reading;
-  if (!BeginHistoryReading(reading, settings, run, bulletins, wanted, historyPath, direction)) {
+  FileHandle history = OpenFile(historyPath, ReadDenyNone);
+  if (!history.IsOpen()) {
     return MailOutcome::HistoryFail;
   }
-  ReadHistory(reading, settings);
+  std::vector<MailSection> sections;
+  sections.reserve(wanted.size());
+  for (const SectionWanted& section : wanted) {
+    MailSection& out = sections.emplace_back();
+    out.File = &BulletinOutput(bulletins, run.TextFilesPath + section.Name);
+    out.Writer = DisplayWriterFor(section.E);
+    WriteHeading(out.Writer, settings.Main, MailTitle(direction, run.SystemName),
+                 MailHeadingLayout);
+  }
+  ReadHistory(history, sections, settings, run.Now.Local);
   return MailOutcome::Written;
 }
 
@@ -198,91 +238,10 @@ ErrorCode MailHistoryStop(MailDirection direction) {
   return direction == MailDirection::Outbound ? OutboundHisShareFailed : InboundHisShareFailed;
 }
 
-std::string MailTitle(MailDirection direction, std::string_view systemName) {
-  const std::string words = direction == MailDirection::Outbound ? "Todays Outbound Mail From "
-                                                                 : "Todays Inbound Mail To ";
-  return (words + std::string(systemName)).substr(0, ScreenWidth);
-}
-
-void WriteMailSectionHeading(DisplayWriter& w, const Settings& settings, MailDirection direction,
-                             std::string_view systemName) {
-  WriteHeading(w, settings.Main, MailTitle(direction, systemName), MailHeadingLayout);
-}
-
 bool MailRowWanted(const HistoryRecord& record, const Settings& settings,
                    const DateTime& today) {
   if (!IsToday(record.Start, today)) return false;
   return !SameNetAddress(record.Address, settings.SystemAddress);
-}
-
-std::string MailTimeText(const DateTime& start) {
-  return PadLeftSpaces(WordToText(start.Hour), 2) + ":" + ZeroPadded(start.Min, 2);
-}
-
-std::string MailCountText(std::int32_t count) { return PadLeftSpaces(GroupThousands(count), 9); }
-
-std::string MailRow(Emulation e, const Settings& settings, const HistoryRecord& record) {
-  DisplayWriter w = DisplayWriterFor(e);
-  WriteMailRow(w, settings, record);
-  return TakeBytes(w);
-}
-
-void WriteMailRow(DisplayWriter& w, const Settings& settings, const HistoryRecord& record) {
-  WriteForeground(w, settings.Mail.TimeCalled);
-  // The time, " 9:05" or "14:30", in a field of 6.
-  const std::size_t timeAt = WrittenBytes(w).size();
-  const NumberText hour = DecimalOf(record.Start.Hour);
-  if (hour.Size < 2) WriteChar(w, ' ');
-  WriteText(w, hour.View());
-  WriteChar(w, ':');
-  const NumberText minute = DecimalOf(record.Start.Min);
-  if (minute.Size < 2) WriteChar(w, '0');
-  WriteText(w, minute.View());
-  WriteGap(w, 6 - static_cast<int>(WrittenBytes(w).size() - timeAt));
-  WriteForeground(w, settings.Mail.SystemName);
-  PutPrintable(w.Bytes, record.SystemName);
-  WriteGap(w, 32 - static_cast<int>(record.SystemName.size()));
-  WriteForeground(w, settings.Mail.ReceivedBytes);
-  WriteCount(w, record.Received);
-  WriteForeground(w, settings.Mail.SentBytes);
-  WriteCount(w, record.Sent);
-  WriteForeground(w, settings.Mail.NodeAddress);
-  PutNetAddress(w.Bytes, record.Address);
-}
-
-void WriteMailSectionEnd(DisplayWriter& w, const Settings& settings, std::int32_t rows) {
-  if (rows == 0) WriteLineEnd(w);
-  WriteLineEnd(w);
-  WriteFooter(w, settings, BulletinFooterLayout);
-  WriteLineEnd(w);
-}
-
-std::string MailSectionText(Emulation e, const Settings& settings, std::string_view systemName,
-                            MailDirection direction, const std::vector<HistoryRecord>& records,
-                            const DateTime& today) {
-  DisplayWriter w = DisplayWriterFor(e);
-  WriteMailSectionHeading(w, settings, direction, systemName);
-  std::int32_t rows = 0;
-  for (const HistoryRecord& record : records) {
-    if (MailRowWanted(record, settings, today)) {
-      WriteMailRow(w, settings, record);
-      WriteLineEnd(w);
-      ++rows;
-    }
-  }
-  WriteMailSectionEnd(w, settings, rows);
-  return TakeBytes(w);
-}
-
-MailOutcome WriteMailBulletin(const Settings& settings, const RunContext& run,
-                              BulletinSet& bulletins, const std::string& name,
-                              const std::string& historyPath, MailDirection direction,
-                              Emulation e) {
-  if (name.empty()) {
-    return MailOutcome::NotWanted;
-  }
-  return WriteMailSections(settings, run, bulletins, {SectionWanted{name, e}}, historyPath,
-                           direction);
 }
 
 MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
@@ -308,65 +267,4 @@ MailOutcome WriteMailBulletins(const Settings& settings, const RunContext& run,
     }
   }
   return MailOutcome::Written;
-}
-
-void StartMailReadings(MailReadings& readings, const Settings& settings) {
-  readings = MailReadings{};
-  for (MailDirection direction : {MailDirection::Inbound, MailDirection::Outbound}) {
-    bool shared = false;
-    WantedSections(settings, direction, shared);
-    readings.OneAtATime = readings.OneAtATime || shared;
-  }
-}
-
-MailOutcome AddMailHistory(MailReadings& readings, const Settings& settings, const RunContext& run,
-                           BulletinSet& bulletins, const std::string& historyPath,
-                           MailDirection direction) {
-  if (readings.OneAtATime) {
-    return WriteMailBulletins(settings, run, bulletins, historyPath, direction);
-  }
-  bool shared = false;
-  const std::vector<SectionWanted> wanted = WantedSections(settings, direction, shared);
-  if (wanted.empty()) {
-    return MailOutcome::NotWanted;
-  }
-  MailHistoryReading& reading = readings.Begun.emplace_back();
-  bool opened = false;
-  try {
-    opened = BeginHistoryReading(reading, settings, run, bulletins, wanted, UpperCase(historyPath),
-                                 direction);
-  } catch (...) {
-    // A failure here comes after those of the histories before it.
-    readings.Begun.pop_back();
-    ReadMailHistories(readings, settings);
-    throw;
-  }
-  if (!opened) {
-    readings.Begun.pop_back();
-    return MailOutcome::HistoryFail;
-  }
-  return MailOutcome::Written;
-}
-
-void ReadMailHistories(MailReadings& readings, const Settings& settings) {
-  std::vector<MailHistoryReading>& begun = readings.Begun;
-  // Histories whose sections go to files of their own are read side by
-  // side; sections of several histories in one file follow one another in
-  // it, each history read at its turn.
-  std::vector<const StagedFile*> files;
-  for (const MailHistoryReading& reading : begun) {
-    for (const MailSection& out : reading.Sections) files.push_back(out.File);
-  }
-  std::sort(files.begin(), files.end());
-  const bool filesOfTheirOwn = std::adjacent_find(files.begin(), files.end()) == files.end();
-  std::vector<std::function<void()>> reads;
-  for (MailHistoryReading& reading : begun) {
-    reads.emplace_back([&reading, &settings] { ReadHistory(reading, settings); });
-  }
-  if (filesOfTheirOwn && reads.size() > 1) {
-    for (const std::function<void()>& read : reads) read();
-  } else {
-    for (const std::function<void()>& read : reads) read();
-  }
-  begun.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/host/clock.h"
+#include "common/text.h"
 #include "generator/run_context.h"
 #include "tests/support/bulletin_bytes.h"
 #include "tests/support/file_bytes.h"
@@ -73,6 +74,18 @@ std::string AsciiRow(const std::string& time, const std::string& name, const std
          address;
 }
 
+// A whole ASCII section: the heading, the rows, the end.
+std::string AsciiSection(const std::string& title, const std::vector<std::string>& rows) {
+  std::vector<std::string> lines = AsciiHeading(title);
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  if (rows.empty()) lines.emplace_back();
+  lines.emplace_back();
+  lines.push_back(AsciiFooter);
+  std::string text;
+  for (const std::string& line : lines) text += line + CrLf;
+  return text;
+}
+
 struct Fixture {
   ClockOverride clock{Today};  // before the run, which reads it once
   Settings settings;
@@ -108,37 +121,68 @@ struct Fixture {
   }
 };
 
+// The section of records that the run writes in emulation e alone, with
+// the settings of `like` otherwise, into a tree of its own.
+std::string SectionAlone(const Settings& like, const std::vector<HistoryRecord>& records,
+                         MailDirection direction, Emulation e) {
+  Fixture alone;
+  alone.settings = like;
+  alone.settings.ASCII = e == Emulation::Ascii;
+  alone.settings.ANSi = e == Emulation::Ansi;
+  alone.settings.AVATAR = e == Emulation::Avatar;
+  const std::string path = alone.History("ALONE.HIS", records);
+  EXPECT_EQ(WriteMailBulletins(alone.settings, alone.run, alone.bulletins, path, direction),
+            MailOutcome::Written);
+  return alone.Read(NameOf(NamesOf(alone.settings, MailBulletinKind(direction)), e));
+}
+
 TEST(MailSection, TitlesAndStops) {
-  EXPECT_EQ(MailTitle(MailDirection::Inbound, "Test BBS"), "Todays Inbound Mail To Test BBS");
-  EXPECT_EQ(MailTitle(MailDirection::Outbound, "Test BBS"), "Todays Outbound Mail From Test BBS");
-  const std::string longName(60, 'N');
-  EXPECT_EQ(MailTitle(MailDirection::Outbound, longName),
-            ("Todays Outbound Mail From " + longName).substr(0, 80));
   EXPECT_EQ(MailBulletinKind(MailDirection::Inbound), BulletinKind::Inbound);
   EXPECT_EQ(MailBulletinKind(MailDirection::Outbound), BulletinKind::Outbound);
   EXPECT_EQ(MailHistoryStop(MailDirection::Inbound), 24);
   EXPECT_EQ(MailHistoryStop(MailDirection::Outbound), 25);
+  // The title is cut to the 80 columns of the screen.
+  Fixture f;
+  f.settings.ANSi = false;
+  f.settings.AVATAR = false;
+  f.run.SystemName = std::string(60, 'N');
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.History("OUTBOUND.HIS", {}),
+                               MailDirection::Outbound),
+            MailOutcome::Written);
+  const std::vector<std::string> lines = Lines(f.Read("OUTBOUND.ASC"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], ("Todays Outbound Mail From " + f.run.SystemName).substr(0, 80));
 }
 
+// The time and the two counts of a row: " 9:05" and "14:30", and counts
+// with "," thousands separators right-aligned in 9 columns, never cut.
 TEST(MailSection, FieldTexts) {
   struct Case {
     std::uint16_t hour, min;
     const char* time;
+    std::int32_t count;
+    const char* countText;
   };
-  for (const Case& c : {Case{9, 5, " 9:05"}, Case{14, 30, "14:30"}, Case{0, 0, " 0:00"},
-                        Case{23, 59, "23:59"}}) {
-    EXPECT_EQ(MailTimeText(At(Today, c.hour, c.min)), c.time);
-  }
-  struct Count {
-    std::int32_t value;
-    const char* text;
+  const Case cases[] = {
+      {9, 5, " 9:05", 1234567, "1,234,567"},    {14, 30, "14:30", 0, "        0"},
+      {0, 0, " 0:00", 999, "      999"},        {23, 59, "23:59", 1000, "    1,000"},
+      {10, 0, "10:00", 123456789, "123,456,789"}, {11, 1, "11:01", 2147483647, "2,147,483,647"},
+      {12, 10, "12:10", -1234, "   -1,234"},
   };
-  for (const Count& c : {Count{1234567, "1,234,567"}, Count{0, "        0"},
-                         Count{999, "      999"}, Count{1000, "    1,000"},
-                         Count{123456789, "123,456,789"}, Count{2147483647, "2,147,483,647"},
-                         Count{-1234, "   -1,234"}}) {
-    EXPECT_EQ(MailCountText(c.value), c.text) << c.value;
+  Fixture f;
+  f.settings.ANSi = false;
+  f.settings.AVATAR = false;
+  std::vector<HistoryRecord> records;
+  std::vector<std::string> rows;
+  for (const Case& c : cases) {
+    records.push_back(Call(At(Today, c.hour, c.min), {1, 2, 3, 0}, "Remote", c.count, c.count));
+    rows.push_back(Left(c.time, 6) + Left("Remote", 32) + c.countText + "  " + c.countText +
+                   "  1:2/3");
   }
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.History("INBOUND.HIS", records),
+                               MailDirection::Inbound),
+            MailOutcome::Written);
+  EXPECT_EQ(f.Read("INBOUND.ASC"), AsciiSection("Todays Inbound Mail To Test BBS", rows));
 }
 
 TEST(MailSection, RowsWantedAreTodaysCallsOfOtherSystems) {
@@ -302,10 +346,16 @@ TEST(MailBulletins, AvatarSectionBytes) {
 // not reach the caller's terminal.
 TEST(MailBulletins, ControlBytesInRemoteNamesShowAsBlanks) {
   Fixture f;
-  const std::string row =
-      MailRow(Emulation::Avatar, f.settings,
-              Call(At(Today, 10, 0), {2, 250, 10, 0},
-                   std::string("Evil\x1b[2J\x16\x01\x0c\x19") + "\x01" + "X", 1, 1));
+  f.settings.ASCII = false;
+  f.settings.ANSi = false;
+  const std::string path = f.History(
+      "INBOUND.HIS", {Call(At(Today, 10, 0), {2, 250, 10, 0},
+                           std::string("Evil\x1b[2J\x16\x01\x0c\x19") + "\x01" + "X", 1, 1)});
+  EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Inbound),
+            MailOutcome::Written);
+  const std::vector<std::string> lines = Lines(f.Read("INBOUND.AVT"));
+  ASSERT_GE(lines.size(), 8u);
+  const std::string& row = lines[7];
   EXPECT_NE(row.find("Evil [2J     X"), std::string::npos) << row;
   EXPECT_EQ(row.find('\x0c'), std::string::npos);
   EXPECT_EQ(row.find('\x1b'), std::string::npos);
@@ -335,8 +385,7 @@ TEST(MailBulletins, OneSectionPerNodeInNodeOrder) {
   for (Emulation e : {Emulation::Ascii, Emulation::Ansi, Emulation::Avatar}) {
     std::string expected = e == Emulation::Ansi ? "before" + CrLf : "";
     for (const std::vector<HistoryRecord>& records : nodes) {
-      expected +=
-          MailSectionText(e, f.settings, "Test BBS", MailDirection::Inbound, records, Today);
+      expected += SectionAlone(f.settings, records, MailDirection::Inbound, e);
     }
     EXPECT_EQ(f.Read(NameOf(NamesOf(f.settings, BulletinKind::Inbound), e)), expected)
         << static_cast<int>(e);
@@ -400,10 +449,10 @@ TEST(MailBulletins, HistoryPathFoundWhateverItsCase) {
   EXPECT_NE(f.Read("INBOUND.ASC").find("Remote"), std::string::npos);
 }
 
-// Streaming in chunks gives the same section as the records taken at once:
-// across chunk boundaries, past the size at which a section is appended in
-// pieces, with a partial record at the end.
-TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
+// Streaming in chunks gives every row of today in file order: across chunk
+// boundaries, past the size at which a section is appended in pieces, with
+// a partial record at the end.
+TEST(MailBulletins, StreamedSectionHoldsEveryRowOfToday) {
   struct Case {
     int records;
     int everyNth;  // every nth record is today's
@@ -412,16 +461,25 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
   for (const Case& c : {Case{chunk - 1, 1}, Case{chunk, 1}, Case{chunk + 1, 1},
                         Case{3 * chunk + 7, 3}, Case{20000, 1}}) {
     Fixture f;
-    f.settings.ASCII = false;
     f.settings.ANSi = false;
+    f.settings.AVATAR = false;
     std::vector<HistoryRecord> records;
+    std::vector<std::string> rows;
     for (int i = 0; i < c.records; ++i) {
       const bool today = i % c.everyNth == 0 || i == c.records - 1;
-      records.push_back(Call(At(today ? Today : Yesterday, static_cast<std::uint16_t>(i % 24),
-                                static_cast<std::uint16_t>(i % 60)),
-                             {2, static_cast<std::uint16_t>(i / 65536),
-                              static_cast<std::uint16_t>(i % 65536), 0},
+      const auto hour = static_cast<std::uint16_t>(i % 24);
+      const auto min = static_cast<std::uint16_t>(i % 60);
+      const auto net = static_cast<std::uint16_t>(i / 65536);
+      const auto node = static_cast<std::uint16_t>(i % 65536);
+      records.push_back(Call(At(today ? Today : Yesterday, hour, min), {2, net, node, 0},
                              "System " + std::to_string(i), i, 2 * i));
+      if (today) {
+        const std::string time = Right(std::to_string(hour), 2) + ":" +
+                                 (min < 10 ? "0" : "") + std::to_string(min);
+        rows.push_back(AsciiRow(time, "System " + std::to_string(i), GroupThousands(i),
+                                GroupThousands(2 * i),
+                                "2:" + std::to_string(net) + "/" + std::to_string(node)));
+      }
     }
     f.History("INBOUND.HIS", records);
     {
@@ -431,9 +489,8 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
     EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, f.run.MailerLogDir + "INBOUND.HIS",
                                  MailDirection::Inbound),
               MailOutcome::Written);
-    const std::string expected = MailSectionText(Emulation::Avatar, f.settings, "Test BBS",
-                                                 MailDirection::Inbound, records, Today);
-    const std::string written = f.Read("INBOUND.AVT");
+    const std::string expected = AsciiSection("Todays Inbound Mail To Test BBS", rows);
+    const std::string written = f.Read("INBOUND.ASC");
     EXPECT_EQ(written.size(), expected.size()) << c.records;
     EXPECT_TRUE(written == expected) << c.records;
     if (c.records == 20000) {
@@ -443,8 +500,8 @@ TEST(MailBulletins, StreamedSectionEqualsWholeSection) {
 }
 
 // The three emulations' sections come from one reading of the history and
-// are written side by side in pieces: each file holds what it held before
-// and then exactly its own whole section.
+// are written in pieces, each beside the others: each file holds what it
+// held before and then exactly the section its emulation writes alone.
 TEST(MailBulletins, EveryEmulationFromOneReading) {
   Fixture f;
   std::vector<HistoryRecord> records;
@@ -471,7 +528,7 @@ TEST(MailBulletins, EveryEmulationFromOneReading) {
             MailOutcome::Written);
   for (const auto& file : files) {
     const std::string section =
-        MailSectionText(file.e, f.settings, "Test BBS", MailDirection::Outbound, records, Today);
+        SectionAlone(f.settings, records, MailDirection::Outbound, file.e);
     EXPECT_GT(section.size(), MailSectionFlushBytes) << file.file;
     EXPECT_TRUE(f.Read(file.file) == "kept " + std::string(file.file) + CrLf + section)
         << file.file;
@@ -497,7 +554,7 @@ TEST(MailBulletins, EmulationsSharingAFileFollowOneAnother) {
   EXPECT_EQ(WriteMailBulletins(f.settings, f.run, f.bulletins, path, MailDirection::Inbound),
             MailOutcome::Written);
   const auto section = [&](Emulation e) {
-    return MailSectionText(e, f.settings, "Test BBS", MailDirection::Inbound, records, Today);
+    return SectionAlone(f.settings, records, MailDirection::Inbound, e);
   };
   ASSERT_GT(section(Emulation::Ascii).size(), MailSectionFlushBytes);
   EXPECT_EQ(f.Written(), (std::vector<std::string>{"INBOUND.AVT", "MAIL.TXT"}));
@@ -550,103 +607,6 @@ TEST(MailBulletins, HugeHistoryInBoundedMemory) {
                          CrLf),
             std::string::npos);
 #endif
-}
-
-// --- The histories of a run read side by side -------------------------------
-
-// Histories of two nodes, long enough for several blocks, with calls of
-// today among calls of yesterday and of this system's own address.
-void WriteNodeHistories(Fixture& f) {
-  int n = 0;
-  for (const char* name : {"INB1.HIS", "OUTB1.HIS", "INB2.HIS", "OUTB2.HIS"}) {
-    std::vector<HistoryRecord> records;
-    for (int i = 0; i < static_cast<int>(HistoryChunkRecords) + 700; ++i) {
-      const bool today = (i + n) % 97 == 0;
-      const NetAddress address =
-          i % 5 == 0 ? OwnAddress
-                     : NetAddress{2, static_cast<std::uint16_t>(250 + n), static_cast<std::uint16_t>(i % 400), 0};
-      records.push_back(Call(At(today ? Today : Yesterday, static_cast<std::uint16_t>(i % 24),
-                                static_cast<std::uint16_t>(i % 60)),
-                             address, std::string(name) + " " + std::to_string(i), i * 11, i));
-    }
-    f.History(name, records);
-    ++n;
-  }
-}
-
-// The bulletins in the text-files directory, names and bytes.
-std::vector<std::pair<std::string, std::string>> Bulletins(Fixture& f) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const std::string& name : f.Written()) {
-    files.emplace_back(name, ReadFileBytes(f.root / "txt" / name));
-  }
-  return files;
-}
-
-const std::vector<std::pair<std::string, MailDirection>> NodeHistories = {
-    {"INB1.HIS", MailDirection::Inbound},
-    {"OUTB1.HIS", MailDirection::Outbound},
-    {"INB2.HIS", MailDirection::Inbound},
-    {"MISSING.HIS", MailDirection::Outbound},  // stops the run here
-    {"OUTB2.HIS", MailDirection::Outbound},
-};
-
-TEST(MailReadings, SideBySideTheyLeaveWhatEachHistoryReadAtItsTurnLeaves) {
-  const struct {
-    const char* Label;
-    void (*Adjust)(Settings&);
-  } cases[] = {
-      {"every section in a file of its own", [](Settings&) {}},
-      {"inbound and outbound in one file",
-       [](Settings& s) {
-         NameOf(NamesOf(s, BulletinKind::Outbound), Emulation::Ansi) =
-             NameOf(NamesOf(s, BulletinKind::Inbound), Emulation::Ansi);
-       }},
-      {"two emulations of a direction in one file",
-       [](Settings& s) {
-         NameOf(NamesOf(s, BulletinKind::Inbound), Emulation::Avatar) = "inbound.asc";
-       }},
-      {"ASCII alone", [](Settings& s) {
-         s.ANSi = false;
-         s.AVATAR = false;
-       }},
-  };
-  for (const auto& c : cases) {
-    for (std::size_t stopAt : {std::size_t{3}, std::size_t{99}}) {
-      Fixture together;
-      Fixture atItsTurn;
-      for (Fixture* f : {&together, &atItsTurn}) {
-        c.Adjust(f->settings);
-        WriteNodeHistories(*f);
-      }
-      const std::size_t count = std::min(stopAt + 1, NodeHistories.size());
-      // Read together, up to the stop.
-      MailReadings readings;
-      StartMailReadings(readings, together.settings);
-      std::vector<MailOutcome> outcomes;
-      for (std::size_t k = 0; k < count; ++k) {
-        if (k == 3 && stopAt != 3) continue;
-        outcomes.push_back(AddMailHistory(
-            readings, together.settings, together.run, together.bulletins,
-            together.run.MailerLogDir + NodeHistories[k].first, NodeHistories[k].second));
-        if (outcomes.back() == MailOutcome::HistoryFail) break;
-      }
-      ReadMailHistories(readings, together.settings);
-      // Each at its turn.
-      std::vector<MailOutcome> expected;
-      for (std::size_t k = 0; k < count; ++k) {
-        if (k == 3 && stopAt != 3) continue;
-        expected.push_back(WriteMailBulletins(
-            atItsTurn.settings, atItsTurn.run, atItsTurn.bulletins,
-            atItsTurn.run.MailerLogDir + NodeHistories[k].first, NodeHistories[k].second));
-        if (expected.back() == MailOutcome::HistoryFail) break;
-      }
-      EXPECT_EQ(outcomes, expected) << c.Label << " " << stopAt;
-      const auto written = Bulletins(together);
-      EXPECT_TRUE(written == Bulletins(atItsTurn)) << c.Label << " " << stopAt;
-      EXPECT_GE(written.size(), 2u) << c.Label;
-    }
-  }
 }
 
 }  // namespace

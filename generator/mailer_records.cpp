@@ -39,12 +39,6 @@ std::size_t HistoryLocationMax(HistoryLayout layout) {
   return 37;
 }
 
-HistoryRecord DecodeHistoryRecord(const HistoryBytes& bytes, HistoryLayout layout) {
-  HistoryRecord record;
-  DecodeHistoryRecordInto(bytes, layout, record);
-  return record;
-}
-
 void DecodeHistoryRecordInto(std::span<const std::uint8_t> bytes, HistoryLayout layout,
                              HistoryRecord& record) {
   const std::span<const std::uint8_t> stored = bytes.first(HistoryRecordSize);

@@ -70,7 +70,6 @@ struct LastCallRecord {
                              // (84-167) and bytes 168-223 are kept unread
 };
 
-HistoryRecord DecodeHistoryRecord(const HistoryBytes& bytes, HistoryLayout layout);
 // The record at the start of `bytes` (at least HistoryRecordSize of them,
 // a history read a block at a time) decoded into `record`, whose texts'
 // room is used again.

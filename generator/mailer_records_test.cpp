@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "tests/support/mailer_fixture.h"
+
 namespace {
 
 // The record writers take any record's bytes as a span: one function for all
@@ -68,7 +70,7 @@ TEST(HistoryRecordTest, DecodesEveryFieldInEachLayout) {
   };
   for (const auto& c : cases) {
     const std::string location(c.Width, 'L');
-    const HistoryRecord record = DecodeHistoryRecord(HandBuiltHistory(c.Width, location), c.Layout);
+    const HistoryRecord record = DecodedHistory(HandBuiltHistory(c.Width, location), c.Layout);
     EXPECT_EQ(record.Start, (DateTime{1995, 7, 14, 23, 59, 30}));
     EXPECT_EQ(record.Address.Zone, 2);
     EXPECT_EQ(record.Address.Net, 250);
@@ -86,9 +88,9 @@ TEST(HistoryRecordTest, LocationIsCutToTheLayoutsWidth) {
   // A length byte of 40 reads 40 characters only in InterMail's layout; the
   // FrontDoor layouts stop before their call-length field.
   const HistoryBytes bytes = HandBuiltHistory(40, std::string(40, 'L'));
-  EXPECT_EQ(DecodeHistoryRecord(bytes, HistoryLayout::Fd202).Location.size(), 38u);
-  EXPECT_EQ(DecodeHistoryRecord(bytes, HistoryLayout::Fd21x).Location.size(), 37u);
-  EXPECT_EQ(DecodeHistoryRecord(bytes, HistoryLayout::InterMail).Location.size(), 40u);
+  EXPECT_EQ(DecodedHistory(bytes, HistoryLayout::Fd202).Location.size(), 38u);
+  EXPECT_EQ(DecodedHistory(bytes, HistoryLayout::Fd21x).Location.size(), 37u);
+  EXPECT_EQ(DecodedHistory(bytes, HistoryLayout::InterMail).Location.size(), 40u);
 
   HistoryRecord longer;
   longer.Location = std::string(45, 'X');
@@ -135,17 +137,17 @@ TEST(HistoryRecordTest, RewrittenRecordCarriesEveryUnnamedByte) {
     const std::size_t width = HistoryLocationMax(layout);
     const HistoryBytes stored = HandBuiltHistory(width, "Short");
     // Unchanged: every byte comes back, text tails and bytes 89, 100, 101 too.
-    EXPECT_EQ(EncodeHistoryRecord(DecodeHistoryRecord(stored, layout), layout), stored);
+    EXPECT_EQ(EncodeHistoryRecord(DecodedHistory(stored, layout), layout), stored);
 
     // A changed count touches its four bytes only.
-    HistoryRecord record = DecodeHistoryRecord(stored, layout);
+    HistoryRecord record = DecodedHistory(stored, layout);
     record.Received = 7;
     HistoryBytes expected = stored;
     PutLe(expected, 92, 7, 4);
     EXPECT_EQ(EncodeHistoryRecord(record, layout), expected);
 
     // A changed text is stored whole: its tail no longer shows the old bytes.
-    record = DecodeHistoryRecord(stored, layout);
+    record = DecodedHistory(stored, layout);
     record.SystemName = "Hub";
     expected = stored;
     PutText(expected, 20, 30, "Hub", 0);

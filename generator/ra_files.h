@@ -52,7 +52,8 @@ std::int32_t ModemLineSpeed(const ModemBytes& bytes);
 ModemBytes EncodeModemLineSpeed(std::int32_t lineSpeed, const ModemBytes& base = {});
 
 // SystemPath + "LASTCALL.BBS". Whether it holds today's callers is told by
-// its last-write date (FileDatedToday): the records carry no date.
+// its last-write date (FileDatedOn, common/wall_time.h): the records carry
+// no date.
 std::string LastCallBbsPath(const RunContext& run);
 
 // LASTCALL.BBS open for one pass from its first record to the last whole

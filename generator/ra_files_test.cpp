@@ -10,6 +10,7 @@
 
 #include "common/date_time.h"
 #include "common/host/clock.h"
+#include "common/wall_time.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/raised_by.h"

@@ -56,14 +56,18 @@ void WriteLastCallFile(const std::filesystem::path& file, const LastCallRecord& 
   WriteBytes(file, EncodeLastCallRecord(record));
 }
 
+HistoryRecord DecodedHistory(std::span<const std::uint8_t> bytes, HistoryLayout layout) {
+  HistoryRecord record;
+  DecodeHistoryRecordInto(bytes, layout, record);
+  return record;
+}
+
 std::vector<HistoryRecord> ReadHistoryFile(const std::filesystem::path& file,
                                            HistoryLayout layout) {
   const std::vector<std::uint8_t> bytes = ReadBytes(file);
   std::vector<HistoryRecord> records;
   for (std::size_t at = 0; at + HistoryRecordSize <= bytes.size(); at += HistoryRecordSize) {
-    HistoryBytes one{};
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), HistoryRecordSize, one.begin());
-    records.push_back(DecodeHistoryRecord(one, layout));
+    records.push_back(DecodedHistory(std::span(bytes).subspan(at), layout));
   }
   return records;
 }

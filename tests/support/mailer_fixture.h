@@ -5,7 +5,9 @@
 // such files back for comparison (both held against bytes laid out by hand
 // in tests/record_layouts_test.cpp).
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,10 @@ void WriteHistoryFile(const std::filesystem::path& file, HistoryLayout layout,
 
 // Writes a last-call file holding the one record.
 void WriteLastCallFile(const std::filesystem::path& file, const LastCallRecord& record);
+
+// The history record at the start of bytes (at least HistoryRecordSize of
+// them), decoded as the run decodes the records it reads.
+HistoryRecord DecodedHistory(std::span<const std::uint8_t> bytes, HistoryLayout layout);
 
 // Every whole record of a history file, the header included, decoded.
 std::vector<HistoryRecord> ReadHistoryFile(const std::filesystem::path& file,

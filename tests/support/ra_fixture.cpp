@@ -48,6 +48,12 @@ BbsCallRecord BbsCall(int node, std::string name, std::uint16_t baud, std::int32
   return call;
 }
 
+BbsCallRecord DecodedCall(const BbsCallBytes& bytes) {
+  BbsCallRecord call;
+  if (!DecodeNamedBbsCall(bytes, call)) return BbsCallRecord{};
+  return call;
+}
+
 std::filesystem::path WriteLastCallBbs(const std::filesystem::path& dir,
                                        const std::vector<BbsCallRecord>& calls,
                                        std::string_view trailing) {

@@ -30,6 +30,10 @@ BbsCallRecord BbsCall(int node, std::string name, std::uint16_t baud, std::int32
                       std::string logOn, std::string logOff, std::string location,
                       std::uint8_t flags = 0, std::string handle = "");
 
+// The call of a LASTCALL.BBS record as the run reads it: a record without a
+// name is no call, and comes back as an empty record.
+BbsCallRecord DecodedCall(const BbsCallBytes& bytes);
+
 // Writes dir/LASTCALL.BBS: the calls as 118-byte records in the order given
 // (the last one is the latest call), then `trailing` bytes (an incomplete
 // record, say). Returns the file's path.

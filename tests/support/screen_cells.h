@@ -1,5 +1,6 @@
 #pragma once
 // What a screen grid shows, for the tests of what is drawn on it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,4 +26,18 @@ inline std::string RowText(const ScreenGrid& screen, int row, int first, int las
     text += static_cast<char>(ReadCell(screen, column, row).Char);
   }
   return text;
+}
+
+// A screen whose every cell is a '.' in white on blue, so that any cell a
+// drawing touches outside where it should shows.
+inline ScreenGrid MarkedScreen() {
+  ScreenGrid screen;
+  VideoSetup(screen);
+  for (ScreenCell& cell : screen.Cells) cell = {'.', 0x1F};
+  return screen;
+}
+
+// ch count times.
+inline std::string RepeatedChar(char ch, int count) {
+  return std::string(static_cast<std::size_t>(count), ch);
 }
