@@ -16,6 +16,7 @@
 
 #include "common/control_reader.h"
 #include "common/settings.h"
+#include "common/settings_schema.h"
 
 enum class ControlLineFault : std::uint8_t {
   UnknownSetting,      // "unknown setting"
@@ -64,4 +65,4 @@ void CheckControlText(Settings& settings, const std::string& content,
 // ("Yes", "LightBlue", "2:250/10.0", "No" for a name switched off); the
 // callers' name of the emulation for ASC_Bulletin and ANS_Bulletin. Empty
 // for an unknown key.
-std::string ControlSettingText(const Settings& settings, const ControlKey& key);
+std::string ControlSettingText(const Settings& settings, const SettingKey& key);

@@ -136,7 +136,7 @@ TEST(ControlSettingText, TheValueAsTheUtilityWritesIt) {
       {"IncludeHiden", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ControlSettingText(s, ControlKeyOf(c.Key)), c.Text) << c.Key;
+    EXPECT_EQ(ControlSettingText(s, FindSettingKey(c.Key)), c.Text) << c.Key;
   }
 }
 

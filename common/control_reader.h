@@ -22,11 +22,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/settings.h"
+#include "common/settings_schema.h"
 #include "common/text_line_reader.h"
 
 // Longest part of a line that is read.
@@ -85,56 +85,21 @@ std::uint8_t ParseMailerChoice(const std::string& value);
 std::uint8_t ParseBbsChoice(const std::string& value);
 
 // Applies one key and value to settings (both compared in lower case, a
-// synonym standing for its key); an unknown key does nothing.
+// synonym standing for its key, common/settings_schema.h); an unknown key
+// does nothing.
 void ApplyKeyValue(Settings& settings, const std::string& key, const std::string& value);
-
-// --- The keys as the check pass reports them (common/control_check.h) ---
-
-// The kinds of value the keys take.
-enum class ControlValueKind : std::uint8_t {
-  Unknown,       // no key of the reader: its line is passed over
-  BbsChoice,     // BBSSoftware
-  MailerChoice,  // MailerSoftware
-  Address,       // SystemAddress
-  Number,        // MailerNodes, LocalBaud
-  YesNo,         // the eleven yes/no keys
-  Colour,        // the 22 colour keys
-  FileName,      // the 15 bulletin names, ASC_Bulletin and ANS_Bulletin
-};
-
-// What a key sets, as ApplyKeyValue finds it.
-struct ControlKey {
-  ControlValueKind Kind = ControlValueKind::Unknown;
-  // The key as the utility writes it ("MultiLine", "Caller.LogOn",
-  // "ASC_Vespera"); "ASC_Bulletin" and "ANS_Bulletin", which the utility
-  // never writes, as spelt here. Empty for an unknown key.
-  std::string Name;
-  bool Settings::*Flag = nullptr;               // YesNo: the field
-  ColourSetting Colour = ColourSetting::MainTitle;  // Colour: the setting
-  BulletinKind Bulletin = BulletinKind::Callers;    // FileName: the bulletin
-  Emulation Flavour = Emulation::Ascii;             // FileName: the emulation
-  bool EveryBulletin = false;  // FileName: the names of all five bulletins
-};
-
-// The key that a word names, in any letter case, a synonym standing for
-// its key.
-ControlKey ControlKeyOf(const std::string& key);
 
 // True when ApplyKeyValue takes the value as a value of the kind rather
 // than falling back on something: a word of the choice's list; an address
 // whose zone, net and node are numbers (ParseNetAddress); a number
 // (common/text.h, blanks around it allowed); a yes/no word; a colour of
 // ParseColour; for a file name "No", "False", "Off" or a value that
-// ParseBulletinFileName keeps a name of. False for an Unknown kind.
-bool ControlValueUnderstood(ControlValueKind kind, const std::string& value);
+// ParseBulletinFileName keeps a name of.
+bool ControlValueUnderstood(SettingKind kind, const std::string& value);
 
-// An older spelling of a key and the key it stands for, in lower case.
-struct ControlSynonym {
-  std::string_view Word;
-  std::string_view Key;
-};
-// Every older spelling the reader takes.
-std::span<const ControlSynonym> ControlSynonyms();
+// Applies one value to the setting (or the names) a key names, as
+// ApplyKeyValue does; nothing for a key that names nothing.
+void ApplySettingValue(Settings& settings, const SettingKey& key, const std::string& value);
 
 // Applies every setting line of a control file's text.
 void ApplyControlText(Settings& settings, const std::string& content);

@@ -1,11 +1,11 @@
 #include "utility/name_editors.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "common/control_writer.h"
 #include "common/screen_text.h"
+#include "common/settings_schema.h"
 #include "utility/help_row.h"
 #include "utility/key_reader.h"
 #include "utility/line_editor.h"
@@ -22,15 +22,15 @@ constexpr int BoxY = 4;
 constexpr int LineCount = 3;
 constexpr int NameWidth = static_cast<int>(BulletinNameMax);
 
-constexpr std::array<std::string_view, LineCount> Labels = {"ASCII ", "ANSi  ", "AVATAR"};
-constexpr std::array<std::string_view, LineCount> HelpLines = {
-    "ASCII bulletin filename; Enter 'No' to disable",
-    "ANSi bulletin filename; Enter 'No' to disable",
-    "AVATAR bulletin filename; Enter 'No' to disable",
-};
+// The row of the settings schema of a line: the callers bulletin's stands
+// for every bulletin's, the labels and help lines being the same.
+const SettingRow& RowOfLine(int line) {
+  const Emulation e = AllEmulations.at(static_cast<std::size_t>(line - 1));
+  return NameSettingRow(BulletinKind::Callers, e);
+}
 
 void DrawLabel(TextUi& ui, int x, int y, int line, int bg) {
-  WriteAtColours(ui.Screen, x + 2, y + line, 15, bg, Labels[static_cast<std::size_t>(line - 1)]);
+  WriteAtColours(ui.Screen, x + 2, y + line, 15, bg, RowOfLine(line).Label);
 }
 
 void DrawName(TextUi& ui, int x, int y, int line, std::string_view name) {
@@ -49,7 +49,7 @@ void EditBulletinNames(TextUi& ui, BulletinNames& names, int x, int y) {
   }
   int current = 1;
   for (;;) {
-    ShowOnHelpRow(ui.Screen, HelpLines[static_cast<std::size_t>(current - 1)]);
+    ShowOnHelpRow(ui.Screen, RowOfLine(current).Help);
     DrawLabel(ui, x, y, current, 1);
     const std::uint8_t key = GetKey(ui.Keys);
     if (key == KeyEnter) {
