@@ -218,7 +218,7 @@ std::string ControlFileText(const Settings& settings) {
     std::string line = Utf8ToCp437(Banner[i]);
     if (i + 1 == Banner.size()) {
       line += "  ";
-      line += ScreenVersionText(ProgramVersionMajor, ProgramVersionMinor);
+      line += ProgramVersionText();
     }
     AddLine(out, line);
   }
