@@ -57,6 +57,15 @@ void CheckLine(Settings& settings, int number, const std::string& line,
   const std::string before = ControlSettingText(settings, found);
   const bool understood = setting && ControlValueUnderstood(KindOf(found), value);
   if (setting) ApplySettingValue(settings, found, value);
+  if (understood && KindOf(found) == SettingKind::FileName) {
+    const std::string how = BulletinNameShortening(value);
+    if (how.empty()) return;
+    note.Fault = ControlLineFault::NameShortened;
+    note.Instead = std::string(KeyText(found)) + " " + ControlSettingText(settings, found) +
+                   " used, " + how;
+    notes(note);
+    return;
+  }
   if (understood) return;
   note.Fault = ControlLineFault::ValueNotUnderstood;
   note.Instead = Instead(found, before, ControlSettingText(settings, found));
@@ -75,7 +84,12 @@ void CheckLines(Settings& settings, TextLineReader& lines, const ControlLineNote
 }  // namespace
 
 std::string ControlLineFaultText(ControlLineFault fault) {
-  return fault == ControlLineFault::UnknownSetting ? "unknown setting" : "value not understood";
+  switch (fault) {
+    case ControlLineFault::UnknownSetting: return "unknown setting";
+    case ControlLineFault::ValueNotUnderstood: return "value not understood";
+    case ControlLineFault::NameShortened: return "name shortened";
+  }
+  return {};
 }
 
 std::string ControlSettingText(const Settings& settings, const SettingKey& key) {

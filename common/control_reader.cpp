@@ -63,6 +63,41 @@ bool IsDisableWord(const std::string& word) {
   return word == "no" || word == "false" || word == "off";
 }
 
+// A file-name value as the reader splits it: everything up to and
+// including its last "\", "/" or ":" is the directory; the rest is split at
+// its first "." into the base and the extension (dot included).
+struct NameParts {
+  bool HadDirectory = false;
+  std::string Base;
+  std::string Extension;
+};
+
+NameParts SplitName(const std::string& word) {
+  NameParts parts;
+  const std::size_t lastSeparator = word.find_last_of("\\/:");
+  parts.HadDirectory = lastSeparator != std::string::npos;
+  const std::string file = parts.HadDirectory ? word.substr(lastSeparator + 1) : word;
+  const std::size_t dot = file.find('.');
+  parts.Base = file.substr(0, dot);
+  parts.Extension = dot == std::string::npos ? std::string() : file.substr(dot);
+  return parts;
+}
+
+// The punctuation a DOS file name may hold besides letters and digits.
+constexpr std::string_view DosNamePunctuation = "!#$%&'()-@^_`{}~";
+
+bool IsDosNameChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+         DosNamePunctuation.find(ch) != std::string_view::npos;
+}
+
+bool AllDosNameChars(std::string_view text) {
+  for (char ch : text) {
+    if (!IsDosNameChar(ch)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool OpenKeyFile(KeyFile& file, const std::string& dosPath) {
@@ -137,12 +172,9 @@ bool ParseColour(const std::string& value, ColourNumber& target) {
 std::string ParseBulletinFileName(const std::string& value) {
   const std::string word = LowerCase(value);
   if (IsDisableWord(word)) return {};
-  const std::size_t lastSeparator = word.find_last_of("\\/:");
-  const std::string file =
-      lastSeparator == std::string::npos ? word : word.substr(lastSeparator + 1);
-  const std::size_t dot = file.find('.');
-  std::string base = file.substr(0, dot);
-  std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
+  const NameParts parts = SplitName(word);
+  std::string base = parts.Base;
+  std::string extension = parts.Extension;
   if (base.size() > BaseNameMax) base.resize(BaseNameMax);
   if (extension.size() > ExtensionMax) extension.resize(ExtensionMax);
   // Blanks at either end (" F" behind a separator, a base cut after a
@@ -157,6 +189,33 @@ std::string ParseBulletinFileName(const std::string& value) {
   if (IsDisableWord(LowerCase(name))) return {};
   return name;
 }
+
+std::string BulletinNameShortening(const std::string& value) {
+  const std::string name = ParseBulletinFileName(value);
+  if (name.empty() || name == UpperCase(value)) return {};
+  const NameParts parts = SplitName(LowerCase(value));
+  std::string how;
+  const auto add = [&how](std::string_view part) {
+    if (!how.empty()) how += " and ";
+    how += part;
+  };
+  if (parts.HadDirectory) add("the directory dropped");
+  if (parts.Base.size() > BaseNameMax) add("the name cut to 8 characters");
+  if (parts.Extension.size() > ExtensionMax) add("the extension cut to 3 characters");
+  if (how.empty()) add("the blanks at its ends dropped");
+  return how;
+}
+
+bool IsDosFileName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > BaseNameMax || !AllDosNameChars(base)) return false;
+  if (dot == std::string_view::npos) return true;
+  const std::string_view extension = name.substr(dot + 1);
+  return !extension.empty() && extension.size() <= ExtensionMax - 1 && AllDosNameChars(extension);
+}
+
+bool IsSwitchOffWord(const std::string& value) { return IsDisableWord(LowerCase(value)); }
 
 std::uint8_t ParseMailerChoice(const std::string& value) {
   return ChoiceOf(MailerChoices, value, MailerNone);

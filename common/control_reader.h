@@ -79,6 +79,22 @@ bool ParseColour(const std::string& value, ColourNumber& target);
 // byte), or one that is itself "no", "false" or "off" ("C:\TXT\OFF"), gives
 // the empty name too, as does a value ending in a separator.
 std::string ParseBulletinFileName(const std::string& value);
+// How ParseBulletinFileName shortens a value it keeps a name of, in words:
+// "the directory dropped", "the name cut to 8 characters", "the extension
+// cut to 3 characters" (joined by " and " where there are several). Empty
+// when it keeps the value as it stands (only in capitals), switches the
+// file off or keeps no name.
+std::string BulletinNameShortening(const std::string& value);
+// Whether name is a file name that the generator writes as it stands and
+// that DOS can hold: one to eight characters, optionally a dot and one to
+// three more, each a capital A to Z, a digit or one of
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ (no blank, separator, wildcard, control
+// byte or byte above 127). A name that is one of "no", "false" and "off"
+// switches the file off instead (IsSwitchOffWord).
+bool IsDosFileName(std::string_view name);
+// "no", "false" or "off" in any letter case: the words that switch a file
+// off (and a yes/no setting, or the mailer).
+bool IsSwitchOffWord(const std::string& value);
 // Mailer and BBS choices: the table value of the text, or the first entry
 // (None, RA20x) for a text not in the list.
 std::uint8_t ParseMailerChoice(const std::string& value);

@@ -369,6 +369,22 @@ TEST(ParseBulletinFileName, NamesAndPaths) {
   }
 }
 
+// The names the generator writes as they stand and DOS can hold: each is
+// kept by ParseBulletinFileName as it is.
+TEST(IsDosFileName, EightCharactersADotAndThree) {
+  for (const char* name : {"A", "VESPERA.ASC", "ABCDEFGH.ABC", "12345678", "A.B", "$$$.TMP",
+                           "MY-LOG_1.(~)", "{X}!#%&@.^`'"}) {
+    EXPECT_TRUE(IsDosFileName(name)) << name;
+    EXPECT_EQ(ParseBulletinFileName(name), name) << name;
+  }
+  for (const char* name : {"", ".", "..", ".KS2", "ABC.", "ABCDEFGHI", "A.BCDE", "A.B.C",
+                           "a.asc", "A B", "A*.ASC", "A?", "C:A", "A\\B", "A/B", "A=B", "A;B",
+                           "A+B", "A,B", "A[B]", "A|B", "A<B>", "A\"B", "NOE\xea", "\x8e", "A\x7f",
+                           "A\t"}) {
+    EXPECT_FALSE(IsDosFileName(name)) << name;
+  }
+}
+
 TEST(ParseColour, NumbersAndNames) {
   const struct {
     const char* Value;
