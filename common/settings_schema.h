@@ -10,10 +10,14 @@
 // vespera --check and vescfg's menus and editors all read this table.
 //
 // A setting is added by adding its row (and its field to Settings): the
-// reader then takes its key, the writer writes it in its block, the check
-// tells a value of it that is not understood, and vescfg shows it in the
-// menu the row names. A row's order among the rows of its menu is its item
-// number there.
+// reader then takes its key, the writer writes it in its block (and in the
+// help box when the row has a note), the check tells a value of it that is
+// not understood, and vescfg shows it in the menu the row names: a yes/no
+// setting as a toggle, a colour with its picker. A row's order among the
+// rows of its menu is its item number there. The System menu chooses its
+// editor by the kind of the row's value, and has one editor of each kind
+// (the BBS and mailer lists, the address, the baud mask): a setting of
+// those kinds more needs its editor there too.
 
 #include <array>
 #include <cstdint>
@@ -52,7 +56,7 @@ enum class SettingMenu : std::uint8_t {
   CallerColours,  // an item of the list of the callers bulletin's colours
   MailColours,    // an item of the list of the mail bulletins' colours
   FaxColours,     // an item of the list of the fax bulletins' colours
-  Filenames,      // a line of its bulletin's names box
+  Filenames,      // the line of its Flavour in its bulletin's names box
   Toggles,        // an item of the Toggles menu
 };
 
@@ -136,7 +140,9 @@ void SetNumberValue(Settings& settings, const SettingRow& row, std::int32_t valu
 
 // vescfg's items: the number of rows of a menu, and the row of item 1 to
 // that number (nullptr for any other); the item number of a row in its
-// menu (0 for a row without a menu).
+// menu (0 for a row without a menu). The names are the exception: each
+// bulletin has a box of its own, on which a row stands on the line of its
+// Flavour (NameSettingRow).
 int MenuRowCount(SettingMenu menu);
 const SettingRow* MenuRow(SettingMenu menu, int item);
 int MenuItemOf(const SettingRow& row);

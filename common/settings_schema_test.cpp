@@ -99,20 +99,14 @@ TEST(SettingRows, EachColourRowReachesTheFieldOfItsKey) {
   }
 }
 
-// The fifteen name rows: one for each bulletin and emulation, under the
-// key the writer spells.
+// The fifteen name rows: one for each bulletin and emulation (the reader's
+// tests spell their keys).
 TEST(SettingRows, OneNameRowForEachBulletinAndEmulation) {
-  const char* keys[BulletinKindCount][EmulationCount] = {
-      {"ASC_Vespera", "ANS_Vespera", "AVT_Vespera"},
-      {"ASC_InBound", "ANS_InBound", "AVT_InBound"},
-      {"ASC_OutBound", "ANS_OutBound", "AVT_OutBound"},
-      {"ASC_FaxIn", "ANS_FaxIn", "AVT_FaxIn"},
-      {"ASC_FaxOut", "ANS_FaxOut", "AVT_FaxOut"},
-  };
+  std::set<const SettingRow*> rows;
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) {
       const SettingRow& row = NameSettingRow(kind, e);
-      EXPECT_EQ(row.Key, keys[static_cast<int>(kind)][static_cast<int>(e)]);
+      EXPECT_TRUE(rows.insert(&row).second) << row.Key;
       EXPECT_EQ(row.Kind, SettingKind::FileName);
       EXPECT_EQ(row.Bulletin, kind);
       EXPECT_EQ(row.Flavour, e);

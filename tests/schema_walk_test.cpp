@@ -17,7 +17,7 @@
 #include "common/settings_schema.h"
 #include "common/text.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/scoped_variable.h"
+#include "tests/support/no_installed_software.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/settings_dump.h"
@@ -180,10 +180,7 @@ class SchemaWalkUtility : public testing::Test {
     return shown.value_or(ScreenGrid{});
   }
 
-  ScopedVariable Ra{"RA", std::nullopt};
-  ScopedVariable Fd{"FD", std::nullopt};
-  ScopedVariable Im{"IM", std::nullopt};
-  ScopedVariable Bgfax{"BGFAX", std::nullopt};
+  NoInstalledSoftware Detection;
   TempTree Home{"vespera_schema_walk"};
 };
 

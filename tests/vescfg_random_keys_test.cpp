@@ -16,7 +16,7 @@
 #include "common/control_reader.h"
 #include "common/settings_schema.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/scoped_variable.h"
+#include "tests/support/no_installed_software.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/temp_tree.h"
 #include "utility/program.h"
@@ -57,10 +57,7 @@ class VescfgRandomKeys : public testing::Test {
   std::string HomeDir() const { return Home.Root.string() + "/"; }
   fs::path ControlFile() const { return Home.Root / "VESPERA.CTL"; }
 
-  ScopedVariable Ra{"RA", std::nullopt};
-  ScopedVariable Fd{"FD", std::nullopt};
-  ScopedVariable Im{"IM", std::nullopt};
-  ScopedVariable Bgfax{"BGFAX", std::nullopt};
+  NoInstalledSoftware Detection;
   TempTree Home{"vescfg_random_keys"};
 };
 
