@@ -172,51 +172,42 @@ TEST(ReadControl, EveryYesNoKeyReachesItsOwnField) {
   }
 }
 
+// Each colour key and its older spelling set the colour of the key's row
+// (whose field the schema's tests check).
 TEST(ReadControl, EveryColourKeyAndSynonymReachesItsOwnField) {
   const struct {
     const char* Key;
     const char* Synonym;  // nullptr: none
-    ColourNumber& (*Field)(Settings&);
   } cases[] = {
-      {"Main.Title", "TitleColour", [](Settings& s) -> ColourNumber& { return s.Main.Title; }},
-      {"Main.TitleUnderline", "TitleUnderlineColour",
-       [](Settings& s) -> ColourNumber& { return s.Main.TitleUnderline; }},
-      {"Main.Header", "HeadingColour", [](Settings& s) -> ColourNumber& { return s.Main.Header; }},
-      {"Main.HeaderUnderline", "HeadingUnderlineColour",
-       [](Settings& s) -> ColourNumber& { return s.Main.HeaderUnderline; }},
-      {"Caller.Node", "NodeColour", [](Settings& s) -> ColourNumber& { return s.Caller.Node; }},
-      {"Caller.Name", "NameColour", [](Settings& s) -> ColourNumber& { return s.Caller.Name; }},
-      {"Caller.Location", "LocationColour",
-       [](Settings& s) -> ColourNumber& { return s.Caller.Location; }},
-      {"Caller.TimesCalled", "CalledColour",
-       [](Settings& s) -> ColourNumber& { return s.Caller.TimesCalled; }},
-      {"Caller.BaudRate", "BaudColour",
-       [](Settings& s) -> ColourNumber& { return s.Caller.BaudRate; }},
-      {"Caller.LogOn", "LogOnColour", [](Settings& s) -> ColourNumber& { return s.Caller.LogOn; }},
-      {"Caller.LogOff", "LogOffColour",
-       [](Settings& s) -> ColourNumber& { return s.Caller.LogOff; }},
-      {"Mail.TimeCalled", "MailTimeColour",
-       [](Settings& s) -> ColourNumber& { return s.Mail.TimeCalled; }},
-      {"Mail.SystemName", "MailSystemColour",
-       [](Settings& s) -> ColourNumber& { return s.Mail.SystemName; }},
-      {"Mail.ReceivedBytes", "MailRcvdColour",
-       [](Settings& s) -> ColourNumber& { return s.Mail.ReceivedBytes; }},
-      {"Mail.SentBytes", "MailSentColour",
-       [](Settings& s) -> ColourNumber& { return s.Mail.SentBytes; }},
-      {"Mail.NodeAddress", "MailNodeColour",
-       [](Settings& s) -> ColourNumber& { return s.Mail.NodeAddress; }},
-      {"Fax.SystemName", nullptr, [](Settings& s) -> ColourNumber& { return s.Fax.SystemName; }},
-      {"Fax.PageCount", nullptr, [](Settings& s) -> ColourNumber& { return s.Fax.PageCount; }},
-      {"Fax.ReceivedBytes", nullptr,
-       [](Settings& s) -> ColourNumber& { return s.Fax.ReceivedBytes; }},
-      {"Fax.Start", nullptr, [](Settings& s) -> ColourNumber& { return s.Fax.Start; }},
-      {"Fax.Finish", nullptr, [](Settings& s) -> ColourNumber& { return s.Fax.Finish; }},
-      {"Fax.BaudRate", nullptr, [](Settings& s) -> ColourNumber& { return s.Fax.BaudRate; }},
+      {"Main.Title", "TitleColour"},
+      {"Main.TitleUnderline", "TitleUnderlineColour"},
+      {"Main.Header", "HeadingColour"},
+      {"Main.HeaderUnderline", "HeadingUnderlineColour"},
+      {"Caller.Node", "NodeColour"},
+      {"Caller.Name", "NameColour"},
+      {"Caller.Location", "LocationColour"},
+      {"Caller.TimesCalled", "CalledColour"},
+      {"Caller.BaudRate", "BaudColour"},
+      {"Caller.LogOn", "LogOnColour"},
+      {"Caller.LogOff", "LogOffColour"},
+      {"Mail.TimeCalled", "MailTimeColour"},
+      {"Mail.SystemName", "MailSystemColour"},
+      {"Mail.ReceivedBytes", "MailRcvdColour"},
+      {"Mail.SentBytes", "MailSentColour"},
+      {"Mail.NodeAddress", "MailNodeColour"},
+      {"Fax.SystemName", nullptr},
+      {"Fax.PageCount", nullptr},
+      {"Fax.ReceivedBytes", nullptr},
+      {"Fax.Start", nullptr},
+      {"Fax.Finish", nullptr},
+      {"Fax.BaudRate", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Key);
+    const SettingRow* row = SettingRowOf(c.Key);
+    ASSERT_NE(row, nullptr);
     Settings expected = Defaults();
-    c.Field(expected) = 3;
+    row->Colour(expected) = 3;
     EXPECT_EQ(Dump(AfterText(std::string(c.Key) + " cyan")), Dump(expected));
     if (c.Synonym != nullptr) {
       EXPECT_EQ(Dump(AfterText(std::string(c.Synonym) + " 3")), Dump(expected));
