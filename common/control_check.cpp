@@ -23,9 +23,10 @@ bool OnlyBlanks(const std::string& line) {
 }
 
 // What a value not understood leaves the setting at.
-std::string Instead(const ControlKey& key, const std::string& before, const std::string& after) {
-  if (after == before) return key.Name + " stays " + after;
-  return key.Name + " " + after + " used";
+std::string Instead(const SettingKey& key, const std::string& before, const std::string& after) {
+  const std::string name(KeyText(key));
+  if (after == before) return name + " stays " + after;
+  return name + " " + after + " used";
 }
 
 // One line: applied when it is a setting, told when it is none.
@@ -43,19 +44,28 @@ void CheckLine(Settings& settings, int number, const std::string& line,
     if (equals != std::string::npos) text[equals] = ' ';
     key = ExtractWords(text, 1, 1);
   }
-  const ControlKey found = ControlKeyOf(key);
+  const SettingKey found = FindSettingKey(key);
   ControlLineNote note;
   note.Number = number;
   note.Text = WithoutTrailingBlanks(line);
-  if (found.Kind == ControlValueKind::Unknown) {
+  if (!found.Known()) {
     note.Fault = ControlLineFault::UnknownSetting;
     note.Instead = "ignored";
     notes(note);
     return;
   }
   const std::string before = ControlSettingText(settings, found);
-  const bool understood = setting && ControlValueUnderstood(found.Kind, value);
-  if (setting) ApplyKeyValue(settings, key, value);
+  const bool understood = setting && ControlValueUnderstood(KindOf(found), value);
+  if (setting) ApplySettingValue(settings, found, value);
+  if (understood && KindOf(found) == SettingKind::FileName) {
+    const std::string how = BulletinNameShortening(value);
+    if (how.empty()) return;
+    note.Fault = ControlLineFault::NameShortened;
+    note.Instead = std::string(KeyText(found)) + " " + ControlSettingText(settings, found) +
+                   " used, " + how;
+    notes(note);
+    return;
+  }
   if (understood) return;
   note.Fault = ControlLineFault::ValueNotUnderstood;
   note.Instead = Instead(found, before, ControlSettingText(settings, found));
@@ -74,25 +84,20 @@ void CheckLines(Settings& settings, TextLineReader& lines, const ControlLineNote
 }  // namespace
 
 std::string ControlLineFaultText(ControlLineFault fault) {
-  return fault == ControlLineFault::UnknownSetting ? "unknown setting" : "value not understood";
+  switch (fault) {
+    case ControlLineFault::UnknownSetting: return "unknown setting";
+    case ControlLineFault::ValueNotUnderstood: return "value not understood";
+    case ControlLineFault::NameShortened: return "name shortened";
+  }
+  return {};
 }
 
-std::string ControlSettingText(const Settings& settings, const ControlKey& key) {
-  switch (key.Kind) {
-    case ControlValueKind::BbsChoice: return settings.BBSSoftwareName;
-    case ControlValueKind::MailerChoice: return settings.MailerSoftwareName;
-    case ControlValueKind::Address: return AddressSettingText(settings.SystemAddress);
-    case ControlValueKind::Number:
-      return std::to_string(key.Name == "MailerNodes" ? settings.MailerNodes
-                                                      : settings.LocalBaud);
-    case ControlValueKind::YesNo: return YesNoText(settings.*(key.Flag));
-    case ControlValueKind::Colour: return ColourName(ColourOf(settings, key.Colour));
-    case ControlValueKind::FileName: {
-      const BulletinKind kind = key.EveryBulletin ? BulletinKind::Callers : key.Bulletin;
-      const std::string& name = NameOf(NamesOf(settings, kind), key.Flavour);
-      return name.empty() ? std::string("No") : name;
-    }
-    case ControlValueKind::Unknown: break;
+std::string ControlSettingText(const Settings& settings, const SettingKey& key) {
+  if (key.Row != nullptr) return SettingValueText(settings, *key.Row);
+  // The shortcuts of every bulletin: the callers bulletin's name stands for
+  // them.
+  if (key.Every != nullptr) {
+    return SettingValueText(settings, NameSettingRow(BulletinKind::Callers, key.Every->Flavour));
   }
   return {};
 }

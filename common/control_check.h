@@ -6,9 +6,11 @@
 // as it is met: a word that is no key ("IncludeHiden No", "MailerSoftwre
 // FD220") is an unknown setting; a key whose value the reader does not take
 // as such ("MultiLine Yess", a key without a value) has a value not
-// understood, and the note says what the setting is left at. Comments,
-// blank lines and settings are not told. The normal reader stays as it is:
-// silent.
+// understood, and the note says what the setting is left at; a file name
+// that the generator takes only shortened ("ASC_Vespera ABCDEFGHIJKL", a
+// name with a directory) is told with the name used and how it was
+// shortened. Comments, blank lines and other settings are not told. The
+// normal reader stays as it is: silent.
 
 #include <cstdint>
 #include <functional>
@@ -16,10 +18,12 @@
 
 #include "common/control_reader.h"
 #include "common/settings.h"
+#include "common/settings_schema.h"
 
 enum class ControlLineFault : std::uint8_t {
   UnknownSetting,      // "unknown setting"
   ValueNotUnderstood,  // "value not understood"
+  NameShortened,       // "name shortened"
 };
 
 struct ControlLineNote {
@@ -29,11 +33,13 @@ struct ControlLineNote {
   // What is used instead: "ignored" for an unknown setting; for a value not
   // understood the key, as the utility writes it, and the value it has
   // after the line: "MultiLine stays No" when the line left it as it was,
-  // "BBSSoftware RA20x used" when the line put that in its place.
+  // "BBSSoftware RA20x used" when the line put that in its place; for a
+  // name shortened the key, the name used and how: "ASC_Vespera ABCDEFGH
+  // used, the name cut to 8 characters".
   std::string Instead;
 };
 
-// "unknown setting" or "value not understood".
+// "unknown setting", "value not understood" or "name shortened".
 std::string ControlLineFaultText(ControlLineFault fault);
 
 using ControlLineNotes = std::function<void(const ControlLineNote&)>;
@@ -64,4 +70,4 @@ void CheckControlText(Settings& settings, const std::string& content,
 // ("Yes", "LightBlue", "2:250/10.0", "No" for a name switched off); the
 // callers' name of the emulation for ASC_Bulletin and ANS_Bulletin. Empty
 // for an unknown key.
-std::string ControlSettingText(const Settings& settings, const ControlKey& key);
+std::string ControlSettingText(const Settings& settings, const SettingKey& key);

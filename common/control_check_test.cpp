@@ -84,6 +84,57 @@ TEST(CheckControlText, EveryLineThatIsNoSettingIsTold) {
   }
 }
 
+// A file name that a run takes only shortened is told with the name used
+// and how it was shortened; one taken as written (in any letter case) is
+// not.
+TEST(CheckControlText, AShortenedFileNameIsTold) {
+  const struct {
+    const char* Text;
+    std::vector<std::string> Notes;
+  } cases[] = {
+      {"ASC_Vespera ABCDEFGHIJKL\r\n",
+       {"1|ASC_Vespera ABCDEFGHIJKL|name shortened|"
+        "ASC_Vespera ABCDEFGH used, the name cut to 8 characters"}},
+      {"ANS_InBound A.BCDEFG\r\n",
+       {"1|ANS_InBound A.BCDEFG|name shortened|"
+        "ANS_InBound A.BCD used, the extension cut to 3 characters"}},
+      {"AVT_FaxOut vespera.an0s\r\n",
+       {"1|AVT_FaxOut vespera.an0s|name shortened|"
+        "AVT_FaxOut VESPERA.AN0 used, the extension cut to 3 characters"}},
+      {"ASC_Bulletin C:\\TXT\\TODAY.TXT\r\n",
+       {"1|ASC_Bulletin C:\\TXT\\TODAY.TXT|name shortened|"
+        "ASC_Bulletin TODAY.TXT used, the directory dropped"}},
+      {"ASC_FaxIn /srv/txt/averyverylongname.ansi\r\n",
+       {"1|ASC_FaxIn /srv/txt/averyverylongname.ansi|name shortened|"
+        "ASC_FaxIn AVERYVER.ANS used, the directory dropped and the name cut to 8 characters "
+        "and the extension cut to 3 characters"}},
+      {"ASC_Vespera C:\\TXT\\ F\r\n",
+       {"1|ASC_Vespera C:\\TXT\\ F|name shortened|ASC_Vespera F used, the directory dropped"}},
+      {"ASC_Vespera ABCDEFG HIJ\r\n",
+       {"1|ASC_Vespera ABCDEFG HIJ|name shortened|"
+        "ASC_Vespera ABCDEFG used, the name cut to 8 characters"}},
+      // Taken as written: nothing told.
+      {"ASC_Vespera today.txt\r\nANS_Vespera .KS2\r\nAVT_Vespera A.B.C\r\n"
+       "ASC_InBound NOE\xea\r\nANS_InBound Off\r\n",
+       {}},
+      // A value the reader cannot use is not understood, as before.
+      {"ASC_Vespera .\r\n", {"1|ASC_Vespera .|value not understood|ASC_Vespera No used"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NotesOf(c.Text), c.Notes) << c.Text;
+  }
+}
+
+TEST(BulletinNameShortening, SaysHowTheReaderShortensAName) {
+  EXPECT_EQ(BulletinNameShortening("VESPERA.ASC"), "");
+  EXPECT_EQ(BulletinNameShortening("vespera.asc"), "");
+  EXPECT_EQ(BulletinNameShortening("Off"), "");
+  EXPECT_EQ(BulletinNameShortening("C:\\TXT\\"), "");
+  EXPECT_EQ(BulletinNameShortening("C:\\TXT\\OFF"), "");
+  EXPECT_EQ(BulletinNameShortening("ABCDEFGHI"), "the name cut to 8 characters");
+  EXPECT_EQ(BulletinNameShortening("C:X.TXT"), "the directory dropped");
+}
+
 TEST(CheckControlText, AValueNotUnderstoodNamesTheEarlierValueOfTheFile) {
   Settings s = Defaults();
   const std::vector<std::string> notes =
@@ -136,7 +187,7 @@ TEST(ControlSettingText, TheValueAsTheUtilityWritesIt) {
       {"IncludeHiden", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ControlSettingText(s, ControlKeyOf(c.Key)), c.Text) << c.Key;
+    EXPECT_EQ(ControlSettingText(s, FindSettingKey(c.Key)), c.Text) << c.Key;
   }
 }
 

@@ -14,66 +14,6 @@ namespace {
 constexpr std::size_t BaseNameMax = 8;
 constexpr std::size_t ExtensionMax = 4;  // the dot and three characters
 
-using Synonym = ControlSynonym;
-
-// Older spellings of keys; each behaves exactly like its key.
-constexpr std::array<Synonym, 19> Synonyms = {{
-    {"mailer", "mailersoftware"},
-    {"ra_to_fd_import", "ra_to_mailer_import"},
-    {"ra_to_im_import", "ra_to_mailer_import"},
-    {"titlecolour", "main.title"},
-    {"titleunderlinecolour", "main.titleunderline"},
-    {"headingcolour", "main.header"},
-    {"headingunderlinecolour", "main.headerunderline"},
-    {"nodecolour", "caller.node"},
-    {"namecolour", "caller.name"},
-    {"locationcolour", "caller.location"},
-    {"calledcolour", "caller.timescalled"},
-    {"baudcolour", "caller.baudrate"},
-    {"logoncolour", "caller.logon"},
-    {"logoffcolour", "caller.logoff"},
-    {"mailtimecolour", "mail.timecalled"},
-    {"mailsystemcolour", "mail.systemname"},
-    {"mailrcvdcolour", "mail.receivedbytes"},
-    {"mailsentcolour", "mail.sentbytes"},
-    {"mailnodecolour", "mail.nodeaddress"},
-}};
-
-struct YesNoKey {
-  std::string_view Key;
-  bool Settings::*Field;
-  std::string_view Written;  // as the utility writes it
-};
-
-constexpr std::array<YesNoKey, 11> YesNoKeys = {{
-    {"ra_to_mailer_import", &Settings::RA_To_Mailer_Import, "RA_To_Mailer_Import"},
-    {"fax_to_mailer_import", &Settings::Fax_To_Mailer_Import, "Fax_To_Mailer_Import"},
-    {"multiline", &Settings::MultiLine, "MultiLine"},
-    {"includesysop", &Settings::IncludeSysop, "IncludeSysop"},
-    {"includehidden", &Settings::IncludeHidden, "IncludeHidden"},
-    {"usehandles", &Settings::UseHandles, "UseHandles"},
-    {"ascii", &Settings::ASCII, "ASCII"},
-    {"ansi", &Settings::ANSi, "ANSi"},
-    {"avatar", &Settings::AVATAR, "AVATAR"},
-    {"enterprompt", &Settings::EnterPrompt, "EnterPrompt"},
-    {"masklocal", &Settings::MaskLocal, "MaskLocal"},
-}};
-
-// The keys of one value each, as the utility writes them.
-struct PlainKey {
-  std::string_view Key;
-  ControlValueKind Kind;
-  std::string_view Written;
-};
-
-constexpr std::array<PlainKey, 5> PlainKeys = {{
-    {"bbssoftware", ControlValueKind::BbsChoice, "BBSSoftware"},
-    {"mailersoftware", ControlValueKind::MailerChoice, "MailerSoftware"},
-    {"systemaddress", ControlValueKind::Address, "SystemAddress"},
-    {"mailernodes", ControlValueKind::Number, "MailerNodes"},
-    {"localbaud", ControlValueKind::Number, "LocalBaud"},
-}};
-
 struct Choice {
   std::string_view Word;
   std::uint8_t Value;
@@ -123,39 +63,39 @@ bool IsDisableWord(const std::string& word) {
   return word == "no" || word == "false" || word == "off";
 }
 
-std::string CanonicalKey(const std::string& key) {
-  for (const Synonym& synonym : Synonyms) {
-    if (key == synonym.Word) return std::string(synonym.Key);
-  }
-  return key;
+// A file-name value as the reader splits it: everything up to and
+// including its last "\", "/" or ":" is the directory; the rest is split at
+// its first "." into the base and the extension (dot included).
+struct NameParts {
+  bool HadDirectory = false;
+  std::string Base;
+  std::string Extension;
+};
+
+NameParts SplitName(const std::string& word) {
+  NameParts parts;
+  const std::size_t lastSeparator = word.find_last_of("\\/:");
+  parts.HadDirectory = lastSeparator != std::string::npos;
+  const std::string file = parts.HadDirectory ? word.substr(lastSeparator + 1) : word;
+  const std::size_t dot = file.find('.');
+  parts.Base = file.substr(0, dot);
+  parts.Extension = dot == std::string::npos ? std::string() : file.substr(dot);
+  return parts;
 }
 
-bool ApplyBulletinName(Settings& settings, const std::string& key, const std::string& value) {
-  if (key == "asc_bulletin" || key == "ans_bulletin") {
-    const Emulation e = key == "asc_bulletin" ? Emulation::Ascii : Emulation::Ansi;
-    const std::string name = ParseBulletinFileName(value);
-    for (BulletinKind kind : AllBulletinKinds) NameOf(NamesOf(settings, kind), e) = name;
-    return true;
-  }
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      if (key == LowerCase(BulletinNameKey(kind, e))) {
-        NameOf(NamesOf(settings, kind), e) = ParseBulletinFileName(value);
-        return true;
-      }
-    }
-  }
-  return false;
+// The punctuation a DOS file name may hold besides letters and digits.
+constexpr std::string_view DosNamePunctuation = "!#$%&'()-@^_`{}~";
+
+bool IsDosNameChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+         DosNamePunctuation.find(ch) != std::string_view::npos;
 }
 
-bool ApplyColour(Settings& settings, const std::string& key, const std::string& value) {
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    if (key == LowerCase(std::string(colour.Key))) {
-      ParseColour(value, ColourOf(settings, colour.Which));
-      return true;
-    }
+bool AllDosNameChars(std::string_view text) {
+  for (char ch : text) {
+    if (!IsDosNameChar(ch)) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -232,12 +172,9 @@ bool ParseColour(const std::string& value, ColourNumber& target) {
 std::string ParseBulletinFileName(const std::string& value) {
   const std::string word = LowerCase(value);
   if (IsDisableWord(word)) return {};
-  const std::size_t lastSeparator = word.find_last_of("\\/:");
-  const std::string file =
-      lastSeparator == std::string::npos ? word : word.substr(lastSeparator + 1);
-  const std::size_t dot = file.find('.');
-  std::string base = file.substr(0, dot);
-  std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
+  const NameParts parts = SplitName(word);
+  std::string base = parts.Base;
+  std::string extension = parts.Extension;
   if (base.size() > BaseNameMax) base.resize(BaseNameMax);
   if (extension.size() > ExtensionMax) extension.resize(ExtensionMax);
   // Blanks at either end (" F" behind a separator, a base cut after a
@@ -253,6 +190,33 @@ std::string ParseBulletinFileName(const std::string& value) {
   return name;
 }
 
+std::string BulletinNameShortening(const std::string& value) {
+  const std::string name = ParseBulletinFileName(value);
+  if (name.empty() || name == UpperCase(value)) return {};
+  const NameParts parts = SplitName(LowerCase(value));
+  std::string how;
+  const auto add = [&how](std::string_view part) {
+    if (!how.empty()) how += " and ";
+    how += part;
+  };
+  if (parts.HadDirectory) add("the directory dropped");
+  if (parts.Base.size() > BaseNameMax) add("the name cut to 8 characters");
+  if (parts.Extension.size() > ExtensionMax) add("the extension cut to 3 characters");
+  if (how.empty()) add("the blanks at its ends dropped");
+  return how;
+}
+
+bool IsDosFileName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > BaseNameMax || !AllDosNameChars(base)) return false;
+  if (dot == std::string_view::npos) return true;
+  const std::string_view extension = name.substr(dot + 1);
+  return !extension.empty() && extension.size() <= ExtensionMax - 1 && AllDosNameChars(extension);
+}
+
+bool IsSwitchOffWord(const std::string& value) { return IsDisableWord(LowerCase(value)); }
+
 std::uint8_t ParseMailerChoice(const std::string& value) {
   return ChoiceOf(MailerChoices, value, MailerNone);
 }
@@ -261,107 +225,61 @@ std::uint8_t ParseBbsChoice(const std::string& value) {
   return ChoiceOf(BbsChoices, value, BbsRa20x);
 }
 
-void ApplyKeyValue(Settings& settings, const std::string& rawKey, const std::string& rawValue) {
-  const std::string key = CanonicalKey(LowerCase(rawKey));
+void ApplySettingValue(Settings& settings, const SettingKey& key, const std::string& rawValue) {
   const std::string value = LowerCase(rawValue);
-  if (key == "bbssoftware") {
-    SetBbsSoftware(settings, ParseBbsChoice(value));
-  } else if (key == "mailersoftware") {
-    SetMailerSoftware(settings, ParseMailerChoice(value));
-  } else if (key == "systemaddress") {
-    ParseNetAddress(value, settings.SystemAddress, settings.SystemAddress);
-  } else if (key == "mailernodes") {
-    const auto number = static_cast<std::uint32_t>(TextToLong(value));
-    settings.MailerNodes = static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFFu));
-  } else if (key == "localbaud") {
-    settings.LocalBaud = TextToLong(value);
-  } else {
-    for (const YesNoKey& yesNo : YesNoKeys) {
-      if (key == yesNo.Key) {
-        ParseYesNo(value, settings.*(yesNo.Field));
-        return;
-      }
+  if (key.Every != nullptr) {
+    const std::string name = ParseBulletinFileName(value);
+    for (BulletinKind kind : AllBulletinKinds) {
+      NameOf(NamesOf(settings, kind), key.Every->Flavour) = name;
     }
-    if (ApplyColour(settings, key, value)) return;
-    ApplyBulletinName(settings, key, value);
+    return;
+  }
+  if (key.Row == nullptr) return;
+  const SettingRow& row = *key.Row;
+  switch (row.Kind) {
+    case SettingKind::BbsChoice: SetBbsSoftware(settings, ParseBbsChoice(value)); break;
+    case SettingKind::MailerChoice: SetMailerSoftware(settings, ParseMailerChoice(value)); break;
+    case SettingKind::Address:
+      ParseNetAddress(value, settings.SystemAddress, settings.SystemAddress);
+      break;
+    case SettingKind::Number: SetNumberValue(settings, row, TextToLong(value)); break;
+    case SettingKind::YesNo: ParseYesNo(value, settings.*(row.Flag)); break;
+    case SettingKind::Colour: ParseColour(value, row.Colour(settings)); break;
+    case SettingKind::FileName:
+      NameOf(NamesOf(settings, row.Bulletin), row.Flavour) = ParseBulletinFileName(value);
+      break;
   }
 }
 
-ControlKey ControlKeyOf(const std::string& rawKey) {
-  const std::string key = CanonicalKey(LowerCase(rawKey));
-  ControlKey found;
-  for (const PlainKey& plain : PlainKeys) {
-    if (key == plain.Key) {
-      found.Kind = plain.Kind;
-      found.Name = std::string(plain.Written);
-      return found;
-    }
-  }
-  for (const YesNoKey& yesNo : YesNoKeys) {
-    if (key == yesNo.Key) {
-      found.Kind = ControlValueKind::YesNo;
-      found.Name = std::string(yesNo.Written);
-      found.Flag = yesNo.Field;
-      return found;
-    }
-  }
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    if (key == LowerCase(std::string(colour.Key))) {
-      found.Kind = ControlValueKind::Colour;
-      found.Name = std::string(colour.Key);
-      found.Colour = colour.Which;
-      return found;
-    }
-  }
-  if (key == "asc_bulletin" || key == "ans_bulletin") {
-    found.Kind = ControlValueKind::FileName;
-    found.Name = key == "asc_bulletin" ? "ASC_Bulletin" : "ANS_Bulletin";
-    found.Flavour = key == "asc_bulletin" ? Emulation::Ascii : Emulation::Ansi;
-    found.EveryBulletin = true;
-    return found;
-  }
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      if (key == LowerCase(BulletinNameKey(kind, e))) {
-        found.Kind = ControlValueKind::FileName;
-        found.Name = BulletinNameKey(kind, e);
-        found.Bulletin = kind;
-        found.Flavour = e;
-        return found;
-      }
-    }
-  }
-  return found;
+void ApplyKeyValue(Settings& settings, const std::string& key, const std::string& value) {
+  ApplySettingValue(settings, FindSettingKey(key), value);
 }
 
-bool ControlValueUnderstood(ControlValueKind kind, const std::string& value) {
+bool ControlValueUnderstood(SettingKind kind, const std::string& value) {
   switch (kind) {
-    case ControlValueKind::BbsChoice: return InChoices(BbsChoices, value);
-    case ControlValueKind::MailerChoice: return InChoices(MailerChoices, value);
-    case ControlValueKind::Address: {
+    case SettingKind::BbsChoice: return InChoices(BbsChoices, value);
+    case SettingKind::MailerChoice: return InChoices(MailerChoices, value);
+    case SettingKind::Address: {
       NetAddress address{};
       return ParseNetAddress(LowerCase(value), address, address);
     }
-    case ControlValueKind::Number: {
+    case SettingKind::Number: {
       std::int32_t number = 0;
       return ReadNumber(TrimChar(LowerCase(value), ' '), number);
     }
-    case ControlValueKind::YesNo: {
+    case SettingKind::YesNo: {
       bool flag = false;
       return ParseYesNo(value, flag);
     }
-    case ControlValueKind::Colour: {
+    case SettingKind::Colour: {
       ColourNumber colour = 0;
       return ParseColour(value, colour);
     }
-    case ControlValueKind::FileName:
+    case SettingKind::FileName:
       return IsDisableWord(LowerCase(value)) || !ParseBulletinFileName(value).empty();
-    case ControlValueKind::Unknown: break;
   }
   return false;
 }
-
-std::span<const ControlSynonym> ControlSynonyms() { return Synonyms; }
 
 void ApplyControlText(Settings& settings, const std::string& content) {
   KeyFile file;

@@ -22,11 +22,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "common/settings.h"
+#include "common/settings_schema.h"
 #include "common/text_line_reader.h"
 
 // Longest part of a line that is read.
@@ -79,62 +79,43 @@ bool ParseColour(const std::string& value, ColourNumber& target);
 // byte), or one that is itself "no", "false" or "off" ("C:\TXT\OFF"), gives
 // the empty name too, as does a value ending in a separator.
 std::string ParseBulletinFileName(const std::string& value);
+// How ParseBulletinFileName shortens a value it keeps a name of, in words:
+// "the directory dropped", "the name cut to 8 characters", "the extension
+// cut to 3 characters" (joined by " and " where there are several). Empty
+// when it keeps the value as it stands (only in capitals), switches the
+// file off or keeps no name.
+std::string BulletinNameShortening(const std::string& value);
+// Whether name is a file name that the generator writes as it stands and
+// that DOS can hold: one to eight characters, optionally a dot and one to
+// three more, each a capital A to Z, a digit or one of
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ (no blank, separator, wildcard, control
+// byte or byte above 127). A name that is one of "no", "false" and "off"
+// switches the file off instead (IsSwitchOffWord).
+bool IsDosFileName(std::string_view name);
+// "no", "false" or "off" in any letter case: the words that switch a file
+// off (and a yes/no setting, or the mailer).
+bool IsSwitchOffWord(const std::string& value);
 // Mailer and BBS choices: the table value of the text, or the first entry
 // (None, RA20x) for a text not in the list.
 std::uint8_t ParseMailerChoice(const std::string& value);
 std::uint8_t ParseBbsChoice(const std::string& value);
 
 // Applies one key and value to settings (both compared in lower case, a
-// synonym standing for its key); an unknown key does nothing.
+// synonym standing for its key, common/settings_schema.h); an unknown key
+// does nothing.
 void ApplyKeyValue(Settings& settings, const std::string& key, const std::string& value);
-
-// --- The keys as the check pass reports them (common/control_check.h) ---
-
-// The kinds of value the keys take.
-enum class ControlValueKind : std::uint8_t {
-  Unknown,       // no key of the reader: its line is passed over
-  BbsChoice,     // BBSSoftware
-  MailerChoice,  // MailerSoftware
-  Address,       // SystemAddress
-  Number,        // MailerNodes, LocalBaud
-  YesNo,         // the eleven yes/no keys
-  Colour,        // the 22 colour keys
-  FileName,      // the 15 bulletin names, ASC_Bulletin and ANS_Bulletin
-};
-
-// What a key sets, as ApplyKeyValue finds it.
-struct ControlKey {
-  ControlValueKind Kind = ControlValueKind::Unknown;
-  // The key as the utility writes it ("MultiLine", "Caller.LogOn",
-  // "ASC_Vespera"); "ASC_Bulletin" and "ANS_Bulletin", which the utility
-  // never writes, as spelt here. Empty for an unknown key.
-  std::string Name;
-  bool Settings::*Flag = nullptr;               // YesNo: the field
-  ColourSetting Colour = ColourSetting::MainTitle;  // Colour: the setting
-  BulletinKind Bulletin = BulletinKind::Callers;    // FileName: the bulletin
-  Emulation Flavour = Emulation::Ascii;             // FileName: the emulation
-  bool EveryBulletin = false;  // FileName: the names of all five bulletins
-};
-
-// The key that a word names, in any letter case, a synonym standing for
-// its key.
-ControlKey ControlKeyOf(const std::string& key);
 
 // True when ApplyKeyValue takes the value as a value of the kind rather
 // than falling back on something: a word of the choice's list; an address
 // whose zone, net and node are numbers (ParseNetAddress); a number
 // (common/text.h, blanks around it allowed); a yes/no word; a colour of
 // ParseColour; for a file name "No", "False", "Off" or a value that
-// ParseBulletinFileName keeps a name of. False for an Unknown kind.
-bool ControlValueUnderstood(ControlValueKind kind, const std::string& value);
+// ParseBulletinFileName keeps a name of.
+bool ControlValueUnderstood(SettingKind kind, const std::string& value);
 
-// An older spelling of a key and the key it stands for, in lower case.
-struct ControlSynonym {
-  std::string_view Word;
-  std::string_view Key;
-};
-// Every older spelling the reader takes.
-std::span<const ControlSynonym> ControlSynonyms();
+// Applies one value to the setting (or the names) a key names, as
+// ApplyKeyValue does; nothing for a key that names nothing.
+void ApplySettingValue(Settings& settings, const SettingKey& key, const std::string& value);
 
 // Applies every setting line of a control file's text.
 void ApplyControlText(Settings& settings, const std::string& content);

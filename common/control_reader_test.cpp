@@ -172,45 +172,60 @@ TEST(ReadControl, EveryYesNoKeyReachesItsOwnField) {
   }
 }
 
+// Each colour key and its older spelling set the colour of the key's row
+// (whose field the schema's tests check).
 TEST(ReadControl, EveryColourKeyAndSynonymReachesItsOwnField) {
-  const char* synonyms[ColourSettingCount] = {"TitleColour",
-                                              "TitleUnderlineColour",
-                                              "HeadingColour",
-                                              "HeadingUnderlineColour",
-                                              "NodeColour",
-                                              "NameColour",
-                                              "LocationColour",
-                                              "CalledColour",
-                                              "BaudColour",
-                                              "LogOnColour",
-                                              "LogOffColour",
-                                              "MailTimeColour",
-                                              "MailSystemColour",
-                                              "MailRcvdColour",
-                                              "MailSentColour",
-                                              "MailNodeColour",
-                                              nullptr,
-                                              nullptr,
-                                              nullptr,
-                                              nullptr,
-                                              nullptr,
-                                              nullptr};
-  for (std::size_t i = 0; i < ColourSettingCount; ++i) {
-    const ColourSettingKey& colour = ColourSettingKeys[i];
-    SCOPED_TRACE(std::string(colour.Key));
+  const struct {
+    const char* Key;
+    const char* Synonym;  // nullptr: none
+  } cases[] = {
+      {"Main.Title", "TitleColour"},
+      {"Main.TitleUnderline", "TitleUnderlineColour"},
+      {"Main.Header", "HeadingColour"},
+      {"Main.HeaderUnderline", "HeadingUnderlineColour"},
+      {"Caller.Node", "NodeColour"},
+      {"Caller.Name", "NameColour"},
+      {"Caller.Location", "LocationColour"},
+      {"Caller.TimesCalled", "CalledColour"},
+      {"Caller.BaudRate", "BaudColour"},
+      {"Caller.LogOn", "LogOnColour"},
+      {"Caller.LogOff", "LogOffColour"},
+      {"Mail.TimeCalled", "MailTimeColour"},
+      {"Mail.SystemName", "MailSystemColour"},
+      {"Mail.ReceivedBytes", "MailRcvdColour"},
+      {"Mail.SentBytes", "MailSentColour"},
+      {"Mail.NodeAddress", "MailNodeColour"},
+      {"Fax.SystemName", nullptr},
+      {"Fax.PageCount", nullptr},
+      {"Fax.ReceivedBytes", nullptr},
+      {"Fax.Start", nullptr},
+      {"Fax.Finish", nullptr},
+      {"Fax.BaudRate", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Key);
+    const SettingRow* row = SettingRowOf(c.Key);
+    ASSERT_NE(row, nullptr);
     Settings expected = Defaults();
-    ColourOf(expected, colour.Which) = 3;
-    EXPECT_EQ(Dump(AfterText(std::string(colour.Key) + " cyan")), Dump(expected));
-    if (synonyms[i] != nullptr) {
-      EXPECT_EQ(Dump(AfterText(std::string(synonyms[i]) + " 3")), Dump(expected));
+    row->Colour(expected) = 3;
+    EXPECT_EQ(Dump(AfterText(std::string(c.Key) + " cyan")), Dump(expected));
+    if (c.Synonym != nullptr) {
+      EXPECT_EQ(Dump(AfterText(std::string(c.Synonym) + " 3")), Dump(expected));
     }
   }
 }
 
 TEST(ReadControl, EveryFileNameKeyReachesItsOwnName) {
+  const char* keys[BulletinKindCount][EmulationCount] = {
+      {"ASC_Vespera", "ANS_Vespera", "AVT_Vespera"},
+      {"ASC_InBound", "ANS_InBound", "AVT_InBound"},
+      {"ASC_OutBound", "ANS_OutBound", "AVT_OutBound"},
+      {"ASC_FaxIn", "ANS_FaxIn", "AVT_FaxIn"},
+      {"ASC_FaxOut", "ANS_FaxOut", "AVT_FaxOut"},
+  };
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) {
-      const std::string key = BulletinNameKey(kind, e);
+      const std::string key = keys[static_cast<int>(kind)][static_cast<int>(e)];
       SCOPED_TRACE(key);
       Settings expected = Defaults();
       NameOf(NamesOf(expected, kind), e) = "NEW.TXT";
@@ -345,6 +360,22 @@ TEST(ParseBulletinFileName, NamesAndPaths) {
   }
 }
 
+// The names the generator writes as they stand and DOS can hold: each is
+// kept by ParseBulletinFileName as it is.
+TEST(IsDosFileName, EightCharactersADotAndThree) {
+  for (const char* name : {"A", "VESPERA.ASC", "ABCDEFGH.ABC", "12345678", "A.B", "$$$.TMP",
+                           "MY-LOG_1.(~)", "{X}!#%&@.^`'"}) {
+    EXPECT_TRUE(IsDosFileName(name)) << name;
+    EXPECT_EQ(ParseBulletinFileName(name), name) << name;
+  }
+  for (const char* name : {"", ".", "..", ".KS2", "ABC.", "ABCDEFGHI", "A.BCDE", "A.B.C",
+                           "a.asc", "A B", "A*.ASC", "A?", "C:A", "A\\B", "A/B", "A=B", "A;B",
+                           "A+B", "A,B", "A[B]", "A|B", "A<B>", "A\"B", "NOE\xea", "\x8e", "A\x7f",
+                           "A\t"}) {
+    EXPECT_FALSE(IsDosFileName(name)) << name;
+  }
+}
+
 TEST(ParseColour, NumbersAndNames) {
   const struct {
     const char* Value;
@@ -429,8 +460,10 @@ void ExpectSound(const Settings& s) {
   EXPECT_EQ(s.MailerSoftwareName, MailerSoftwareText(s.MailerSoftware));
   EXPECT_EQ(s.MailerIsFrontDoor, s.MailerSoftware >= 2 && s.MailerSoftware <= 4);
   EXPECT_EQ(s.MailerIsInterMail, s.MailerSoftware == 5);
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    EXPECT_LE(ColourOf(s, colour.Which), 15) << colour.Key;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind == SettingKind::Colour) {
+      EXPECT_LE(ColourValue(s, row), 15) << row.Key;
+    }
   }
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) {
@@ -544,8 +577,9 @@ TEST_F(ControlFileDir, AnEmptyFileChangesNothing) {
 }
 
 // Every key that the utility writes is known under its own spelling, in
-// any letter case; the words that are no key are not.
-TEST(ControlKeyOf, EveryWrittenKeyIsKnownUnderItsName) {
+// any letter case, as the row the writer wrote it from; the words that are
+// no key are not.
+TEST(FindSettingKey, EveryWrittenKeyIsKnownUnderItsName) {
   const std::string text = ControlFileText(Defaults());
   std::istringstream lines(text);
   int keys = 0;
@@ -554,100 +588,114 @@ TEST(ControlKeyOf, EveryWrittenKeyIsKnownUnderItsName) {
     const std::string key = line.substr(0, line.find(' '));
     ++keys;
     for (const std::string& spelt : {key, LowerCase(key), UpperCase(key)}) {
-      const ControlKey found = ControlKeyOf(spelt);
-      EXPECT_NE(found.Kind, ControlValueKind::Unknown) << spelt;
-      EXPECT_EQ(found.Name, key) << spelt;
+      const SettingKey found = FindSettingKey(spelt);
+      ASSERT_NE(found.Row, nullptr) << spelt;
+      EXPECT_EQ(found.Row, SettingRowOf(key)) << spelt;
+      EXPECT_EQ(KeyText(found), key) << spelt;
     }
   }
-  EXPECT_EQ(keys, 16 + 22 + 15);
+  EXPECT_EQ(keys, static_cast<int>(SettingRows().size()));
   for (const char* word : {"IncludeHiden", "MailerSoftwre", "MultiLines", "Caller", "Main.",
                            "ASC_", "AVT_Bulletin", "", "=", ";MultiLine"}) {
-    const ControlKey found = ControlKeyOf(word);
-    EXPECT_EQ(found.Kind, ControlValueKind::Unknown) << word;
-    EXPECT_EQ(found.Name, "") << word;
+    const SettingKey found = FindSettingKey(word);
+    EXPECT_FALSE(found.Known()) << word;
+    EXPECT_EQ(KeyText(found), "") << word;
   }
 }
 
-TEST(ControlKeyOf, KindsAndTargets) {
-  EXPECT_EQ(ControlKeyOf("bbssoftware").Kind, ControlValueKind::BbsChoice);
-  EXPECT_EQ(ControlKeyOf("MAILER").Kind, ControlValueKind::MailerChoice);
-  EXPECT_EQ(ControlKeyOf("MAILER").Name, "MailerSoftware");
-  EXPECT_EQ(ControlKeyOf("SystemAddress").Kind, ControlValueKind::Address);
-  EXPECT_EQ(ControlKeyOf("MailerNodes").Kind, ControlValueKind::Number);
-  EXPECT_EQ(ControlKeyOf("LocalBaud").Kind, ControlValueKind::Number);
-  const ControlKey multiLine = ControlKeyOf("multiline");
-  EXPECT_EQ(multiLine.Kind, ControlValueKind::YesNo);
-  EXPECT_EQ(multiLine.Flag, &Settings::MultiLine);
-  EXPECT_EQ(ControlKeyOf("RA_TO_IM_IMPORT").Flag, &Settings::RA_To_Mailer_Import);
-  const ControlKey logOn = ControlKeyOf("LogOnColour");
-  EXPECT_EQ(logOn.Kind, ControlValueKind::Colour);
-  EXPECT_EQ(logOn.Name, "Caller.LogOn");
-  EXPECT_EQ(logOn.Colour, ColourSetting::CallerLogOn);
-  const ControlKey faxOut = ControlKeyOf("avt_faxout");
-  EXPECT_EQ(faxOut.Kind, ControlValueKind::FileName);
-  EXPECT_EQ(faxOut.Bulletin, BulletinKind::FaxOut);
-  EXPECT_EQ(faxOut.Flavour, Emulation::Avatar);
-  EXPECT_FALSE(faxOut.EveryBulletin);
-  const ControlKey every = ControlKeyOf("ANS_BULLETIN");
-  EXPECT_EQ(every.Kind, ControlValueKind::FileName);
-  EXPECT_EQ(every.Name, "ANS_Bulletin");
-  EXPECT_EQ(every.Flavour, Emulation::Ansi);
-  EXPECT_TRUE(every.EveryBulletin);
+TEST(FindSettingKey, KindsAndTargets) {
+  EXPECT_EQ(KindOf(FindSettingKey("bbssoftware")), SettingKind::BbsChoice);
+  EXPECT_EQ(KindOf(FindSettingKey("MAILER")), SettingKind::MailerChoice);
+  EXPECT_EQ(KeyText(FindSettingKey("MAILER")), "MailerSoftware");
+  EXPECT_EQ(KindOf(FindSettingKey("SystemAddress")), SettingKind::Address);
+  EXPECT_EQ(FindSettingKey("MailerNodes").Row->Short, &Settings::MailerNodes);
+  EXPECT_EQ(FindSettingKey("LocalBaud").Row->Long, &Settings::LocalBaud);
+  const SettingKey multiLine = FindSettingKey("multiline");
+  EXPECT_EQ(KindOf(multiLine), SettingKind::YesNo);
+  EXPECT_EQ(multiLine.Row->Flag, &Settings::MultiLine);
+  EXPECT_EQ(FindSettingKey("RA_TO_IM_IMPORT").Row->Flag, &Settings::RA_To_Mailer_Import);
+  EXPECT_EQ(FindSettingKey("ra_to_fd_import").Row->Flag, &Settings::RA_To_Mailer_Import);
+  const SettingKey logOn = FindSettingKey("LogOnColour");
+  EXPECT_EQ(KindOf(logOn), SettingKind::Colour);
+  EXPECT_EQ(KeyText(logOn), "Caller.LogOn");
+  Settings s = Defaults();
+  EXPECT_EQ(&logOn.Row->Colour(s), &s.Caller.LogOn);
+  const SettingKey faxOut = FindSettingKey("avt_faxout");
+  EXPECT_EQ(KindOf(faxOut), SettingKind::FileName);
+  EXPECT_EQ(faxOut.Row->Bulletin, BulletinKind::FaxOut);
+  EXPECT_EQ(faxOut.Row->Flavour, Emulation::Avatar);
+  EXPECT_EQ(faxOut.Every, nullptr);
+  const SettingKey every = FindSettingKey("ANS_BULLETIN");
+  EXPECT_EQ(KindOf(every), SettingKind::FileName);
+  EXPECT_EQ(KeyText(every), "ANS_Bulletin");
+  ASSERT_NE(every.Every, nullptr);
+  EXPECT_EQ(every.Every->Flavour, Emulation::Ansi);
+  EXPECT_EQ(every.Row, nullptr);
 }
 
 // A synonym is known as the key it stands for, and applies as that key.
-TEST(ControlKeyOf, SynonymsStandForTheirKeys) {
-  ASSERT_EQ(ControlSynonyms().size(), 19u);
-  for (const ControlSynonym& synonym : ControlSynonyms()) {
-    const ControlKey viaSynonym = ControlKeyOf(std::string(synonym.Word));
-    const ControlKey key = ControlKeyOf(std::string(synonym.Key));
-    EXPECT_NE(key.Kind, ControlValueKind::Unknown) << synonym.Key;
-    EXPECT_EQ(viaSynonym.Name, key.Name) << synonym.Word;
-    EXPECT_EQ(viaSynonym.Kind, key.Kind) << synonym.Word;
+TEST(FindSettingKey, SynonymsStandForTheirKeys) {
+  int synonyms = 0;
+  for (const SettingRow& row : SettingRows()) {
+    for (std::string_view synonym : row.Synonyms) {
+      if (synonym.empty()) continue;
+      ++synonyms;
+      SCOPED_TRACE(std::string(synonym));
+      EXPECT_EQ(synonym, LowerCase(synonym)) << "synonyms are kept in lower case";
+      EXPECT_EQ(FindSettingKey(UpperCase(synonym)).Row, &row);
+      Settings viaKey = Defaults();
+      Settings viaSynonym = Defaults();
+      const std::string value = row.Kind == SettingKind::YesNo ? "Yes" : "Red";
+      const std::string word = row.Kind == SettingKind::MailerChoice ? "FD220" : value;
+      ApplyKeyValue(viaKey, std::string(row.Key), word);
+      ApplyKeyValue(viaSynonym, std::string(synonym), word);
+      EXPECT_EQ(Dump(viaSynonym), Dump(viaKey));
+      EXPECT_NE(Dump(viaSynonym), Dump(Defaults()));
+    }
   }
+  EXPECT_EQ(synonyms, 19);
 }
 
 TEST(ControlValueUnderstood, ValuesOfEachKind) {
   const struct {
-    ControlValueKind Kind;
+    SettingKind Kind;
     const char* Value;
     bool Understood;
   } cases[] = {
-      {ControlValueKind::BbsChoice, "RA250", true},
-      {ControlValueKind::BbsChoice, "ra202", true},
-      {ControlValueKind::BbsChoice, "RA2.50", false},
-      {ControlValueKind::MailerChoice, "FD220", true},
-      {ControlValueKind::MailerChoice, "off", true},
-      {ControlValueKind::MailerChoice, "FD2.20", false},
-      {ControlValueKind::MailerChoice, "FrontDoor", false},
-      {ControlValueKind::Address, "2:250/10", true},
-      {ControlValueKind::Address, "2:250/10.1@fidonet", true},
-      {ControlValueKind::Address, "10", true},
-      {ControlValueKind::Address, "2:x/10", false},
-      {ControlValueKind::Address, ":250/10", false},
-      {ControlValueKind::Number, "2", true},
-      {ControlValueKind::Number, " 28800 ", true},
-      {ControlValueKind::Number, "$ff", true},
-      {ControlValueKind::Number, "-1", true},
-      {ControlValueKind::Number, "two", false},
-      {ControlValueKind::Number, "28.8k", false},
-      {ControlValueKind::Number, "", false},
-      {ControlValueKind::YesNo, "Yes", true},
-      {ControlValueKind::YesNo, "FALSE", true},
-      {ControlValueKind::YesNo, "Yess", false},
-      {ControlValueKind::YesNo, "1", false},
-      {ControlValueKind::Colour, "LightBlue", true},
-      {ControlValueKind::Colour, "15", true},
-      {ControlValueKind::Colour, "Light Blue", false},
-      {ControlValueKind::Colour, "16", false},
-      {ControlValueKind::Colour, "grey", false},
-      {ControlValueKind::FileName, "CALLERS.ASC", true},
-      {ControlValueKind::FileName, "C:\\TXT\\CALLERS.ASC", true},
-      {ControlValueKind::FileName, "Off", true},
-      {ControlValueKind::FileName, "..", false},
-      {ControlValueKind::FileName, "C:\\TXT\\", false},
-      {ControlValueKind::FileName, "C:\\TXT\\NO", false},
-      {ControlValueKind::Unknown, "Yes", false},
+      {SettingKind::BbsChoice, "RA250", true},
+      {SettingKind::BbsChoice, "ra202", true},
+      {SettingKind::BbsChoice, "RA2.50", false},
+      {SettingKind::MailerChoice, "FD220", true},
+      {SettingKind::MailerChoice, "off", true},
+      {SettingKind::MailerChoice, "FD2.20", false},
+      {SettingKind::MailerChoice, "FrontDoor", false},
+      {SettingKind::Address, "2:250/10", true},
+      {SettingKind::Address, "2:250/10.1@fidonet", true},
+      {SettingKind::Address, "10", true},
+      {SettingKind::Address, "2:x/10", false},
+      {SettingKind::Address, ":250/10", false},
+      {SettingKind::Number, "2", true},
+      {SettingKind::Number, " 28800 ", true},
+      {SettingKind::Number, "$ff", true},
+      {SettingKind::Number, "-1", true},
+      {SettingKind::Number, "two", false},
+      {SettingKind::Number, "28.8k", false},
+      {SettingKind::Number, "", false},
+      {SettingKind::YesNo, "Yes", true},
+      {SettingKind::YesNo, "FALSE", true},
+      {SettingKind::YesNo, "Yess", false},
+      {SettingKind::YesNo, "1", false},
+      {SettingKind::Colour, "LightBlue", true},
+      {SettingKind::Colour, "15", true},
+      {SettingKind::Colour, "Light Blue", false},
+      {SettingKind::Colour, "16", false},
+      {SettingKind::Colour, "grey", false},
+      {SettingKind::FileName, "CALLERS.ASC", true},
+      {SettingKind::FileName, "C:\\TXT\\CALLERS.ASC", true},
+      {SettingKind::FileName, "Off", true},
+      {SettingKind::FileName, "..", false},
+      {SettingKind::FileName, "C:\\TXT\\", false},
+      {SettingKind::FileName, "C:\\TXT\\NO", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ControlValueUnderstood(c.Kind, c.Value), c.Understood)

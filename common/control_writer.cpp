@@ -25,31 +25,14 @@ constexpr std::array<std::string_view, 6> Banner = {
     ";        └─┘   └─────┘ └─────┘ └─┘     └─────┘ └─┘└──┘ └─┘ └─┘",
 };
 
+constexpr std::string_view HelpTop =
+    "; ┌──────────────────────────────────────────────────────────────────────────┐";
 constexpr std::string_view HelpRule =
     "; │ ──────────────────────────────────────────────────────────────────────── │";
 
-constexpr std::array<std::string_view, 34> HelpBox = {
-    "; ┌──────────────────────────────────────────────────────────────────────────┐",
-    "; │ ! │ BBSSoftware          │ The version of RemoteAccess you are using     │",
-    "; │ | │ MailerSoftware       │ The mailer you are using                      │",
-    "; │ - │ SystemAddress        │ The network address of the your system        │",
-    "; │ + │ MailerNodes          │ The number of nodes your mailer is used for   │",
-    "; │   │                      │ This is used ONLY for FD220 and IM multi-line │",
-    "; │   │                      │ systems.                                      │",
-    "; │ * │ RA_To_Mailer_Import  │ Whether to import your last RA caller into    │",
-    "; │   │                      │ your mailer's last inbound call               │",
-    "; │ * │ Fax_To_Mailer_Import │ Whether to import your last Fax call into     │",
-    "; │   │                      │ your mailer's last inbound call               │",
-    "; │ * │ MultiLine            │ Whether your system is multi-line or not      │",
-    "; │   │                      │ ( Needed if you run RA or IM Multi-Line )     │",
-    "; │ * │ IncludeSysop         │ Whether to include the Sysop in the output    │",
-    "; │ * │ IncludeHidden        │ Include users marked as hidden in the output  │",
-    "; │ * │ UseHandles           │ Use user-handles instead of their real names  │",
-    "; │ * │ ASCII                │ Produce an ASCII output file                  │",
-    "; │ * │ ANSi                 │ Produce an ANSi output file                   │",
-    "; │ * │ AVATAR               │ Produce an AVATAR output file                 │",
-    "; │ + │ LocalBaud            │ The masked baud rate to use for local callers │",
-    "; │ * │ EnterPrompt          │ Whether to include a PRESS ENTER prompt       │",
+// The help box below its settings' lines: the values of each mark, the
+// colours, and the order.
+constexpr std::array<std::string_view, 13> HelpBoxEnd = {
     HelpRule,
     "; │ Valid settings for all '!' options are: RA20x, RA250                     │",
     "; │ SystemAddress must have a valid 4D mail address, ie 2:250/10.1           │",
@@ -64,6 +47,10 @@ constexpr std::array<std::string_view, 34> HelpBox = {
     "; │ internal defaults...                                                     │",
     "; └──────────────────────────────────────────────────────────────────────────┘",
 };
+
+// The widths of the help box's key and note columns.
+constexpr int HelpKeyWidth = 20;
+constexpr int HelpNoteWidth = 45;
 
 constexpr std::array<std::string_view, 6> ColourTable = {
     "; ╔════╤══════════╦════╤═════ Available Colours ════════╦════╤═══════════╗",
@@ -86,26 +73,22 @@ constexpr std::array<std::string_view, 9> FileNameBox = {
     "; └─────────────────────────────────────────────────────────────────────────┘",
 };
 
-// A colour group: its comment lines and its settings, in file order.
-struct ColourGroup {
-  std::array<std::string_view, 2> Comment;  // an empty second line is left out
-  ColourSetting First;
-  ColourSetting Last;
+// The comment over the lines of a block of colours; an empty second line is
+// left out.
+struct ColourBlock {
+  SettingSection Section;
+  std::array<std::string_view, 2> Comment;
 };
 
-constexpr std::array<ColourGroup, 4> ColourGroups = {{
-    {{"; The following four colour options are used in ALL of the bulletins", ""},
-     ColourSetting::MainTitle,
-     ColourSetting::MainHeaderUnderline},
-    {{"; The following seven colour options are used in the Todays Callers", "; bulletin."},
-     ColourSetting::CallerNode,
-     ColourSetting::CallerLogOff},
-    {{"; The following five colour options are used in the mail bulletins.", ""},
-     ColourSetting::MailTimeCalled,
-     ColourSetting::MailNodeAddress},
-    {{"; The following six colour options are used in the fax calls bulletins.", ""},
-     ColourSetting::FaxSystemName,
-     ColourSetting::FaxBaudRate},
+constexpr std::array<ColourBlock, 4> ColourBlocks = {{
+    {SettingSection::MainColours,
+     {"; The following four colour options are used in ALL of the bulletins", ""}},
+    {SettingSection::CallerColours,
+     {"; The following seven colour options are used in the Todays Callers", "; bulletin."}},
+    {SettingSection::MailColours,
+     {"; The following five colour options are used in the mail bulletins.", ""}},
+    {SettingSection::FaxColours,
+     {"; The following six colour options are used in the fax calls bulletins.", ""}},
 }};
 
 constexpr std::string_view LineEnd = "\r\n";
@@ -120,53 +103,62 @@ void AddComment(std::string& out, std::string_view utf8) {
   AddLine(out, Utf8ToCp437(utf8));
 }
 
-void AddSetting(std::string& out, std::string_view key, const std::string& value) {
-  AddLine(out, SettingLine(std::string(key), value));
+// The mark of a kind of value in the help box ("!" for the BBS software
+// and so on); the box lists only the kinds it has a mark for.
+std::string_view HelpMark(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::BbsChoice: return "!";
+    case SettingKind::MailerChoice: return "|";
+    case SettingKind::Address: return "-";
+    case SettingKind::Number: return "+";
+    case SettingKind::YesNo: return "*";
+    case SettingKind::Colour:
+    case SettingKind::FileName: break;
+  }
+  return " ";
 }
 
-// The mailer runs at least one line.
-std::int16_t NodesWritten(std::int16_t nodes) {
-  return nodes == 0 ? 1 : nodes;
+void AddHelpLine(std::string& out, std::string_view mark, std::string_view key,
+                 std::string_view note) {
+  std::string line = "; │ ";
+  line += mark;
+  line += " │ ";
+  line += ScreenPadRightSpaces(key, HelpKeyWidth);
+  line += " │ ";
+  line += ScreenPadRightSpaces(note, HelpNoteWidth);
+  line += " │";
+  AddComment(out, line);
 }
 
-void AddSystemSettings(std::string& out, const Settings& s) {
-  AddSetting(out, "BBSSoftware", s.BBSSoftwareName);
-  AddSetting(out, "MailerSoftware", s.MailerSoftwareName);
-  AddSetting(out, "SystemAddress", AddressSettingText(s.SystemAddress));
-  AddSetting(out, "MailerNodes", ScreenLongToText(NodesWritten(s.MailerNodes)));
-  AddSetting(out, "RA_To_Mailer_Import", YesNoText(s.RA_To_Mailer_Import));
-  AddSetting(out, "Fax_To_Mailer_Import", YesNoText(s.Fax_To_Mailer_Import));
-  AddSetting(out, "MultiLine", YesNoText(s.MultiLine));
-  AddSetting(out, "IncludeSysop", YesNoText(s.IncludeSysop));
-  AddSetting(out, "IncludeHidden", YesNoText(s.IncludeHidden));
-  AddSetting(out, "UseHandles", YesNoText(s.UseHandles));
-  AddSetting(out, "ASCII", YesNoText(s.ASCII));
-  AddSetting(out, "ANSi", YesNoText(s.ANSi));
-  AddSetting(out, "AVATAR", YesNoText(s.AVATAR));
-  AddSetting(out, "MaskLocal", YesNoText(s.MaskLocal));
-  AddSetting(out, "LocalBaud", ScreenLongToText(s.LocalBaud));
-  AddSetting(out, "EnterPrompt", YesNoText(s.EnterPrompt));
+// The help box: a line for each setting with a note, a line more for each
+// further line of its note, then the values of each mark.
+void AddHelpBox(std::string& out) {
+  AddComment(out, HelpTop);
+  for (const SettingRow& row : SettingRows()) {
+    if (row.FileNote[0].empty()) continue;
+    AddHelpLine(out, HelpMark(row.Kind), row.Key, row.FileNote[0]);
+    for (std::size_t i = 1; i < row.FileNote.size(); ++i) {
+      if (!row.FileNote[i].empty()) AddHelpLine(out, " ", "", row.FileNote[i]);
+    }
+  }
+  for (std::string_view line : HelpBoxEnd) AddComment(out, line);
 }
 
-void AddColourGroup(std::string& out, const Settings& s, const ColourGroup& group) {
+// The lines of every setting of one block, in the order of the schema.
+void AddSettings(std::string& out, const Settings& s, SettingSection section) {
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Section != section) continue;
+    AddLine(out, SettingLine(std::string(row.Key), WrittenValueText(s, row)));
+  }
+}
+
+void AddColourBlock(std::string& out, const Settings& s, const ColourBlock& block) {
   AddComment(out, ";");
-  for (std::string_view line : group.Comment) {
+  for (std::string_view line : block.Comment) {
     if (!line.empty()) AddComment(out, line);
   }
   AddComment(out, ";");
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    if (colour.Which < group.First || colour.Which > group.Last) continue;
-    AddSetting(out, colour.Key, ColourName(ColourOf(s, colour.Which)));
-  }
-}
-
-void AddNameSettings(std::string& out, const Settings& s) {
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      const std::string& name = NameOf(NamesOf(s, kind), e);
-      AddSetting(out, BulletinNameKey(kind, e), name.empty() ? std::string(DisabledName) : name);
-    }
-  }
+  AddSettings(out, s, block.Section);
 }
 
 }  // namespace
@@ -180,6 +172,27 @@ CountedString AddressSettingText(const NetAddress& address) {
   std::string text = FormatNetAddress(address);
   if (address.Point == 0) text += ".0";
   return text;
+}
+
+std::string SettingValueText(const Settings& settings, const SettingRow& row) {
+  switch (row.Kind) {
+    case SettingKind::BbsChoice: return settings.BBSSoftwareName;
+    case SettingKind::MailerChoice: return settings.MailerSoftwareName;
+    case SettingKind::Address: return AddressSettingText(settings.SystemAddress);
+    case SettingKind::Number: return ScreenLongToText(NumberValue(settings, row));
+    case SettingKind::YesNo: return YesNoText(settings.*(row.Flag));
+    case SettingKind::Colour: return ColourName(ColourValue(settings, row));
+    case SettingKind::FileName: {
+      const std::string& name = NameOf(NamesOf(settings, row.Bulletin), row.Flavour);
+      return name.empty() ? std::string(DisabledName) : name;
+    }
+  }
+  return {};
+}
+
+std::string WrittenValueText(const Settings& settings, const SettingRow& row) {
+  if (row.ZeroWrittenAsOne && NumberValue(settings, row) == 0) return ScreenLongToText(1);
+  return SettingValueText(settings, row);
 }
 
 CountedString ColourName(int number) {
@@ -205,26 +218,28 @@ std::string ControlFileText(const Settings& settings) {
     std::string line = Utf8ToCp437(Banner[i]);
     if (i + 1 == Banner.size()) {
       line += "  ";
-      line += ScreenVersionText(ProgramVersionMajor, ProgramVersionMinor);
+      line += ProgramVersionText();
     }
     AddLine(out, line);
   }
   AddComment(out, ";");
-  for (std::string_view line : HelpBox) AddComment(out, line);
+  AddHelpBox(out);
   AddComment(out, ";");
-  AddSystemSettings(out, settings);
+  AddSettings(out, settings, SettingSection::System);
   AddComment(out, ";");
   for (std::string_view line : ColourTable) AddComment(out, line);
-  for (const ColourGroup& group : ColourGroups) AddColourGroup(out, settings, group);
+  for (const ColourBlock& block : ColourBlocks) AddColourBlock(out, settings, block);
   AddComment(out, ";");
   for (std::string_view line : FileNameBox) AddComment(out, line);
   AddComment(out, ";");
-  AddNameSettings(out, settings);
+  AddSettings(out, settings, SettingSection::FileNames);
   return out;
 }
 
 void WriteControlFile(Settings& settings, const std::string& dosPath) {
   for (BulletinKind kind : AllBulletinKinds) FillEmptyNamesWithNo(NamesOf(settings, kind));
-  settings.MailerNodes = NodesWritten(settings.MailerNodes);
+  for (const SettingRow& row : SettingRows()) {
+    if (row.ZeroWrittenAsOne && NumberValue(settings, row) == 0) SetNumberValue(settings, row, 1);
+  }
   ReplaceFileAtomically(dosPath, ControlFileText(settings));
 }

@@ -8,6 +8,10 @@
 // characters and the value behind it. Lines end in CR LF, the last one too;
 // the frames are code page 437 box-drawing bytes.
 //
+// What is written for each setting, and where, is its row of the settings
+// schema (common/settings_schema.h): the lines of each block in the order of
+// the rows, the help box's line for each row with a note.
+//
 // Everything written reads back through the control-file reader to the same
 // settings, except: MailerNodes 0 is written (and stored) as 1; a colour
 // outside 0 to 15 is written without a value, so the reader keeps what it
@@ -18,6 +22,7 @@
 
 #include "common/net_address.h"
 #include "common/settings.h"
+#include "common/settings_schema.h"
 #include "common/text.h"
 
 // Width of the key column of a setting line.
@@ -33,6 +38,15 @@ CountedString ColourName(int number);
 // An address as SystemAddress is written: all four parts, a node address
 // with its ".0" (2:250/10.0).
 CountedString AddressSettingText(const NetAddress& address);
+
+// The value of a setting as the writer spells it ("Yes", "LightBlue",
+// "2:250/10.0", "No" for a name switched off), as held: a MailerNodes of 0
+// is "0".
+std::string SettingValueText(const Settings& settings, const SettingRow& row);
+
+// The value as it goes into the file: SettingValueText, but a 0 of a row
+// that is written as 1 (MailerNodes) is "1".
+std::string WrittenValueText(const Settings& settings, const SettingRow& row);
 
 // Every empty name among the three becomes "No", the text the utility shows
 // and edits for a file that is not produced.

@@ -54,11 +54,12 @@ Settings Varied() {
   s.AVATAR = false;
   s.MaskLocal = false;
   s.EnterPrompt = false;
-  for (std::size_t i = 0; i < ColourSettingCount; ++i) {
-    ColourOf(s, ColourSettingKeys[i].Which) = static_cast<ColourNumber>(i % 2 == 0 ? 0 : 15);
+  int colour = 0;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind == SettingKind::Colour) row.Colour(s) = colour++ % 2 == 0 ? 0 : 15;
   }
-  ColourOf(s, ColourSetting::CallerLocation) = 7;
-  ColourOf(s, ColourSetting::FaxStart) = 16;  // no colour: written without a value
+  s.Caller.Location = 7;
+  s.Fax.Start = 16;  // no colour: written without a value
   s.Names[0].Name = {"TODAY.TXT", "", "today.ans"};
   s.Names[1].Name = {"C:\\TXT\\IN.AS", "AVERYLONG.ANSI", "Off"};
   s.Names[2].Name = {"A=B.ASC", " LEAD.ASC", "TRAIL.AVT  "};
@@ -72,7 +73,7 @@ Settings Varied() {
 Settings VariedReadBack() {
   Settings s = Varied();
   s.MailerIsFrontDoor = true;
-  ColourOf(s, ColourSetting::FaxStart) = Defaults().Fax.Start;
+  s.Fax.Start = Defaults().Fax.Start;
   s.Names[0].Name = {"TODAY.TXT", "", "TODAY.ANS"};
   s.Names[1].Name = {"IN.AS", "AVERYLON.ANS", ""};
   s.Names[2].Name = {"A B.ASC", "LEAD.ASC", "TRAIL.AVT"};
@@ -102,13 +103,14 @@ void ExpectSameSettings(const Settings& expected, const Settings& actual) {
   EXPECT_EQ(actual.AVATAR, expected.AVATAR);
   EXPECT_EQ(actual.MaskLocal, expected.MaskLocal);
   EXPECT_EQ(actual.EnterPrompt, expected.EnterPrompt);
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    EXPECT_EQ(+ColourOf(actual, colour.Which), +ColourOf(expected, colour.Which)) << colour.Key;
-  }
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      EXPECT_EQ(NameOf(NamesOf(actual, kind), e), NameOf(NamesOf(expected, kind), e))
-          << BulletinNameKey(kind, e);
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind == SettingKind::Colour) {
+      EXPECT_EQ(+ColourValue(actual, row), +ColourValue(expected, row)) << row.Key;
+    }
+    if (row.Kind == SettingKind::FileName) {
+      EXPECT_EQ(NameOf(NamesOf(actual, row.Bulletin), row.Flavour),
+                NameOf(NamesOf(expected, row.Bulletin), row.Flavour))
+          << row.Key;
     }
   }
 }

@@ -4,6 +4,8 @@
 // reference. Fields carry the names of their control-file keys as the
 // control-file writer spells them; a colour key "Group.Item" is the field
 // Item of the colour group Group (Caller.LogOn is settings.Caller.LogOn).
+// What each key is, how it is read and written and where vescfg edits it
+// is the settings schema's (common/settings_schema.h).
 
 #include <array>
 #include <cstddef>
@@ -155,10 +157,6 @@ void MakeBulletinNames(BulletinNames& names, std::string_view base);
 // "FAXIN", "FAXOUT".
 std::string_view BulletinBaseName(BulletinKind kind);
 
-// The control-file key of one bulletin name as written: "ASC_", "ANS_" or
-// "AVT_" followed by "Vespera", "InBound", "OutBound", "FaxIn" or "FaxOut".
-std::string BulletinNameKey(BulletinKind kind, Emulation e);
-
 // Display text of a software value; the empty text for a value outside its
 // table.
 std::string_view BbsSoftwareText(std::uint8_t value);
@@ -169,65 +167,3 @@ std::string_view MailerSoftwareText(std::uint8_t value);
 // outside its table selects the first entry (RA20x, None).
 void SetBbsSoftware(Settings& settings, std::uint8_t value);
 void SetMailerSoftware(Settings& settings, std::uint8_t value);
-
-// The 22 colour settings, in the order the control file lists them.
-enum class ColourSetting : std::uint8_t {
-  MainTitle,
-  MainTitleUnderline,
-  MainHeader,
-  MainHeaderUnderline,
-  CallerNode,
-  CallerName,
-  CallerLocation,
-  CallerTimesCalled,
-  CallerBaudRate,
-  CallerLogOn,
-  CallerLogOff,
-  MailTimeCalled,
-  MailSystemName,
-  MailReceivedBytes,
-  MailSentBytes,
-  MailNodeAddress,
-  FaxSystemName,
-  FaxPageCount,
-  FaxReceivedBytes,
-  FaxStart,
-  FaxFinish,
-  FaxBaudRate
-};
-constexpr std::size_t ColourSettingCount = 22;
-
-struct ColourSettingKey {
-  ColourSetting Which;
-  std::string_view Key;  // as written, e.g. "Caller.LogOn"
-};
-
-// Every colour setting with its key, in ColourSetting order.
-constexpr std::array<ColourSettingKey, ColourSettingCount> ColourSettingKeys = {{
-    {ColourSetting::MainTitle, "Main.Title"},
-    {ColourSetting::MainTitleUnderline, "Main.TitleUnderline"},
-    {ColourSetting::MainHeader, "Main.Header"},
-    {ColourSetting::MainHeaderUnderline, "Main.HeaderUnderline"},
-    {ColourSetting::CallerNode, "Caller.Node"},
-    {ColourSetting::CallerName, "Caller.Name"},
-    {ColourSetting::CallerLocation, "Caller.Location"},
-    {ColourSetting::CallerTimesCalled, "Caller.TimesCalled"},
-    {ColourSetting::CallerBaudRate, "Caller.BaudRate"},
-    {ColourSetting::CallerLogOn, "Caller.LogOn"},
-    {ColourSetting::CallerLogOff, "Caller.LogOff"},
-    {ColourSetting::MailTimeCalled, "Mail.TimeCalled"},
-    {ColourSetting::MailSystemName, "Mail.SystemName"},
-    {ColourSetting::MailReceivedBytes, "Mail.ReceivedBytes"},
-    {ColourSetting::MailSentBytes, "Mail.SentBytes"},
-    {ColourSetting::MailNodeAddress, "Mail.NodeAddress"},
-    {ColourSetting::FaxSystemName, "Fax.SystemName"},
-    {ColourSetting::FaxPageCount, "Fax.PageCount"},
-    {ColourSetting::FaxReceivedBytes, "Fax.ReceivedBytes"},
-    {ColourSetting::FaxStart, "Fax.Start"},
-    {ColourSetting::FaxFinish, "Fax.Finish"},
-    {ColourSetting::FaxBaudRate, "Fax.BaudRate"},
-}};
-
-// The field of one colour setting.
-ColourNumber& ColourOf(Settings& settings, ColourSetting which);
-ColourNumber ColourOf(const Settings& settings, ColourSetting which);

@@ -31,7 +31,15 @@ Settings ChangedSettings() {
   s.AVATAR = !s.AVATAR;
   s.MaskLocal = !s.MaskLocal;
   s.EnterPrompt = !s.EnterPrompt;
-  for (const ColourSettingKey& colour : ColourSettingKeys) ColourOf(s, colour.Which) = 0;
+  for (ColourNumber* colour :
+       {&s.Main.Title, &s.Main.TitleUnderline, &s.Main.Header, &s.Main.HeaderUnderline,
+        &s.Caller.Node, &s.Caller.Name, &s.Caller.Location, &s.Caller.TimesCalled,
+        &s.Caller.BaudRate, &s.Caller.LogOn, &s.Caller.LogOff, &s.Mail.TimeCalled,
+        &s.Mail.SystemName, &s.Mail.ReceivedBytes, &s.Mail.SentBytes, &s.Mail.NodeAddress,
+        &s.Fax.SystemName, &s.Fax.PageCount, &s.Fax.ReceivedBytes, &s.Fax.Start, &s.Fax.Finish,
+        &s.Fax.BaudRate}) {
+    *colour = 0;
+  }
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) NameOf(NamesOf(s, kind), e).clear();
   }
@@ -69,32 +77,38 @@ TEST(SetDefaults, RestoresEveryFieldOfAChangedRecord) {
   EXPECT_TRUE(s.EnterPrompt);
 }
 
-TEST(SetDefaults, ColoursByKey) {
-  const struct {
-    const char* Key;
-    ColourNumber Colour;
-  } cases[] = {
-      {"Main.Title", 14},        {"Main.TitleUnderline", 15},
-      {"Main.Header", 15},       {"Main.HeaderUnderline", 12},
-      {"Caller.Node", 9},        {"Caller.Name", 15},
-      {"Caller.Location", 14},   {"Caller.TimesCalled", 10},
-      {"Caller.BaudRate", 9},    {"Caller.LogOn", 15},
-      {"Caller.LogOff", 15},     {"Mail.TimeCalled", 9},
-      {"Mail.SystemName", 15},   {"Mail.ReceivedBytes", 10},
-      {"Mail.SentBytes", 10},    {"Mail.NodeAddress", 13},
-      {"Fax.SystemName", 15},    {"Fax.PageCount", 14},
-      {"Fax.ReceivedBytes", 10}, {"Fax.Start", 9},
-      {"Fax.Finish", 9},         {"Fax.BaudRate", 13},
-  };
+TEST(SetDefaults, EveryColour) {
   Settings s = ChangedSettings();
   SetDefaults(s);
-  ASSERT_EQ(std::size(cases), ColourSettingKeys.size());
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].Key);
-    EXPECT_EQ(ColourSettingKeys[i].Key, cases[i].Key);
-    EXPECT_EQ(static_cast<std::size_t>(ColourSettingKeys[i].Which), i);
-    EXPECT_EQ(ColourOf(s, ColourSettingKeys[i].Which), cases[i].Colour);
-  }
+  const struct {
+    const char* Name;
+    ColourNumber Value;
+    ColourNumber Default;
+  } cases[] = {
+      {"Main.Title", s.Main.Title, 14},
+      {"Main.TitleUnderline", s.Main.TitleUnderline, 15},
+      {"Main.Header", s.Main.Header, 15},
+      {"Main.HeaderUnderline", s.Main.HeaderUnderline, 12},
+      {"Caller.Node", s.Caller.Node, 9},
+      {"Caller.Name", s.Caller.Name, 15},
+      {"Caller.Location", s.Caller.Location, 14},
+      {"Caller.TimesCalled", s.Caller.TimesCalled, 10},
+      {"Caller.BaudRate", s.Caller.BaudRate, 9},
+      {"Caller.LogOn", s.Caller.LogOn, 15},
+      {"Caller.LogOff", s.Caller.LogOff, 15},
+      {"Mail.TimeCalled", s.Mail.TimeCalled, 9},
+      {"Mail.SystemName", s.Mail.SystemName, 15},
+      {"Mail.ReceivedBytes", s.Mail.ReceivedBytes, 10},
+      {"Mail.SentBytes", s.Mail.SentBytes, 10},
+      {"Mail.NodeAddress", s.Mail.NodeAddress, 13},
+      {"Fax.SystemName", s.Fax.SystemName, 15},
+      {"Fax.PageCount", s.Fax.PageCount, 14},
+      {"Fax.ReceivedBytes", s.Fax.ReceivedBytes, 10},
+      {"Fax.Start", s.Fax.Start, 9},
+      {"Fax.Finish", s.Fax.Finish, 9},
+      {"Fax.BaudRate", s.Fax.BaudRate, 13},
+  };
+  for (const auto& c : cases) EXPECT_EQ(+c.Value, +c.Default) << c.Name;
 }
 
 TEST(SetDefaults, AllFifteenBulletinNames) {
@@ -111,28 +125,6 @@ TEST(SetDefaults, AllFifteenBulletinNames) {
     for (Emulation e : AllEmulations) {
       EXPECT_EQ(NameOf(NamesOf(s, kind), e), expected[static_cast<int>(kind)][static_cast<int>(e)]);
     }
-  }
-}
-
-// Each colour setting reaches its own field: the one named by its key.
-TEST(ColourOf, EachSettingReachesTheFieldOfItsKey) {
-  Settings s;
-  for (std::size_t i = 0; i < ColourSettingKeys.size(); ++i) {
-    ColourOf(s, ColourSettingKeys[i].Which) = static_cast<ColourNumber>(100 + i);
-  }
-  const ColourNumber fields[] = {
-      s.Main.Title,      s.Main.TitleUnderline, s.Main.Header,       s.Main.HeaderUnderline,
-      s.Caller.Node,     s.Caller.Name,         s.Caller.Location,   s.Caller.TimesCalled,
-      s.Caller.BaudRate, s.Caller.LogOn,        s.Caller.LogOff,     s.Mail.TimeCalled,
-      s.Mail.SystemName, s.Mail.ReceivedBytes,  s.Mail.SentBytes,    s.Mail.NodeAddress,
-      s.Fax.SystemName,  s.Fax.PageCount,       s.Fax.ReceivedBytes, s.Fax.Start,
-      s.Fax.Finish,      s.Fax.BaudRate,
-  };
-  ASSERT_EQ(std::size(fields), ColourSettingKeys.size());
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    EXPECT_EQ(fields[i], 100 + i) << ColourSettingKeys[i].Key;
-    const Settings& constant = s;
-    EXPECT_EQ(ColourOf(constant, ColourSettingKeys[i].Which), 100 + i);
   }
 }
 
@@ -156,21 +148,6 @@ TEST(MakeBulletinNames, CutsEachNameAtTwelveCharacters) {
     EXPECT_EQ(NameOf(names, Emulation::Ascii), c.Ascii);
     EXPECT_EQ(NameOf(names, Emulation::Ansi), c.Ansi);
     EXPECT_EQ(NameOf(names, Emulation::Avatar), c.Avatar);
-  }
-}
-
-TEST(BulletinNameKey, SpellsTheFifteenFileNameKeys) {
-  const char* expected[BulletinKindCount][EmulationCount] = {
-      {"ASC_Vespera", "ANS_Vespera", "AVT_Vespera"},
-      {"ASC_InBound", "ANS_InBound", "AVT_InBound"},
-      {"ASC_OutBound", "ANS_OutBound", "AVT_OutBound"},
-      {"ASC_FaxIn", "ANS_FaxIn", "AVT_FaxIn"},
-      {"ASC_FaxOut", "ANS_FaxOut", "AVT_FaxOut"},
-  };
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      EXPECT_EQ(BulletinNameKey(kind, e), expected[static_cast<int>(kind)][static_cast<int>(e)]);
-    }
   }
 }
 

@@ -1,8 +1,7 @@
 #include "common/version_line.h"
 
-#include "common/text.h"
 #include "common/version.h"
 
 std::string VersionLine(std::string_view program) {
-  return std::string(program) + " " + VersionText(ProgramVersionMajor, ProgramVersionMinor);
+  return std::string(program) + " " + ProgramVersionText();
 }

@@ -9,6 +9,7 @@
 #include "common/control_reader.h"
 #include "common/control_writer.h"
 #include "common/settings.h"
+#include "common/settings_schema.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -24,8 +25,8 @@ void CheckSettings(const Settings& s) {
   FuzzCheck(s.MailerIsFrontDoor == (s.MailerSoftware >= 2 && s.MailerSoftware <= 4),
             "MailerIsFrontDoor follows");
   FuzzCheck(s.MailerIsInterMail == (s.MailerSoftware == 5), "MailerIsInterMail follows");
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    FuzzCheck(ColourOf(s, colour.Which) <= 15, "colours 0 to 15");
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind == SettingKind::Colour) FuzzCheck(ColourValue(s, row) <= 15, "colours 0 to 15");
   }
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) {

@@ -71,7 +71,7 @@ Logo BannerLogo() { return DrawnLogo(BannerPicture); }
 Logo HelpLogo() { return DrawnLogo(HelpPicture); }
 
 std::string FramedVersionText() {
-  return " " + VersionText(ProgramVersionMajor, ProgramVersionMinor) + " ";
+  return " " + ProgramVersionText() + " ";
 }
 
 void ShowBanner(ScreenGrid& screen, ConsoleWindow& window) {

@@ -21,6 +21,7 @@
 #include "common/control_reader.h"
 #include "common/host/control_dir.h"
 #include "common/control_writer.h"
+#include "common/settings_schema.h"
 #include "common/text.h"
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
@@ -322,9 +323,9 @@ TEST_F(Installed, ManRendersThePageOfTheControlFile) {
   }
 }
 
-// Every key the utility writes has an entry in the page that gives its
-// default as the utility writes it, and every synonym is named in the
-// entry of its key.
+// Every setting of the schema has an entry in the page that gives its
+// default as the utility writes it and names every synonym the reader
+// takes; the shortcut keys of every bulletin have one too.
 TEST_F(Installed, ThePageOfTheControlFileDescribesEveryKey) {
   if (!ManAvailable()) GTEST_SKIP() << "man is not installed";
   // Wide enough that no entry is broken over two lines.
@@ -332,36 +333,29 @@ TEST_F(Installed, ThePageOfTheControlFileDescribesEveryKey) {
       RenderPage(Prefix / "share" / "man" / "man5" / "vespera.ctl.5", 1000);
   ASSERT_EQ(rendered.ExitCode, 0) << rendered.Err;
   const std::vector<std::string> lines = Lines(rendered.Out);
-  const auto entryOf = [&](const std::string& key) -> std::string {
+  const auto entryOf = [&](std::string_view key) -> std::string {
     for (const std::string& line : lines) {
-      if (line.starts_with(key + "  ")) return line;
+      if (line.starts_with(std::string(key) + "  ")) return line;
     }
     return {};
   };
   Settings defaults;
   SetDefaults(defaults);
-  std::istringstream written(ControlFileText(defaults));
-  int keys = 0;
-  for (std::string line; std::getline(written, line);) {
-    if (line.empty() || line.front() == ';') continue;
-    if (line.back() == '\r') line.pop_back();
-    const std::string key = line.substr(0, line.find(' '));
-    const std::string value = line.substr(line.find_last_of(' ') + 1);
-    ++keys;
-    const std::string entry = entryOf(key);
-    ASSERT_NE(entry, "") << key << " has no entry";
+  for (const SettingRow& row : SettingRows()) {
+    SCOPED_TRACE(std::string(row.Key));
+    const std::string entry = entryOf(row.Key);
+    ASSERT_NE(entry, "") << row.Key << " has no entry";
+    const std::string value = WrittenValueText(defaults, row);
     EXPECT_NE(entry.find("Default: " + value + "."), std::string::npos)
-        << key << ": no \"Default: " << value << ".\" in\n" << entry;
+        << row.Key << ": no \"Default: " << value << ".\" in\n" << entry;
+    for (std::string_view synonym : row.Synonyms) {
+      if (synonym.empty()) continue;
+      EXPECT_NE(LowerCase(entry).find(std::string(synonym)), std::string::npos)
+          << synonym << " is not named in the entry of " << row.Key;
+    }
   }
-  EXPECT_EQ(keys, 16 + 22 + 15);
-  for (const ControlSynonym& synonym : ControlSynonyms()) {
-    const std::string key = ControlKeyOf(std::string(synonym.Key)).Name;
-    const std::string entry = LowerCase(entryOf(key));
-    EXPECT_NE(entry.find(std::string(synonym.Word)), std::string::npos)
-        << synonym.Word << " is not named in the entry of " << key;
-  }
-  for (const char* key : {"ASC_Bulletin", "ANS_Bulletin"}) {
-    EXPECT_NE(entryOf(key), "") << key << " has no entry";
+  for (const EveryBulletinKey& shortcut : EveryBulletinKeys()) {
+    EXPECT_NE(entryOf(shortcut.Key), "") << shortcut.Key << " has no entry";
   }
 }
 

@@ -1,11 +1,10 @@
 #include "utility/colour_editors.h"
 
-#include <array>
-#include <span>
-#include <string_view>
+#include <string>
 
 #include "common/control_writer.h"
 #include "common/screen_text.h"
+#include "common/settings_schema.h"
 #include "utility/key_reader.h"
 #include "utility/pick_list.h"
 #include "utility/shadow_box.h"
@@ -31,57 +30,24 @@ constexpr int CallerPickerX = 34;
 constexpr int GroupPickerX = 35;
 constexpr int GroupPickerY = 4;
 
-struct ColourField {
-  std::string_view Text;
-  ColourSetting Which;
-  std::string_view Help;  // the control-file key, with a note where needed
-};
-
-constexpr std::array<ColourField, 7> CallerFields = {{
-    {"Node Number", ColourSetting::CallerNode, "Caller.Node  (Only used on multi-node systems)"},
-    {"User Name", ColourSetting::CallerName, "Caller.Name"},
-    {"User Location", ColourSetting::CallerLocation, "Caller.Location"},
-    {"Times Called", ColourSetting::CallerTimesCalled, "Caller.TimesCalled"},
-    {"Baud Rate", ColourSetting::CallerBaudRate, "Caller.BaudRate"},
-    {"Log On Time", ColourSetting::CallerLogOn, "Caller.LogOn"},
-    {"Log Off Time", ColourSetting::CallerLogOff, "Caller.LogOff"},
-}};
-
-constexpr std::array<ColourField, 5> MailFields = {{
-    {"Time of Call", ColourSetting::MailTimeCalled, "Mail.TimeCalled"},
-    {"System Name", ColourSetting::MailSystemName, "Mail.SystemName"},
-    {"Bytes Received", ColourSetting::MailReceivedBytes, "Mail.ReceivedBytes"},
-    {"Bytes Sent", ColourSetting::MailSentBytes, "Mail.SentBytes"},
-    {"Node Address", ColourSetting::MailNodeAddress, "Mail.NodeAddress"},
-}};
-
-constexpr std::array<ColourField, 6> FaxFields = {{
-    {"System Name", ColourSetting::FaxSystemName, "Fax.SystemName"},
-    {"Page Count", ColourSetting::FaxPageCount, "Fax.PageCount"},
-    {"Bytes Received", ColourSetting::FaxReceivedBytes, "Fax.ReceivedBytes"},
-    {"Start Time", ColourSetting::FaxStart, "Fax.Start"},
-    {"Finish Time", ColourSetting::FaxFinish, "Fax.Finish"},
-    {"Baud Rate", ColourSetting::FaxBaudRate, "Fax.BaudRate"},
-}};
-
 void DrawColourName(TextUi& ui, int x, int y, int colour, int bg) {
   WriteAtColours(ui.Screen, x + 6, y + colour, 15, bg,
                  ScreenPadRightSpaces(ColourName(colour), NameWidth));
 }
 
-// The list of a group's fields; Enter opens the picker for the field and
-// then the list again on it.
-void EditColourGroup(TextUi& ui, Settings& settings, std::span<const ColourField> fields,
-                     int pickerX) {
+// The list of a group's fields (the schema's rows of its menu); Enter opens
+// the picker for the field and then the list again on it.
+void EditColourGroup(TextUi& ui, Settings& settings, SettingMenu group, int pickerX) {
   MenuList list = PickList(GroupListX, GroupListY, {});
-  for (const ColourField& field : fields) {
-    list.Items[list.Count] = std::string(field.Text);
-    list.Help[list.Count] = std::string(field.Help);
+  for (int item = 1; item <= MenuRowCount(group); ++item) {
+    const SettingRow& row = *MenuRow(group, item);
+    list.Items[list.Count] = std::string(row.Label);
+    list.Help[list.Count] = std::string(row.Help);
     ++list.Count;
   }
   RunPickList(ui, list, 1, [&](std::uint8_t item) {
-    if (item >= 1 && static_cast<std::size_t>(item) <= fields.size()) {
-      PickColour(ui, ColourOf(settings, fields[item - 1].Which), pickerX, GroupPickerY);
+    if (const SettingRow* row = MenuRow(group, item)) {
+      PickColour(ui, row->Colour(settings), pickerX, GroupPickerY);
     }
     return true;
   });
@@ -113,42 +79,28 @@ void PickColour(TextUi& ui, ColourNumber& colour, int x, int y) {
 }
 
 void EditCallerColours(TextUi& ui, Settings& settings) {
-  EditColourGroup(ui, settings, CallerFields, CallerPickerX);
+  EditColourGroup(ui, settings, SettingMenu::CallerColours, CallerPickerX);
 }
 
 void EditMailColours(TextUi& ui, Settings& settings) {
-  EditColourGroup(ui, settings, MailFields, GroupPickerX);
+  EditColourGroup(ui, settings, SettingMenu::MailColours, GroupPickerX);
 }
 
 void EditFaxColours(TextUi& ui, Settings& settings) {
-  EditColourGroup(ui, settings, FaxFields, GroupPickerX);
+  EditColourGroup(ui, settings, SettingMenu::FaxColours, GroupPickerX);
 }
 
 std::uint8_t DoColoursMenu(std::uint8_t item, TextUi& ui, Settings& settings) {
-  switch (item) {
-    case 1:
-      PickColour(ui, settings.Main.Title, MainPickerX, MainPickerY);
-      break;
-    case 2:
-      PickColour(ui, settings.Main.TitleUnderline, MainPickerX, MainPickerY);
-      break;
-    case 3:
-      PickColour(ui, settings.Main.Header, MainPickerX, MainPickerY);
-      break;
-    case 4:
-      PickColour(ui, settings.Main.HeaderUnderline, MainPickerX, MainPickerY);
-      break;
-    case 5:
-      EditCallerColours(ui, settings);
-      break;
-    case 6:
-      EditMailColours(ui, settings);
-      break;
-    case 7:
-      EditFaxColours(ui, settings);
-      break;
-    default:
-      break;
+  // The shared colours first, then the lists of the three bulletins'.
+  const int shared = MenuRowCount(SettingMenu::Colours);
+  if (const SettingRow* row = MenuRow(SettingMenu::Colours, item)) {
+    PickColour(ui, row->Colour(settings), MainPickerX, MainPickerY);
+  } else if (item == shared + 1) {
+    EditCallerColours(ui, settings);
+  } else if (item == shared + 2) {
+    EditMailColours(ui, settings);
+  } else if (item == shared + 3) {
+    EditFaxColours(ui, settings);
   }
   return ColoursMenuNumber;
 }

@@ -9,9 +9,10 @@
 #include "common/settings.h"
 #include "utility/text_ui.h"
 
-// Runs item 1 to 4 (Title, Title Underline, Header, Header Underline: the
-// picker at column 30, row 3) or 5 to 7 (the Caller, Mail and Fax colour
-// lists) of the Colours menu; other items do nothing. The result is the
+// Runs an item of the Colours menu: first the settings schema's rows of
+// that menu (Title, Title Underline, Header, Header Underline: the picker
+// at column 30, row 3), then the Caller, Mail and Fax colour lists; other
+// items do nothing. The result is the
 // Colours menu's number, 3.
 std::uint8_t DoColoursMenu(std::uint8_t item, TextUi& ui, Settings& settings);
 
@@ -23,8 +24,9 @@ std::uint8_t DoColoursMenu(std::uint8_t item, TextUi& ui, Settings& settings);
 // value the colour had.
 void PickColour(TextUi& ui, ColourNumber& colour, int x, int y);
 
-// Pick lists of a bulletin's colour fields at column 15, row 4, each item's
-// help line the control-file key of its setting. Enter opens the picker
+// Pick lists of a bulletin's colour fields at column 15, row 4: the
+// settings schema's rows of the list, each item's label and help line (the
+// control-file key of its setting) from its row. Enter opens the picker
 // for that field (at column 34, row 4 for the callers, column 35, row 4
 // for mail and fax) and then the list again on the same field; Esc ends
 // the list.

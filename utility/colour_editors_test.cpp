@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/control_writer.h"
+#include "common/settings_schema.h"
 #include "tests/support/editor_test_screen.h"
 
 namespace {
@@ -105,28 +107,33 @@ TEST(ColourPickerTest, BoxSwatchesAndNames) {
   EXPECT_EQ(colour, 4);
 }
 
+// Every colour setting of the schema at 3 (its colour field through the
+// schema's row).
+void AllColoursAt(Settings& settings, ColourNumber colour) {
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind == SettingKind::Colour) row.Colour(settings) = colour;
+  }
+}
+
 TEST(ColoursMenuTest, SharedColoursOpenThePickerAt30And3) {
   const struct {
     std::uint8_t Item;
-    ColourSetting Which;
+    ColourNumber MainColours::*Which;
   } cases[] = {
-      {1, ColourSetting::MainTitle},
-      {2, ColourSetting::MainTitleUnderline},
-      {3, ColourSetting::MainHeader},
-      {4, ColourSetting::MainHeaderUnderline},
+      {1, &MainColours::Title},
+      {2, &MainColours::TitleUnderline},
+      {3, &MainColours::Header},
+      {4, &MainColours::HeaderUnderline},
   };
   for (const auto& c : cases) {
     EditorScreen editor({Down, Enter});
     Settings settings = Defaults();
-    for (ColourSetting other : {ColourSetting::MainTitle, ColourSetting::MainTitleUnderline,
-                                ColourSetting::MainHeader, ColourSetting::MainHeaderUnderline}) {
-      ColourOf(settings, other) = 5;
-    }
+    AllColoursAt(settings, 5);
     EXPECT_EQ(DoColoursMenu(c.Item, editor.Ui, settings), 3);
-    for (ColourSetting other : {ColourSetting::MainTitle, ColourSetting::MainTitleUnderline,
-                                ColourSetting::MainHeader, ColourSetting::MainHeaderUnderline}) {
-      EXPECT_EQ(ColourOf(settings, other), other == c.Which ? 6 : 5) << int{c.Item};
+    for (const auto& other : cases) {
+      EXPECT_EQ(settings.Main.*other.Which, other.Item == c.Item ? 6 : 5) << int{c.Item};
     }
+    EXPECT_EQ(settings.Caller.Node, 5);
     EXPECT_EQ(HighlightedColour(editor.Seen.front(), 30, 3), 5);
     EXPECT_TRUE(editor.ScreenAsAtStart());
   }
@@ -134,56 +141,59 @@ TEST(ColoursMenuTest, SharedColoursOpenThePickerAt30And3) {
 
 // Every field of every group list: Down to the field, Enter (the picker
 // opens), Down, Enter (the next colour), Esc (the list ends). Only that
-// field's setting moves on by one colour.
+// field's setting (by its key) moves on by one colour.
 TEST(ColourGroupListTest, EachFieldEditsItsOwnSetting) {
   const struct {
     std::uint8_t Item;
     int PickerX;
-    std::vector<std::pair<const char*, ColourSetting>> Fields;
+    std::vector<std::pair<const char*, const char*>> Fields;  // text, key
   } groups[] = {
       {5,
        34,
-       {{"Node Number", ColourSetting::CallerNode},
-        {"User Name", ColourSetting::CallerName},
-        {"User Location", ColourSetting::CallerLocation},
-        {"Times Called", ColourSetting::CallerTimesCalled},
-        {"Baud Rate", ColourSetting::CallerBaudRate},
-        {"Log On Time", ColourSetting::CallerLogOn},
-        {"Log Off Time", ColourSetting::CallerLogOff}}},
+       {{"Node Number", "Caller.Node"},
+        {"User Name", "Caller.Name"},
+        {"User Location", "Caller.Location"},
+        {"Times Called", "Caller.TimesCalled"},
+        {"Baud Rate", "Caller.BaudRate"},
+        {"Log On Time", "Caller.LogOn"},
+        {"Log Off Time", "Caller.LogOff"}}},
       {6,
        35,
-       {{"Time of Call", ColourSetting::MailTimeCalled},
-        {"System Name", ColourSetting::MailSystemName},
-        {"Bytes Received", ColourSetting::MailReceivedBytes},
-        {"Bytes Sent", ColourSetting::MailSentBytes},
-        {"Node Address", ColourSetting::MailNodeAddress}}},
+       {{"Time of Call", "Mail.TimeCalled"},
+        {"System Name", "Mail.SystemName"},
+        {"Bytes Received", "Mail.ReceivedBytes"},
+        {"Bytes Sent", "Mail.SentBytes"},
+        {"Node Address", "Mail.NodeAddress"}}},
       {7,
        35,
-       {{"System Name", ColourSetting::FaxSystemName},
-        {"Page Count", ColourSetting::FaxPageCount},
-        {"Bytes Received", ColourSetting::FaxReceivedBytes},
-        {"Start Time", ColourSetting::FaxStart},
-        {"Finish Time", ColourSetting::FaxFinish},
-        {"Baud Rate", ColourSetting::FaxBaudRate}}},
+       {{"System Name", "Fax.SystemName"},
+        {"Page Count", "Fax.PageCount"},
+        {"Bytes Received", "Fax.ReceivedBytes"},
+        {"Start Time", "Fax.Start"},
+        {"Finish Time", "Fax.Finish"},
+        {"Baud Rate", "Fax.BaudRate"}}},
   };
   for (const auto& group : groups) {
     for (std::size_t i = 0; i < group.Fields.size(); ++i) {
-      const auto& [text, which] = group.Fields[i];
+      const auto& [text, key] = group.Fields[i];
       SCOPED_TRACE(text);
       const int downs = static_cast<int>(i);
       EditorScreen editor(Then(Times(downs, Down), {Enter, Down, Enter, Esc}));
       Settings settings = Defaults();
-      for (const ColourSettingKey& key : ColourSettingKeys) ColourOf(settings, key.Which) = 3;
+      AllColoursAt(settings, 3);
       EXPECT_EQ(DoColoursMenu(group.Item, editor.Ui, settings), 3);
-      for (const ColourSettingKey& key : ColourSettingKeys) {
-        EXPECT_EQ(ColourOf(settings, key.Which), key.Which == which ? 4 : 3) << key.Key;
+      // The one changed field is the one its key's line writes.
+      const std::string written = ControlFileText(settings);
+      for (const SettingRow& row : SettingRows()) {
+        if (row.Kind != SettingKind::Colour) continue;
+        const std::string line = SettingLine(std::string(row.Key), row.Key == key ? "Red" : "Cyan");
+        EXPECT_NE(written.find("\r\n" + line + "\r\n"), std::string::npos) << row.Key;
       }
       // The list at column 15, row 4: the field on row 4 + its number.
       const ScreenGrid& inList = editor.Seen[i];
       const int row = 5 + downs;
       EXPECT_EQ(CharsAt(inList, 17, row, std::string(text).size()), text);
       EXPECT_EQ(AttrAt(inList, 17, row), Highlight);
-      std::string key = std::string(ColourSettingKeys[static_cast<std::size_t>(which)].Key);
       EXPECT_NE(CharsAt(inList, 1, 24, 80).find(key), std::string::npos) << key;
       // The picker opened on the field's colour, its box at (PickerX, 4).
       const ScreenGrid& inPicker = editor.Seen[i + 1];

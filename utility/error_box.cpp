@@ -6,15 +6,25 @@
 #include "utility/key_reader.h"
 #include "utility/shadow_box.h"
 
+namespace {
+
+constexpr std::string_view FileLineLabel = "File : ";
+constexpr std::string_view CutMark = "...";
+
+}  // namespace
+
 CountedString ErrorDescriptionLine(int code) {
   return ScreenCut("Error Description : " + ErrorText(code));
 }
 
 std::string ErrorFileLine(const RunError& failure, std::size_t width) {
-  std::string line = RunErrorFileLine(failure);
+  const std::string line = RunErrorFileLine(failure);
   if (line.size() <= width) return line;
-  // The end of a long path names the file: the start gives way.
-  return "..." + line.substr(line.size() - (width - 3));
+  // The label stays; of the path the end names the file, and its start
+  // gives way to "..." after the label.
+  const std::string kept = std::string(FileLineLabel) + std::string(CutMark);
+  if (width <= kept.size()) return line.substr(0, width);
+  return kept + line.substr(line.size() - (width - kept.size()));
 }
 
 namespace {

@@ -27,8 +27,10 @@
 CountedString ErrorDescriptionLine(int code);
 
 // The report's file line (RunErrorFileLine) in at most width characters:
-// a longer one keeps its end, after "...". Empty for a failure that names
-// no file.
+// a longer one keeps its label "File : " and the end of the path, the
+// start of the path giving way to "..." after the label
+// ("File : .../home/VESPERA.CTL (Permission denied)"). Empty for a failure
+// that names no file.
 std::string ErrorFileLine(const RunError& failure, std::size_t width);
 
 // Draws the report of the failure, waits for one key (an ended keyboard

@@ -112,13 +112,33 @@ TEST(ErrorBox, AFailureOfAHostFileNamesItOnARowOfItsOwn) {
   }
   EXPECT_EQ(ReadCell(shown, 9, 10), (ScreenCell{'.', 0x04}));  // the shadow below
 
-  // A path too long for the screen keeps its end.
+  // A path too long for the screen keeps its label and its end.
   const RunError deep(5, "/" + std::string(100, 'd') + "/TXT/VESPERA.ASC", "Permission denied");
   const std::string cut = ErrorFileLine(deep, 75);
   EXPECT_EQ(cut.size(), 75u);
-  EXPECT_EQ(cut.substr(0, 3), "...");
+  EXPECT_EQ(cut.substr(0, 10), "File : ...");
   EXPECT_EQ(cut.substr(cut.size() - 36), "/TXT/VESPERA.ASC (Permission denied)");
   EXPECT_EQ(ErrorFileLine(RunError(5), 75), "");
+}
+
+// The row of a failed save of a control file whose host path is 200
+// characters long: the label, "...", and as much of the end of the path
+// and the system's words as the widest box holds.
+TEST(ErrorBox, TheFileRowOfALongPathKeepsItsLabel) {
+  const std::string path = "/tmp/" + std::string(200 - 5 - 17, 'p') + "/home/VESPERA.CTL";
+  ASSERT_EQ(path.size(), 200u);
+  Box box({Typed('x')});
+  RunTimeErrorReport(box.Ui, RunError(5, path, "Permission denied"));
+  ASSERT_EQ(box.Seen.size(), 1u);
+  // The widest box: h is 37, columns 1 to 79, the row from column 3 in
+  // 2h + 1 = 75 characters.
+  const std::string end = "/home/VESPERA.CTL (Permission denied)";
+  const std::string row = CharsAt(box.Seen[0], 3, 8, 75);
+  EXPECT_EQ(row, "File : ..." + std::string(75 - 10 - end.size(), 'p') + end);
+  EXPECT_EQ(ReadCell(box.Seen[0], 1, 8).Char, 221) << "the frame stays whole";
+  EXPECT_EQ(ReadCell(box.Seen[0], 79, 8).Char, 222) << "the frame stays whole";
+  // A width that cannot hold the label and the mark cuts the line's end.
+  EXPECT_EQ(ErrorFileLine(RunError(5, path, ""), 8), "File : /");
 }
 
 TEST(ErrorBox, AnEndedKeyboardStillEndsTheReport) {

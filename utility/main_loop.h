@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "utility/program.h"
+#include "utility/utility_run.h"
 
 // What the help row shows after Save Without Exit has written the file.
 constexpr std::string_view SavedNotice = "Saved";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/run_error.h"
+#include "common/settings_schema.h"
 #include "utility/toggle_editors.h"
 
 namespace {
@@ -21,20 +22,8 @@ constexpr std::array<MenuItemText, 4> FileItems = {{
     {"Program Info", "Display version information"},
 }};
 
-constexpr std::array<MenuItemText, 4> SystemItems = {{
-    {"BBS Software", "The bulletin board system software you are using"},
-    {"Mailer Software", "The frontend mailer software you are using"},
-    {"System Net Address", "Your systems mail network node number"},
-    {"Local Baud Mask", "The baud rate to 'hide' local logons as"},
-}};
-
-constexpr std::array<MenuItemText, 7> ColourItems = {{
-    {"Title", "Bulletin title colour; Used in all bulletins"},
-    {"Title Underline",
-     "The colour of the line under the bulletin title; Used in all bulletins"},
-    {"Header", "Bulletin header line colour; Used in all bulletins"},
-    {"Header Underline",
-     "The colour of the line under the bulletin headers; Used in all bulletins"},
+// The Colours menu's items after those of the shared colours.
+constexpr std::array<MenuItemText, 3> ColourListItems = {{
     {"Users Vespera Bulletin", "Colour settings for the 'Todays callers to ..' bulletin"},
     {"In/Outbound Mail Bulletin", "Colour settings for the Inbound/Outbound mail bulletins"},
     {"Inbound Faxes Bulletin", "Colour settings for the Inbound Faxes bulletin"},
@@ -62,25 +51,46 @@ Menu MenuAt(std::string_view title, std::uint8_t x) {
   return menu;
 }
 
+void AddItem(Menu& menu, std::string_view text, std::string_view help) {
+  menu.List.Items[menu.List.Count] = text;
+  menu.List.Help[menu.List.Count] = help;
+  ++menu.List.Count;
+}
+
 template <std::size_t N>
 Menu TextMenu(std::string_view title, std::uint8_t x, const std::array<MenuItemText, N>& items) {
   Menu menu = MenuAt(title, x);
-  menu.List.Count = static_cast<std::uint8_t>(N);
-  for (std::size_t i = 0; i < N; ++i) {
-    menu.List.Items[i] = items[i].Text;
-    menu.List.Help[i] = items[i].Help;
-  }
+  for (const MenuItemText& item : items) AddItem(menu, item.Text, item.Help);
   return menu;
 }
 
+// The items of the settings schema's rows of one menu, in their order.
+void AddSettingItems(Menu& menu, SettingMenu which) {
+  for (int item = 1; item <= MenuRowCount(which); ++item) {
+    const SettingRow& row = *MenuRow(which, item);
+    AddItem(menu, row.Label, row.Help);
+  }
+}
+
+Menu SystemMenuOf() {
+  Menu menu = MenuAt("System", 8);
+  AddSettingItems(menu, SettingMenu::System);
+  return menu;
+}
+
+Menu ColoursMenuOf() {
+  Menu menu = MenuAt("Colours", 17);
+  AddSettingItems(menu, SettingMenu::Colours);
+  for (const MenuItemText& item : ColourListItems) AddItem(menu, item.Text, item.Help);
+  return menu;
+}
+
+// A toggle's item shows its label and the setting's YES or NO.
 Menu TogglesMenuOf(const Settings& settings) {
   Menu menu = MenuAt("Toggles", 39);
-  menu.List.Count = static_cast<std::uint8_t>(ToggleCount);
-  Settings values = settings;
-  for (std::size_t i = 0; i < ToggleItems.size(); ++i) {
-    const bool* setting = ToggleSetting(values, static_cast<std::uint8_t>(i + 1));
-    menu.List.Items[i] = ToggleItemText(ToggleItems[i].Label, setting != nullptr && *setting);
-    menu.List.Help[i] = ToggleItems[i].Help;
+  for (int item = 1; item <= MenuRowCount(SettingMenu::Toggles); ++item) {
+    const SettingRow& row = *MenuRow(SettingMenu::Toggles, item);
+    AddItem(menu, ToggleItemText(row.Label, settings.*(row.Flag)), row.Help);
   }
   return menu;
 }
@@ -94,8 +104,8 @@ void Store(MenuTable& menus, int n, const Menu& menu) {
 
 void BuildMenus(MenuTable& menus, const Settings& settings) {
   Store(menus, FileMenu, TextMenu("File", 1, FileItems));
-  Store(menus, SystemMenu, TextMenu("System", 8, SystemItems));
-  Store(menus, ColoursMenu, TextMenu("Colours", 17, ColourItems));
+  Store(menus, SystemMenu, SystemMenuOf());
+  Store(menus, ColoursMenu, ColoursMenuOf());
   Store(menus, FilenamesMenu, TextMenu("Filenames", 27, FilenameItems));
   Store(menus, TogglesMenu, TogglesMenuOf(settings));
   if (MenuCount(menus) < UtilityMenuCount) throw RunError(DosError::HeapOverflow);

@@ -5,6 +5,8 @@
 // as "No".
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "common/settings.h"
 #include "utility/text_ui.h"
@@ -19,7 +21,19 @@ std::uint8_t DoFilenamesMenu(std::uint8_t item, TextUi& ui, Settings& settings);
 // y + 1 to y + 3, labels from column x + 2, names from column x + 13. Up
 // and Down choose a line (round the three), its help line shown on row 24;
 // Enter edits its name (12 characters: capitals, digits and one point) and
-// stores it, "No" when the field is left empty; Esc in the field keeps the
-// name. Esc ends the box, names stored on other lines staying changed.
-// Empty names are made "No" first.
+// stores what NameTaken makes of it; a name it refuses is not stored: "Not
+// a DOS file name; 8 characters, a dot and 3 at most" stands on the help
+// row and the field is edited again from the name there is. Esc in the
+// field keeps the name. Esc ends the box, names stored on other lines
+// staying changed. Empty names are made "No" first.
 void EditBulletinNames(TextUi& ui, BulletinNames& names, int x, int y);
+
+// What the names box stores of an entered name: "No" for an empty field or
+// a word that switches the file off ("NO", "OFF", "FALSE"), so that the
+// file reads back and saves as it was; the name itself when the generator
+// writes it as it stands (IsDosFileName, common/control_reader.h); nothing
+// (refused) for any other name: one the generator would shorten
+// (ABCDEFGHIJKL, A.BCDEFG), one without a base name (.KS2), a lone dot, or
+// one with a byte above 127, which DOS and the host's names do not spell
+// alike.
+std::optional<std::string> NameTaken(const std::string& text);

@@ -54,8 +54,10 @@ TEST(NamesBoxTest, EditsTheNamesOfOneBulletin) {
       {"typed over in capitals", Names("A.ASC", "B.ANS", "C.AVT"),
        Then({Down, Enter}, Then(TypedText("callers.ans"), {Enter, Esc})),
        Names("A.ASC", "CALLERS.ANS", "C.AVT")},
-      {"no typed in small letters", Names("A.ASC", "B.ANS", "C.AVT"),
-       Then({Up, Enter}, Then(TypedText("no"), {Enter, Esc})), Names("A.ASC", "B.ANS", "NO")},
+      // Stored as the file shows it after a save and a read, so that a
+      // second save writes the same bytes.
+      {"no typed in small letters is No", Names("A.ASC", "B.ANS", "C.AVT"),
+       Then({Up, Enter}, Then(TypedText("no"), {Enter, Esc})), Names("A.ASC", "B.ANS", "No")},
       {"Down from the last goes to the first", Names("A.ASC", "B.ANS", "C.AVT"),
        Then({Down, Down, Down, Enter}, Then(TypedText("X"), {Enter, Esc})),
        Names("X", "B.ANS", "C.AVT")},
@@ -70,10 +72,10 @@ TEST(NamesBoxTest, EditsTheNamesOfOneBulletin) {
        Then({Enter}, Then(TypedText("ONE"),
                           Then({Enter, Down, Down, Enter}, Then(TypedText("THREE"), {Esc, Esc})))),
        Names("ONE", "B.ANS", "C.AVT")},
-      {"a long name is cut to twelve",
+      {"a long name is refused, Esc keeps it",
        Names("ABCDEFGHIJKLMN", "B.ANS", "C.AVT"),
-       {Enter, Enter, Esc},
-       Names("ABCDEFGHIJKL", "B.ANS", "C.AVT")},
+       {Enter, Enter, Esc, Esc},
+       Names("ABCDEFGHIJKLMN", "B.ANS", "C.AVT")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -125,6 +127,77 @@ TEST(NamesBoxTest, BoxLabelsNamesAndHelpLines) {
   EXPECT_EQ(CharsAt(after, 54, 7, 12), Padded("VESPERA.AVT"));
   EXPECT_EQ(AttrAt(after, 54, 7), Normal);
   EXPECT_EQ(names.Name[1], "No");
+}
+
+// What is typed into a name's field (over "OLD.ASC") and Enter: a name the
+// generator writes as it stands is stored, in capitals; "No" for the words
+// that switch the file off; any other name is refused with its message on
+// the help row, the field offered again from the old name, and Esc there
+// keeps it.
+TEST(NamesBoxTest, OnlyNamesTheGeneratorTakesAsWrittenAreStored) {
+  const struct {
+    std::string Typed;
+    const char* Stored;  // nullptr: refused
+  } cases[] = {
+      {"VESPERA.ASC", "VESPERA.ASC"},
+      {"callers.ans", "CALLERS.ANS"},
+      {"A", "A"},
+      {"A.B", "A.B"},
+      {"TODAY", "TODAY"},
+      {"ABCDEFGH.ABC", "ABCDEFGH.ABC"},
+      {"12345678.123", "12345678.123"},
+      {"NO", "No"},
+      {"off", "No"},
+      {"False", "No"},
+      // The names of the issue the generator shortens or cannot use.
+      {"ABCDEFGHIJKL", nullptr},
+      {"A.BCDEFG", nullptr},
+      {"VESPERA.AN0S", nullptr},
+      {".KS2", nullptr},
+      {"NoE\xea", nullptr},  // NOEΩ: a byte above 127
+      {".", nullptr},
+      {"ABCDEFGHI", nullptr},
+      {"ABC.", nullptr},
+      {"\x8e" "BC.TXT", nullptr},
+  };
+  const std::string refused = "Not a DOS file name; 8 characters, a dot and 3 at most";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    std::vector<KeyStroke> keys = Then({Enter}, Then(TypedText(c.Typed), {Enter}));
+    // After a refusal the field again, then Esc there.
+    if (c.Stored == nullptr) keys.push_back(Esc);
+    keys.push_back(Esc);
+    EditorScreen editor(keys);
+    BulletinNames names = Names("OLD.ASC", "B.ANS", "C.AVT");
+    EditBulletinNames(editor.Ui, names, 41, 4);
+    EXPECT_EQ(names.Name[0], c.Stored != nullptr ? c.Stored : "OLD.ASC");
+    EXPECT_EQ(names.Name[1], "B.ANS");
+    ASSERT_EQ(editor.Seen.size(), keys.size());
+    const ScreenGrid& next = editor.Seen[1 + c.Typed.size() + 1];
+    if (c.Stored == nullptr) {
+      // In the field again, from the old name, the message on the help row.
+      EXPECT_EQ(CharsAt(next, 1, 24, 80), CentreText(refused, 80));
+      EXPECT_EQ(AttrAt(next, 54, 5), Highlight);
+      EXPECT_EQ(CharsAt(next, 54, 5, 7), "OLD.ASC");
+    } else {
+      EXPECT_EQ(CharsAt(next, 54, 5, 12), Padded(c.Stored));
+      EXPECT_EQ(HighlightedLine(next), 1);
+    }
+    EXPECT_TRUE(editor.ScreenAsAtStart());
+  }
+}
+
+TEST(NameTaken, NamesTheGeneratorWritesAsTheyStand) {
+  EXPECT_EQ(NameTaken(""), "No");
+  EXPECT_EQ(NameTaken("No"), "No");
+  EXPECT_EQ(NameTaken("OFF"), "No");
+  EXPECT_EQ(NameTaken("MY-LOG_1.$$$"), "MY-LOG_1.$$$");  // as a hand-edited file may hold it
+  EXPECT_EQ(NameTaken("{A}~!#%&'()@^`.TX"), std::nullopt) << "a base of more than 8";
+  EXPECT_EQ(NameTaken("A B.ASC"), std::nullopt);
+  EXPECT_EQ(NameTaken("A.B.C"), std::nullopt);
+  EXPECT_EQ(NameTaken("a.asc"), std::nullopt) << "the generator writes capitals";
+  EXPECT_EQ(NameTaken("A*.ASC"), std::nullopt);
+  EXPECT_EQ(NameTaken("A\x7f"), std::nullopt);
 }
 
 TEST(FilenamesMenuTest, EachItemEditsItsBulletin) {

@@ -28,10 +28,6 @@ std::string UtilityHomeDir() {
   return ControlDirectory();
 }
 
-CountedString UtilityVersionText() {
-  return ScreenVersionText(ProgramVersionMajor, ProgramVersionMinor);
-}
-
 void LoadSettings(Settings& settings, const std::string& controlFilePath) {
   SetDefaults(settings);
   DetectSoftware(settings);
@@ -62,7 +58,7 @@ void EndUtility(UtilityRun& run) {
 
 void ShowExitText(ScreenGrid& screen) {
   ClearToBlack(screen);
-  WriteHighlightedAt(screen, 1, 2, "Thank you for using Vespera " + UtilityVersionText());
+  WriteHighlightedAt(screen, 1, 2, "Thank you for using Vespera " + ProgramVersionText());
   WriteHighlightedAt(screen, 35, 2, "Program Configuration Utility");
   PlaceCursor(screen, 1, 4);
   SetCursorVisible(screen, true);

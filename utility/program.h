@@ -5,9 +5,10 @@
 // menu choices into actions until the user leaves, with or without writing
 // the control file. The settings live in one record for the whole run;
 // every editor changes it in place, and only the File menu writes it back.
-// The menus are in utility/menu_texts.h, the loop and the saving in
-// utility/main_loop.h, the information box in utility/program_info.h, the
-// run on the terminal in utility/terminal_run.h.
+// The run's record is in utility/utility_run.h, the menus in
+// utility/menu_texts.h, the loop and the saving in utility/main_loop.h, the
+// information box in utility/program_info.h, the run on the terminal in
+// utility/terminal_run.h.
 //
 // The settings come from the defaults, then from the guess of the
 // installed software, then from the control file, which wins wherever it
@@ -25,42 +26,16 @@
 // SIGHUP (nothing is saved), and NoTerminalExitCode when there is no
 // terminal of at least 80 x 24 to run on (no screen draws on row 25).
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "common/run_error.h"
 #include "common/screen_grid.h"
 #include "common/settings.h"
-#include "common/text.h"
-#include "utility/menu_bar.h"
-#include "utility/menu_texts.h"
-#include "utility/text_ui.h"
-
-// Everything one run of the utility works on. The screen in Ui is the one
-// the terminal shows; its keyboard is the run's key source.
-struct UtilityRun {
-  TextUi Ui;
-  MenuTable Menus;
-  Settings Config;
-  std::string HomeDir;          // where VESPERA.CTL is, ending in a separator
-  std::string ControlFilePath;  // ControlFileIn(HomeDir), read and written
-  // ControlFileText of the settings as they were last read or saved: the
-  // settings have unsaved edits while theirs differs.
-  std::string SavedText;
-  std::uint8_t CurrentMenu = FileMenu;
-  std::uint8_t CurrentItem = 1;
-  std::optional<RunError> Failure;  // the run-time failure that ended the run
-};
+#include "utility/utility_run.h"
 
 // The directory of VESPERA.CTL (common/host/control_dir.h: VESPERA when it
 // is set, else the program's own directory in its build tree or the
 // configured directory of an installed program), with its separator.
 std::string UtilityHomeDir();
-
-// "v0.29".
-CountedString UtilityVersionText();
 
 // The settings as the utility starts with them: the defaults, the detected
 // software, then the control file at path (a missing or unreadable file

@@ -4,8 +4,8 @@
 
 #include "common/host/dos_path.h"
 #include "common/screen_text.h"
+#include "common/version.h"
 #include "utility/key_reader.h"
-#include "utility/program.h"
 #include "utility/screen_slots.h"
 #include "utility/shadow_box.h"
 
@@ -20,7 +20,7 @@ void ShowProgramInfo(TextUi& ui, const std::string& controlFilePath) {
   DrawShadowBox(screen, 14, 4, 64, 19, 1, 0);
   WriteAtColours(screen, 15, 6, 9, 0, RunOfChar(196, 49));
   WriteCentredAt(screen, 14, 64, 5,
-                 "Vespera " + UtilityVersionText() + " Program Information");
+                 "Vespera " + ProgramVersionText() + " Program Information");
   WriteCentredAt(screen, 14, 64, 7, "Released: " + std::string(ReleaseDateText));
   std::string path = ControlFileHostPath(controlFilePath);
   // The end of a long path names the directory and the file: the start

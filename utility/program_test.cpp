@@ -657,6 +657,9 @@ TEST_F(ProgramTest, NoScreenDrawsOnRow25) {
        "Not an address: kept", ""},
       {"baud box and its refusal",
        {Right, Down, Down, Down, Enter, Typed('0'), Enter, Esc, Esc}, "Not a valid baud rate", ""},
+      {"names box and its refusal",
+       keys({times(3, Right), {Enter, Enter}, TypedText(".KS2"), {Enter, Esc, Esc, Esc}}),
+       "Not a DOS file name", ""},
       {"farewell after a failure elsewhere", {Right}, "Runtime Error", ""},
   };
   // The colour pickers of the four shared colours and the colour lists
@@ -698,6 +701,82 @@ TEST_F(ProgramTest, NoScreenDrawsOnRow25) {
       }
     }
     EXPECT_TRUE(reached) << "never showed " << c.Reaches;
+  }
+}
+
+// A name the generator would not write as it stands, typed into the
+// callers bulletin's ASCII field and refused, then Save & Exit: the file
+// the utility wrote before is written again byte for byte.
+TEST_F(ProgramTest, ARefusedNameLeavesTheFileAsItWas) {
+  const std::vector<KeyStroke> toTheField = {Right, Right, Right, Enter, Enter};
+  const std::vector<KeyStroke> andSave = {Esc, Esc, Left, Left, Left, Enter};
+  for (const std::string name : {"ABCDEFGHIJKL", "A.BCDEFG", "VESPERA.AN0S", ".KS2",
+                                 "NoE\xea", ".", "ABC."}) {
+    SCOPED_TRACE(name);
+    Again();
+    const std::string original = ControlFileText(Loaded());
+    WriteFileBytes(ControlFile(), original);
+    std::vector<KeyStroke> keys = toTheField;
+    for (const KeyStroke key : TypedText(name)) keys.push_back(key);
+    keys.push_back(Enter);
+    for (const KeyStroke key : andSave) keys.push_back(key);
+    EXPECT_EQ(Run(keys), 0);
+    ASSERT_EQ(Seen.size(), keys.size());
+    ExpectOnHelpRow(Seen[toTheField.size() + name.size() + 1],
+                    "Not a DOS file name; 8 characters, a dot and 3 at most");
+    EXPECT_EQ(ReadFileBytes(ControlFile()), original);
+  }
+}
+
+// What the editors take, saved, then read and saved again without an edit:
+// the second file is the first byte for byte.
+TEST_F(ProgramTest, EveryValueTheEditorsTakeIsSavedAgainAsItWas) {
+  const auto then = [](std::vector<KeyStroke> keys, const std::vector<KeyStroke>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  const auto times = [](int n, KeyStroke key) { return std::vector<KeyStroke>(n, key); };
+  std::vector<std::pair<std::string, std::vector<KeyStroke>>> edits;
+  for (const char* name : {"VESPERA.ASC", "callers.ans", "A", "A.B", "ABCDEFGH.ABC",
+                           "12345678.123", "no", "OFF", "false", "NO.TXT", "OFF.ASC"}) {
+    // The name of the inbound bulletin's ANSI file.
+    edits.emplace_back(name, then(then({Right, Right, Right, Down, Enter, Down, Enter},
+                                       TypedText(name)),
+                                  {Enter, Esc, Left, Left, Left, Enter}));
+  }
+  for (const char* address : {"1:234/56.7", "2:250/10", "65535:65535/65535.65535", "10",
+                              "3:100/200.0", "1:2/3@fidonet", "0:0/0", " 2:250/10 ", "4:5/6."}) {
+    edits.emplace_back(address, then(then({Right, Down, Down, Enter}, TypedText(address)),
+                                     {Enter, Left, Enter}));
+  }
+  for (const char* baud : {"1", "99999", "+300", "0300", "2400"}) {
+    edits.emplace_back(baud, then(then({Right, Down, Down, Down, Enter}, TypedText(baud)),
+                                  {Enter, Left, Enter}));
+  }
+  for (int down = 0; down < 15; ++down) {
+    edits.emplace_back("colour " + std::to_string(down),
+                       then(then({Right, Right, Down, Enter}, times(down, Down)),
+                            {Enter, Left, Left, Enter}));
+  }
+  for (int down = 0; down < 5; ++down) {
+    edits.emplace_back("mailer " + std::to_string(down),
+                       then(then({Right, Down, Enter}, times(down, Down)), {Enter, Left, Enter}));
+  }
+  edits.emplace_back("BBS", std::vector<KeyStroke>{Right, Enter, Down, Enter, Left, Enter});
+  for (int down = 0; down < 11; ++down) {
+    edits.emplace_back("toggle " + std::to_string(down),
+                       then(then({Left}, times(down, Down)), {Enter, Right, Enter}));
+  }
+  for (const auto& [name, keys] : edits) {
+    SCOPED_TRACE(name);
+    Again();
+    fs::remove(ControlFile());
+    EXPECT_EQ(Run(keys), 0);
+    ASSERT_TRUE(fs::exists(ControlFile()));
+    const std::string saved = ReadFileBytes(ControlFile());
+    Again();
+    EXPECT_EQ(Run({Enter}), 0);
+    EXPECT_EQ(ReadFileBytes(ControlFile()), saved);
   }
 }
 

@@ -1,10 +1,12 @@
 #include "utility/system_editors.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "common/net_address.h"
 #include "common/screen_text.h"
+#include "common/settings_schema.h"
 #include "common/text.h"
 #include "utility/help_row.h"
 #include "utility/line_editor.h"
@@ -30,14 +32,15 @@ constexpr int FieldBg = 1;
 constexpr int AddressFieldWidth = 20;
 constexpr int BaudFieldWidth = 6;
 
-// The masks the editor takes, as the control file's help box gives them
-// ("An integer from 1 to 99999").
-constexpr std::int32_t LowestLocalBaudMask = 1;
-constexpr std::int32_t HighestLocalBaudMask = 99999;
-
-constexpr std::string_view BaudMaskRefused =
-    "Not a valid baud rate; Enter a number from 1 to 99999";
 constexpr std::string_view AddressRefused = "Not an address: kept ";
+
+// The row of the mask: the range it takes, as the control file's help box
+// gives it ("An integer from 1 to 99999").
+const SettingRow& LocalBaudRow() {
+  const SettingRow* row = SettingRowOf("LocalBaud");
+  if (row == nullptr) throw std::out_of_range("no LocalBaud setting");
+  return *row;
+}
 
 }  // namespace
 
@@ -82,40 +85,43 @@ void EditSystemAddress(TextUi& ui, Settings& settings) {
   ui.Notice = std::string(AddressRefused) + FormatNetAddress(settings.SystemAddress);
 }
 
+CountedString BaudMaskRefusal(const SettingRow& row) {
+  return "Not a valid baud rate; Enter a number from " + LongToText(row.Low) + " to " +
+         LongToText(row.High);
+}
+
 void EditLocalBaud(TextUi& ui, Settings& settings) {
+  const SettingRow& row = LocalBaudRow();
   DrawShadowBox(ui.Screen, 27, 6, 53, 8, FrameFg, FrameBg);
   WriteAtColours(ui.Screen, 29, 7, LabelFg, LabelBg, "Local Baud Mask");
   for (;;) {
-    std::string text = LongToText(settings.LocalBaud);
+    std::string text = LongToText(NumberValue(settings, row));
     if (!EditLine(ui, 46, 7, BaudFieldWidth, FieldFg, FieldBg, EditSignedNumber, text)) break;
     const std::int32_t typed = TextToLong(text);
-    if (typed >= LowestLocalBaudMask && typed <= HighestLocalBaudMask) {
-      settings.LocalBaud = typed;
+    if (typed >= row.Low && typed <= row.High) {
+      SetNumberValue(settings, row, typed);
       break;
     }
     // Refused: the reason stays on the help row while the value there was
     // is edited again.
-    ShowOnHelpRow(ui.Screen, BaudMaskRefused);
+    ShowOnHelpRow(ui.Screen, BaudMaskRefusal(row));
   }
   RestoreScreen(ui.Slots, ui.Screen, 2);
 }
 
 std::uint8_t DoSystemMenu(std::uint8_t item, TextUi& ui, Settings& settings) {
-  switch (item) {
-    case 1:
-      PickBbsSoftware(ui, settings);
-      break;
-    case 2:
-      PickMailerSoftware(ui, settings);
-      break;
-    case 3:
-      EditSystemAddress(ui, settings);
-      break;
-    case 4:
-      EditLocalBaud(ui, settings);
-      break;
-    default:
-      break;
+  // Each item's row of the settings schema: its kind of value chooses the
+  // editor.
+  const SettingRow* row = MenuRow(SettingMenu::System, item);
+  if (row == nullptr) return SystemMenuNumber;
+  switch (row->Kind) {
+    case SettingKind::BbsChoice: PickBbsSoftware(ui, settings); break;
+    case SettingKind::MailerChoice: PickMailerSoftware(ui, settings); break;
+    case SettingKind::Address: EditSystemAddress(ui, settings); break;
+    case SettingKind::Number: EditLocalBaud(ui, settings); break;
+    case SettingKind::YesNo:
+    case SettingKind::Colour:
+    case SettingKind::FileName: break;
   }
   return SystemMenuNumber;
 }

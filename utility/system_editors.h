@@ -7,10 +7,13 @@
 #include <cstdint>
 
 #include "common/settings.h"
+#include "common/settings_schema.h"
+#include "common/text.h"
 #include "utility/text_ui.h"
 
-// Runs item 1 (BBS Software), 2 (Mailer Software), 3 (System Net Address)
-// or 4 (Local Baud Mask) of the System menu; other items do nothing. The
+// Runs an item of the System menu, the settings schema's rows of that menu
+// in their order: 1 (BBS Software), 2 (Mailer Software), 3 (System Net
+// Address) or 4 (Local Baud Mask); other items do nothing. The
 // result is the System menu's number, 2, so that the bar opens it again.
 std::uint8_t DoSystemMenu(std::uint8_t item, TextUi& ui, Settings& settings);
 
@@ -32,9 +35,10 @@ void EditSystemAddress(TextUi& ui, Settings& settings);
 
 // Entry box from column 27, row 6 to column 53, row 8, the field (6
 // characters: digits, a sign only first) at column 46, row 7, offered with
-// the mask there is. Enter stores the number typed when it is from 1 to
-// 99999. Any other text (an empty field or a lone sign, which count as 0,
-// 0 itself, a negative number, 100000 and more) is refused: the mask stays
+// the mask there is. Enter stores the number typed when it is in the range
+// of LocalBaud's row of the settings schema, 1 to 99999. Any other text
+// (an empty field or a lone sign, which count as 0, 0 itself, a negative
+// number, 100000 and more) is refused: the mask stays
 // as it was, "Not a valid baud rate; Enter a number from 1 to 99999" is
 // shown centred and highlighted on the help row (row 24), and the field is
 // edited again from the mask there is, until Enter stores a mask or Esc
@@ -43,3 +47,7 @@ void EditSystemAddress(TextUi& ui, Settings& settings);
 // file was given by hand is offered as it is and kept until another is
 // entered.
 void EditLocalBaud(TextUi& ui, Settings& settings);
+
+// The refusal of a mask out of the row's range: "Not a valid baud rate;
+// Enter a number from 1 to 99999".
+CountedString BaudMaskRefusal(const SettingRow& row);

@@ -136,8 +136,7 @@ void WriteMarkup(ScreenGrid& screen, int x, int y, std::string_view text) {
 }
 
 CountedString TitleLineText() {
-  return "Vespera; Configuration Utility " +
-         ScreenVersionText(ProgramVersionMajor, ProgramVersionMinor);
+  return "Vespera; Configuration Utility " + ProgramVersionText();
 }
 
 void ShowTitleScreen(TextUi& ui) {

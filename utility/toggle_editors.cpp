@@ -8,19 +8,16 @@ namespace {
 constexpr int SystemMenuNumber = 2;
 constexpr std::uint8_t TogglesMenuNumber = 5;
 
-// Items whose state follows the settings.
-constexpr int AsciiItem = 7;
-constexpr int AnsiItem = 8;
-constexpr int AvatarItem = 9;
-constexpr int LocalBaudItem = 4;  // in the System menu
-
 Menu* StoredMenu(MenuTable& menus, int n) {
   if (n < 1 || n > MenuTableSize) return nullptr;
   return menus.Slot[static_cast<std::size_t>(n - 1)].get();
 }
 
-ItemKind& KindOf(Menu& menu, int item) {
-  return menu.List.Kinds[static_cast<std::size_t>(item - 1)];
+// The state of the item of a setting in its stored menu.
+ItemKind& StateOf(Menu& menu, std::string_view key) {
+  const SettingRow* row = SettingRowOf(key);
+  const int item = row != nullptr ? MenuItemOf(*row) : 0;
+  return menu.List.Kinds.at(static_cast<std::size_t>(item - 1));
 }
 
 CountedString YesNoPart(bool value) {
@@ -30,32 +27,8 @@ CountedString YesNoPart(bool value) {
 }  // namespace
 
 bool* ToggleSetting(Settings& settings, std::uint8_t item) {
-  switch (item) {
-    case 1:
-      return &settings.RA_To_Mailer_Import;
-    case 2:
-      return &settings.Fax_To_Mailer_Import;
-    case 3:
-      return &settings.MultiLine;
-    case 4:
-      return &settings.IncludeSysop;
-    case 5:
-      return &settings.IncludeHidden;
-    case 6:
-      return &settings.UseHandles;
-    case 7:
-      return &settings.ASCII;
-    case 8:
-      return &settings.ANSi;
-    case 9:
-      return &settings.AVATAR;
-    case 10:
-      return &settings.MaskLocal;
-    case 11:
-      return &settings.EnterPrompt;
-    default:
-      return nullptr;
-  }
+  const SettingRow* row = MenuRow(SettingMenu::Toggles, item);
+  return row != nullptr ? &(settings.*(row->Flag)) : nullptr;
 }
 
 CountedString ToggleItemText(std::string_view label, bool value) {
@@ -81,11 +54,11 @@ void UpdateToggleStates(const Settings& settings, MenuTable& menus) {
     const auto stateOf = [&](bool flavour) {
       return (flavour && on == 1) ? ItemKind::Dimmed : ItemKind::Selectable;
     };
-    KindOf(*toggles, AsciiItem) = stateOf(settings.ASCII);
-    KindOf(*toggles, AnsiItem) = stateOf(settings.ANSi);
-    KindOf(*toggles, AvatarItem) = stateOf(settings.AVATAR);
+    StateOf(*toggles, "ASCII") = stateOf(settings.ASCII);
+    StateOf(*toggles, "ANSi") = stateOf(settings.ANSi);
+    StateOf(*toggles, "AVATAR") = stateOf(settings.AVATAR);
   }
   if (Menu* system = StoredMenu(menus, SystemMenuNumber)) {
-    KindOf(*system, LocalBaudItem) = settings.MaskLocal ? ItemKind::Selectable : ItemKind::Dimmed;
+    StateOf(*system, "LocalBaud") = settings.MaskLocal ? ItemKind::Selectable : ItemKind::Dimmed;
   }
 }

@@ -8,6 +8,26 @@
 
 namespace {
 
+// The Toggles menu's items 1 to 11 and their settings.
+constexpr const char* Labels[] = {
+    "RA to Mailer Import", "Fax to Mailer Import", "Multi-line System", "Include Sysop",
+    "Include Hidden",      "Use Handles",          "ASCII Bulletins",   "ANSi Bulletins",
+    "AVATAR Bulletins",    "Mask Local Logins",    "Add Enter Prompt"};
+bool Settings::*const Fields[] = {
+    &Settings::RA_To_Mailer_Import,
+    &Settings::Fax_To_Mailer_Import,
+    &Settings::MultiLine,
+    &Settings::IncludeSysop,
+    &Settings::IncludeHidden,
+    &Settings::UseHandles,
+    &Settings::ASCII,
+    &Settings::ANSi,
+    &Settings::AVATAR,
+    &Settings::MaskLocal,
+    &Settings::EnterPrompt,
+};
+constexpr std::uint8_t ToggleCount = std::size(Labels);
+
 Settings Defaults() {
   Settings settings;
   SetDefaults(settings);
@@ -26,11 +46,9 @@ void StoreMenus(MenuTable& menus, const Settings& settings) {
   Menu toggles;
   InitMenu(toggles);
   toggles.Title = "Toggles";
-  toggles.List.Count = ToggleCount;
-  Settings copy = settings;
-  for (std::uint8_t item = 1; item <= ToggleCount; ++item) {
-    toggles.List.Items[item - 1] =
-        ToggleItemText(ToggleItems[item - 1].Label, *ToggleSetting(copy, item));
+  toggles.List.Count = static_cast<std::uint8_t>(std::size(Labels));
+  for (std::size_t i = 0; i < std::size(Labels); ++i) {
+    toggles.List.Items[i] = ToggleItemText(Labels[i], settings.*Fields[i]);
   }
   StoreMenu(menus, 5, toggles);
   UpdateToggleStates(settings, menus);
@@ -54,21 +72,9 @@ TEST(ToggleItemTextTest, LabelThenYesOrNoInItsColumn) {
 }
 
 TEST(TogglesMenuTest, EachItemFlipsItsSettingAndShowsIt) {
-  bool Settings::*const fields[] = {
-      &Settings::RA_To_Mailer_Import,
-      &Settings::Fax_To_Mailer_Import,
-      &Settings::MultiLine,
-      &Settings::IncludeSysop,
-      &Settings::IncludeHidden,
-      &Settings::UseHandles,
-      &Settings::ASCII,
-      &Settings::ANSi,
-      &Settings::AVATAR,
-      &Settings::MaskLocal,
-      &Settings::EnterPrompt,
-  };
+  const auto& fields = Fields;
   for (std::uint8_t item = 1; item <= ToggleCount; ++item) {
-    SCOPED_TRACE(ToggleItems[item - 1].Label);
+    SCOPED_TRACE(Labels[item - 1]);
     Settings settings = Defaults();
     MenuTable menus;
     StoreMenus(menus, settings);
@@ -78,14 +84,14 @@ TEST(TogglesMenuTest, EachItemFlipsItsSettingAndShowsIt) {
       const bool flipped = i + 1 == item;
       EXPECT_EQ(settings.*fields[i], flipped ? !(before.*fields[i]) : before.*fields[i]) << i;
       EXPECT_EQ(TogglesList(menus).Items[i],
-                ToggleItemText(ToggleItems[i].Label, settings.*fields[i]))
+                ToggleItemText(Labels[i], settings.*fields[i]))
           << i;
     }
     // Flipped back by a second Enter on the same item.
     DoTogglesMenu(item, settings, menus);
     EXPECT_EQ(settings.*fields[item - 1], before.*fields[item - 1]);
     EXPECT_EQ(TogglesList(menus).Items[item - 1],
-              ToggleItemText(ToggleItems[item - 1].Label, before.*fields[item - 1]));
+              ToggleItemText(Labels[item - 1], before.*fields[item - 1]));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "common/settings_schema.h"
 
 // Every field of the record as one text, so that a comparison shows what
 // differs and catches a change to a field nobody expected.
@@ -23,15 +24,14 @@ inline std::string Dump(const Settings& s) {
       << " UseHandles=" << s.UseHandles << " ASCII=" << s.ASCII << " ANSi=" << s.ANSi
       << " AVATAR=" << s.AVATAR << " MaskLocal=" << s.MaskLocal << " EnterPrompt=" << s.EnterPrompt
       << '\n';
-  for (const ColourSettingKey& colour : ColourSettingKeys) {
-    out << colour.Key << '=' << int{ColourOf(s, colour.Which)} << ' ';
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind == SettingKind::Colour) out << row.Key << '=' << int{ColourValue(s, row)} << ' ';
   }
   out << '\n';
-  for (BulletinKind kind : AllBulletinKinds) {
-    for (Emulation e : AllEmulations) {
-      out << BulletinNameKey(kind, e) << "=[" << NameOf(NamesOf(s, kind), e) << "] ";
-    }
-    out << '\n';
+  for (const SettingRow& row : SettingRows()) {
+    if (row.Kind != SettingKind::FileName) continue;
+    out << row.Key << "=[" << NameOf(NamesOf(s, row.Bulletin), row.Flavour) << "] ";
+    if (row.Flavour == Emulation::Avatar) out << '\n';
   }
   return out.str();
 }

@@ -1,0 +1,5 @@
+#include "common/version.h"
+
+#include "common/text.h"
+
+std::string ProgramVersionText() { return VersionText(ProgramVersionMajor, ProgramVersionMinor); }
