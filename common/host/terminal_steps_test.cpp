@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/host/keys.h"
+#include "common/host/program_signals.h"
 #include "common/host/terminal.h"
 #include "common/host/terminal_caps.h"
 #include "common/screen_grid.h"
@@ -33,9 +34,6 @@ void RaiseAtTheChosenMark() {
   ::raise(SIGINT);
 }
 
-// The program's own course on the ending signals, as vescfg has it.
-void EndWithTheSignalsCode(int signal) { std::_Exit(128 + signal); }
-
 // How the child ends once it has shown its screen with the keyboard raw.
 enum class Way { HoldersEnd, Exit, Signal };
 
@@ -50,12 +48,7 @@ RawKeyboard* ChildKeyboard = nullptr;
 int RunChild(int slave, const TerminalCaps& caps, Way way, int mark) {
   const pid_t child = ::fork();
   if (child == 0) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction own {};
-      own.sa_handler = EndWithTheSignalsCode;
-      sigemptyset(&own.sa_mask);
-      ::sigaction(signal, &own, nullptr);
-    }
+    EndProgramOnSignals();
     MarksToGo = mark;
     SetTerminalStepHook(RaiseAtTheChosenMark);
     ChildScreen = new TerminalScreen(slave, caps, ScreenMode::Alternate);
