@@ -15,6 +15,7 @@
 #include "common/host/terminal.h"
 #include "common/host/terminal_caps.h"
 #include "common/screen_grid.h"
+#include "tests/support/shown_state.h"
 #include "tests/support/terminal_ends.h"
 
 namespace {
@@ -76,38 +77,6 @@ int RunChild(int slave, const TerminalCaps& caps, Way way, int mark) {
   return status;
 }
 
-// What a terminal makes of the bytes: whether it ends in its alternate
-// screen, whether the cursor ends shown, and how often the alternate screen
-// was entered and left.
-struct ScreenState {
-  bool Alternate = false;
-  bool CursorShown = true;
-  int Entered = 0;
-  int Left = 0;
-};
-
-bool At(const std::string& out, std::size_t at, const std::string& sequence) {
-  return !sequence.empty() && out.compare(at, sequence.size(), sequence) == 0;
-}
-
-ScreenState StateAfter(const std::string& out, const TerminalCaps& caps) {
-  ScreenState state;
-  for (std::size_t at = 0; at < out.size(); ++at) {
-    if (At(out, at, caps.EnterAlternate)) {
-      state.Alternate = true;
-      ++state.Entered;
-    } else if (At(out, at, caps.LeaveAlternate)) {
-      state.Alternate = false;
-      ++state.Left;
-    } else if (At(out, at, caps.HideCursor)) {
-      state.CursorShown = false;
-    } else if (At(out, at, caps.ShowCursor)) {
-      state.CursorShown = true;
-    }
-  }
-  return state;
-}
-
 TEST(TerminalSteps, TheTerminalIsGivenBackOnceWhateverStepASignalMeets) {
   const TerminalCaps caps = AnsiTerminalCaps();
   const struct {
@@ -141,7 +110,7 @@ TEST(TerminalSteps, TheTerminalIsGivenBackOnceWhateverStepASignalMeets) {
       } else {
         EXPECT_EQ(code, way.Code);
       }
-      const ScreenState state = StateAfter(pty.Output(), caps);
+      const ShownState state = ShownAfter(pty.Output(), caps);
       EXPECT_FALSE(state.Alternate) << "the alternate screen is still on";
       EXPECT_TRUE(state.CursorShown) << "the cursor is still hidden";
       EXPECT_EQ(state.Left, state.Entered) << "the alternate screen left once for each entry";
