@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/fault_tree.h"
+#include "tests/support/host_faults.h"
 #include "tests/support/test_name.h"
 #include "tests/support/vespera_child.h"
 
@@ -98,12 +99,8 @@ TEST(Faults, ARenameThatFailsIsReportedAndLeavesTheBulletinAsItWas) {
   const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
   const FaultTree fault(TestName());
   ChildRun run = fault.Run();
-  run.Env["LD_PRELOAD"] = VESFAULT_LIB;
+  WithHostFaults(run);
   run.Env["VESPERA_FAULT_RENAME"] = "VESPERA.ANS";
-  // The shim comes before a sanitizer's run-time in the list of libraries.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  run.Env["ASAN_OPTIONS"] =
-      std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
   const ChildResult result = RunVespera(run);
   ExpectRunTimeError(result, "101", DiskWriteError);
   const std::string fileLine =

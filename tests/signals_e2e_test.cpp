@@ -30,6 +30,7 @@
 #include "common/host/terminal_paint.h"
 #include "tests/support/fault_tree.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/host_faults.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/shown_state.h"
 #include "tests/support/temp_tree.h"
@@ -89,13 +90,9 @@ std::vector<std::string> TemporariesUnder(const fs::path& dir) {
 // The shim that holds the rename onto `name`; the file `held` appears once
 // the program is there.
 void HoldRenameOf(ChildRun& run, const std::string& name, const fs::path& held) {
-  run.Env["LD_PRELOAD"] = VESFAULT_LIB;
+  WithHostFaults(run);
   run.Env["VESPERA_HOLD_RENAME"] = name;
   run.Env["VESPERA_HELD"] = held.string();
-  // The shim comes before a sanitizer's run-time in the list of libraries.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  run.Env["ASAN_OPTIONS"] =
-      std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
 }
 
 bool AppearsWithin(const fs::path& file, TerminalChild& child, std::chrono::milliseconds limit) {
@@ -205,11 +202,8 @@ TEST(SignalsOnATerminal, ASignalTheGeneratorIsStartedToIgnoreStaysIgnored) {
 TEST(SignalsOnATerminal, ARepaintThreadThatCannotStartIsARunTimeFailure) {
   const FaultTree fault(TestName());
   ChildRun run = fault.Run();
-  run.Env["LD_PRELOAD"] = VESFAULT_LIB;
+  WithHostFaults(run);
   run.Env["VESPERA_FAULT_THREADS"] = "1";
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  run.Env["ASAN_OPTIONS"] =
-      std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
   TerminalChild vespera(VESPERA_BIN, run, Term);
   const ChildEnd end = vespera.WaitForEnd();
   EXPECT_EQ(Described(end), "exit 255");
@@ -229,16 +223,9 @@ TEST(SignalsOnATerminal, ARepaintThreadThatCannotStartIsARunTimeFailure) {
 TEST(BrokenPipe, TheGeneratorWhoseProgressReaderHasGoneFinishesItsRun) {
   const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
   const FaultTree fault(TestName());
-  ChildRun run = fault.Run();
-  std::vector<std::string> settings;
-  for (const auto& [name, value] : ChildEnvironment(run)) settings.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
-  std::string program = VESPERA_BIN;
-  char* argv[] = {program.data(), nullptr};
+  const ExecLine line(VESPERA_BIN, fault.Run());
   const std::string errors = (fault.Tree.Root / "errors").string();
-  const std::string dir = run.WorkDir.string();
+  const std::string dir = fault.Run().WorkDir.string();
   int progress[2];
   ASSERT_EQ(::pipe(progress), 0);
   std::fflush(nullptr);
@@ -250,7 +237,7 @@ TEST(BrokenPipe, TheGeneratorWhoseProgressReaderHasGoneFinishesItsRun) {
     const int in = ::open("/dev/null", O_RDONLY);
     if (in < 0 || ::dup2(in, 0) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(121);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execve(argv[0], argv, envp.data());
+    ::execve(line.Argv[0], line.Argv.data(), line.Envp.data());
     ::_exit(127);
   }
   ::close(progress[0]);  // nobody reads the progress lines

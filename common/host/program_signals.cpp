@@ -31,7 +31,12 @@ std::uint64_t SignalBit(int signal) {
   return signal >= 1 && signal <= HighestSignal ? std::uint64_t{1} << (signal - 1) : 0;
 }
 
-bool IsRepaintSignal(int signal) { return signal == SIGWINCH || signal == SIGCONT; }
+bool IsRepaintSignal(int signal) {
+  for (const int repaint : RepaintSignals) {
+    if (signal == repaint) return true;
+  }
+  return false;
+}
 
 // A list of actions that a signal handler can walk: every slot is read
 // without a lock. Slots are filled and emptied under a hold of the handled

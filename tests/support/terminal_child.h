@@ -47,18 +47,7 @@ class TerminalChild {
                 const std::vector<int>& ignored = {}, int columns = 80, int rows = 25) {
     Pty.Resize(columns, rows);
     ModeBefore = Pty.Mode();
-    std::vector<std::string> words = {program};
-    words.insert(words.end(), run.Args.begin(), run.Args.end());
-    std::map<std::string, std::string> env = ChildEnvironment(run);
-    env["TERM"] = term;
-    std::vector<std::string> settings;
-    for (const auto& [name, value] : env) settings.push_back(name + "=" + value);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& setting : settings) envp.push_back(setting.data());
-    envp.push_back(nullptr);
+    const ExecLine line(program, run, {{"TERM", term}});
     const std::string dir = run.WorkDir.string();
     std::fflush(nullptr);
     Pid = ::fork();
@@ -75,7 +64,7 @@ class TerminalChild {
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
       for (const int signal : ignored) ::signal(signal, SIG_IGN);
-      ::execve(argv[0], argv.data(), envp.data());
+      ::execve(line.Argv[0], line.Argv.data(), line.Envp.data());
       ::_exit(127);
     }
   }
