@@ -47,7 +47,8 @@ TEST(FlowControl, VescfgEndsWithinASecondWhenCtrlSFollowsItsLastKey) {
     vescfg.Type("\r" + stops);
     ChildEnd end;
     while (!end.Ended && std::chrono::steady_clock::now() - start < 1s) {
-      const ssize_t sent = ::write(master, stops.data(), stops.size());  // a full terminal takes none
+      const ssize_t sent =
+          ::write(master, stops.data(), stops.size());  // a full terminal takes none
       (void)sent;
       end = vescfg.WaitForEnd(0ms);
     }

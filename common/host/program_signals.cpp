@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 
 #include "common/host/terminal_steps.h"
@@ -19,13 +20,21 @@
 namespace {
 
 // The ending signals but the real-time ones, which follow them.
-constexpr std::array<int, 16> FixedEndingSignals = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-    SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+constexpr int FixedEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM,   SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 constexpr std::array<int, 2> RepaintSignals = {SIGWINCH, SIGCONT};
 
 // Signal numbers run from 1 to 64 on this host; a hold keeps one bit each.
 constexpr int HighestSignal = 64;
+static_assert(NSIG - 1 <= HighestSignal);
 
 std::uint64_t SignalBit(int signal) {
   return signal >= 1 && signal <= HighestSignal ? std::uint64_t{1} << (signal - 1) : 0;
@@ -40,15 +49,17 @@ bool IsRepaintSignal(int signal) {
 
 // A list of actions that a signal handler can walk: every slot is read
 // without a lock. Slots are filled and emptied under a hold of the handled
-// signals and the lock, in any order.
+// signals and the lock, in any order. Each action added gets a number of
+// its own, never given again, so that a late withdrawal never takes the
+// action that has since taken its slot.
 constexpr std::size_t ActionSlots = 8;
 struct ActionList {
   std::array<std::atomic<SignalAction>, ActionSlots> Action{};
-  std::array<std::atomic<unsigned>, ActionSlots> Added{};  // when it was added
-  unsigned Next = 1;
+  std::array<std::atomic<int>, ActionSlots> Number{};  // the later added, the higher
+  int Next = 1;
 };
 static_assert(std::atomic<SignalAction>::is_always_lock_free);
-static_assert(std::atomic<unsigned>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 ActionList EndingActions;
 ActionList ContinueActions;
@@ -61,9 +72,10 @@ bool ExitHookSet = false;
 
 volatile std::sig_atomic_t OwnBrokenPipeFails = 0;
 std::atomic<unsigned> RepaintCount{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 std::atomic<int> WakeRead{-1};
 std::atomic<int> WakeWrite{-1};
-std::atomic_flag EndingBegun = ATOMIC_FLAG_INIT;
+std::atomic_flag EndingBegun;  // clear
 
 struct sigaction SuspendBefore {};
 volatile std::sig_atomic_t SuspendIgnored = 0;
@@ -96,16 +108,19 @@ int Add(ActionList& list, SignalAction action) {
   if (action == nullptr) return -1;
   for (std::size_t slot = 0; slot < ActionSlots; ++slot) {
     if (list.Action[slot].load() != nullptr) continue;
-    list.Added[slot].store(list.Next++);
+    const int number = list.Next++;
+    list.Number[slot].store(number);
     list.Action[slot].store(action);
-    return static_cast<int>(slot);
+    return number;
   }
   return -1;
 }
 
 void Withdraw(ActionList& list, int added) {
-  if (added < 0 || static_cast<std::size_t>(added) >= ActionSlots) return;
-  list.Action[static_cast<std::size_t>(added)].store(nullptr);
+  if (added <= 0) return;
+  for (std::size_t slot = 0; slot < ActionSlots; ++slot) {
+    if (list.Number[slot].load() == added) list.Action[slot].store(nullptr);
+  }
 }
 
 // Runs each ending action once, the one added last first: each is taken out
@@ -114,13 +129,13 @@ void Withdraw(ActionList& list, int added) {
 void RunEndingActions() {
   for (;;) {
     std::size_t latest = ActionSlots;
-    unsigned latestAdded = 0;
+    int latestNumber = -1;
     for (std::size_t slot = 0; slot < ActionSlots; ++slot) {
       if (EndingActions.Action[slot].load() == nullptr) continue;
-      const unsigned added = EndingActions.Added[slot].load();
-      if (latest == ActionSlots || added > latestAdded) {
+      const int number = EndingActions.Number[slot].load();
+      if (number > latestNumber) {
         latest = slot;
-        latestAdded = added;
+        latestNumber = number;
       }
     }
     if (latest == ActionSlots) return;
@@ -142,7 +157,8 @@ void RunContinueActions() {
 // the program's own process id, or none).
 bool SentByAnotherProcess(const siginfo_t* info) {
   if (info == nullptr) return false;
-  const bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
+  const bool sent =
+      info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
   return sent && info->si_pid != 0 && info->si_pid != ::getpid();
 }
 
@@ -219,7 +235,7 @@ void RunEndingActionsAtExit() {
 }  // namespace
 
 std::vector<int> EndingSignals() {
-  std::vector<int> signals(FixedEndingSignals.begin(), FixedEndingSignals.end());
+  std::vector<int> signals(std::begin(FixedEndingSignals), std::end(FixedEndingSignals));
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
   std::sort(signals.begin(), signals.end());
   return signals;
@@ -268,9 +284,13 @@ void WithdrawContinueAction(int added) {
   Withdraw(ContinueActions, added);
 }
 
-unsigned RepaintSignalCount() { return RepaintCount.load(); }
+unsigned RepaintSignalCount() {
+  return RepaintCount.load();
+}
 
-int RepaintWake() { return WakeRead.load(); }
+int RepaintWake() {
+  return WakeRead.load();
+}
 
 void ClearRepaintWake() {
   const int wake = WakeRead.load();

@@ -23,10 +23,18 @@ void Mark(char letter) {
   const ssize_t ignored = ::write(Report, &letter, 1);
   (void)ignored;
 }
-void ActionA() { Mark('a'); }
-void ActionB() { Mark('b'); }
-void ActionC() { Mark('c'); }
-void ActionD() { Mark('d'); }
+void ActionA() {
+  Mark('a');
+}
+void ActionB() {
+  Mark('b');
+}
+void ActionC() {
+  Mark('c');
+}
+void ActionD() {
+  Mark('d');
+}
 
 struct ChildEnd {
   int Status = 0;
@@ -70,18 +78,12 @@ bool Blocked(int signal) {
 }
 
 TEST(EndingSignals, EveryCatchableSignalThatWouldEndTheProgramButTheFaultSignals) {
-  const std::vector<int> ending = EndingSignals();
-  EXPECT_TRUE(std::is_sorted(ending.begin(), ending.end()));
-  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-                           SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS,
-                           SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX}) {
-    EXPECT_NE(std::find(ending.begin(), ending.end(), signal), ending.end()) << signal;
-  }
-  for (const int signal : {SIGKILL, SIGSTOP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
-                           SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH, SIGCHLD, SIGURG}) {
-    EXPECT_EQ(std::find(ending.begin(), ending.end(), signal), ending.end()) << signal;
-  }
-  EXPECT_EQ(ending.size(), 16u + static_cast<std::size_t>(SIGRTMAX - SIGRTMIN + 1));
+  std::vector<int> expected = {SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGPIPE,
+                               SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                               SIGIO,   SIGSYS,  SIGSTKFLT, SIGPWR};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) expected.push_back(signal);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(EndingSignals(), expected);
 }
 
 // Each ending signal runs the actions, the one added last first, and ends
@@ -128,7 +130,7 @@ TEST(EndingSignals, OtherSignalsKeepTheirCourse) {
   for (const Case& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.Signal));
     const ChildEnd end = InChild([&c] {
-      const struct rlimit noCore {0, 0};
+      const struct rlimit noCore { 0, 0 };
       ::setrlimit(RLIMIT_CORE, &noCore);
       EndProgramOnSignals();
       TakeRepaintSignals();

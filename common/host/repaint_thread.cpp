@@ -53,8 +53,7 @@ struct RepaintThread::Running {
   }
 };
 
-RepaintThread::RepaintThread(std::function<void()> paint)
-    : State(std::make_unique<Running>()) {
+RepaintThread::RepaintThread(std::function<void()> paint) : State(std::make_unique<Running>()) {
   State->Paint = std::move(paint);
   if (!TakeRepaintSignals()) throw RunError(DosError::TooManyOpenFiles);
   int fds[2];

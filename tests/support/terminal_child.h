@@ -90,8 +90,8 @@ class TerminalChild {
   }
   bool ReadUntilShown(const std::string& text,
                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    return ReadUntil([&text](const std::string& out) { return out.find(text) != std::string::npos; },
-                     limit);
+    return ReadUntil(
+        [&text](const std::string& out) { return out.find(text) != std::string::npos; }, limit);
   }
 
   // Reads until the program has written nothing for quietMs (it has
