@@ -73,9 +73,11 @@ enum class ScreenMode { InPlace, Alternate };
 // signal that comes while the holder takes the terminal waits until that is
 // done; one that comes while it gives the terminal back finishes giving it
 // back. The holder's end waits for a terminal whose output is stopped
-// (Ctrl+S) without holding any signal back; on a signal, output is resumed
-// first, so that the bytes that give the terminal back get written. One
-// holder at a time: a second one made while another lives only paints.
+// (Ctrl+S) without holding any signal back. On a signal, a program in its
+// terminal's foreground first starts stopped output again, and the bytes
+// that give the terminal back get a second at most, so that the signal
+// always ends the program. One holder at a time: a second one made while
+// another lives only paints.
 class TerminalScreen {
  public:
   TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode);
