@@ -1,15 +1,16 @@
 #include "generator/program_run.h"
 
+#include <exception>
 #include <optional>
 #include <utility>
 
-#include "common/host/screen_watch.h"
 #include "common/host/terminal.h"
 #include "common/run_error.h"
 #include "common/version_line.h"
 #include "generator/banner.h"
 #include "generator/run_check.h"
 #include "generator/run_sequence.h"
+#include "generator/run_time_report.h"
 #include "generator/switches.h"
 #include "generator/usage_text.h"
 
@@ -56,10 +57,17 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
   // Held until the run has ended: the screen then stays as drawn, with the
   // cursor where the run left it.
   TerminalScreen terminal(StandardOutput, std::move(caps), ScreenMode::InPlace);
+  Console console = ScreenConsole(screen, &terminal);
   // Painted again at once when the terminal is resized or the run
   // continued after a stop, also while the run is busy between two lines.
-  const ScreenWatch watch(terminal);
-  Console console = ScreenConsole(screen, &terminal);
+  // A thread that cannot be started for it is a run-time failure.
+  try {
+    terminal.RepaintAtOnce();
+  } catch (...) {
+    const int code = ExitCodeOfFailure(console, std::current_exception());
+    FinishConsole(console);
+    return code;
+  }
   return RunOnConsole(console, ReadRunEnvironment(), parameters);
 }
 

@@ -23,7 +23,8 @@ int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progr
 // The whole run on the 80 x 25 screen shown on standard output, a terminal
 // with these sequences: the banner, the progress lines in its message box,
 // the screen left as drawn at the end; painted again whole at once after a
-// resize or a continue (common/host/screen_watch.h). Returns the exit code.
+// resize or a continue (TerminalScreen::RepaintAtOnce, common/host/terminal.h).
+// Returns the exit code.
 int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps);
 
 // The program's run: on the screen when standard output is a terminal of at

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/fault_tree.h"
+#include "tests/support/host_faults.h"
 #include "tests/support/test_name.h"
 #include "tests/support/time_of_day.h"
 #include "tests/support/vespera_child.h"
@@ -92,25 +93,15 @@ TEST(Faults, UnwritableBulletinDirectoryLeavesNoPartialBulletin) {
   }
 }
 
-// The run with the shim of host faults in front of the C library
-// (tests/preload/host_faults.cpp).
-ChildRun WithFaultShim(ChildRun run) {
-  run.Env["LD_PRELOAD"] = VESFAULT_LIB;
-  // The shim comes before a sanitizer's run-time in the list of libraries.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  run.Env["ASAN_OPTIONS"] =
-      std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
-  return run;
-}
-
 // A bulletin that cannot be put in place: the host fails the rename of the
-// staged VESPERA.ANS onto its name. The run reports the failed write; that
-// bulletin keeps its old bytes and its staged copy goes, every other one is
-// old or complete.
+// staged VESPERA.ANS onto its name (a shim in front of the C library). The
+// run reports the failed write; that bulletin keeps its old bytes and its
+// staged copy goes, every other one is old or complete.
 TEST(Faults, ARenameThatFailsIsReportedAndLeavesTheBulletinAsItWas) {
   const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
   const FaultTree fault(TestName());
-  ChildRun run = WithFaultShim(fault.Run());
+  ChildRun run = fault.Run();
+  WithHostFaults(run);
   run.Env["VESPERA_FAULT_RENAME"] = "VESPERA.ANS";
   const ChildResult result = RunVespera(run);
   ExpectRunTimeError(result, "101", DiskWriteError);
@@ -148,7 +139,8 @@ TEST(Faults, EveryInterruptibleCallInterruptedEverySecondTimeTheRunEndsAllDone) 
   const std::string historyBefore = ReadFileBytes(interrupted.Inbound);
   const std::string lastCallBefore = ReadFileBytes(interrupted.LastCall);
   const fs::path report = interrupted.Tree.Root / "interrupted-calls";
-  ChildRun run = WithFaultShim(interrupted.Run());
+  ChildRun run = interrupted.Run();
+  WithHostFaults(run);
   run.Env["VESPERA_FAULT_EINTR"] = report.string();
   const ChildResult result = RunVespera(run);
   EXPECT_EQ(result.ExitCode, 0) << result.Err;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host/program_signals.h"
 #include "common/run_error.h"
 #include "common/version_line.h"
 #include "utility/command_line.h"
@@ -21,6 +22,7 @@ int Answer(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndProgramOnSignals();
   switch (UtilityRequestOf(std::vector<std::string>(argv + 1, argv + argc))) {
     case UtilityRequest::Help: return Answer(UtilityUsage());
     case UtilityRequest::Version: return Answer(VersionLine("vescfg") + "\n");

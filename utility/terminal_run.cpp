@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/host/ending_actions.h"
+#include "common/host/keys.h"
 #include "common/host/terminal.h"
 #include "common/host/terminal_paint.h"
 #include "common/run_error.h"
@@ -35,25 +35,29 @@ int RunUtilityOnTerminal(int inFd, int outFd, std::ostream& errors) {
     errors << problem << '\n';
     return NoTerminalExitCode;
   }
-  EndProgramOnSignals();
   UtilityRun run;
   int code = 0;
+  // The keyboard first, the screen second: the alternate screen is shown
+  // only while the keyboard is raw and the program cannot be suspended,
+  // and at the end (and on a signal) it is given back before the mode, so
+  // that a suspend typed as the program ends finds the terminal whole.
+  RawKeyboard keyboard(inFd);
   {
-    // The keyboard first, the screen second: the alternate screen is shown
-    // only while the keyboard is raw and the program cannot be suspended,
-    // and at the end (and on a signal) it is given back before the mode, so
-    // that a suspend typed as the program ends finds the terminal whole.
-    RawKeyboard keyboard(inFd);
     TerminalScreen terminal(outFd, *caps, ScreenMode::Alternate);
     run.Ui.Keys.Next = TerminalKeyboardSource(inFd, terminal, run.Ui.Screen);
     code = RunUtility(run, UtilityHomeDir());
   }
+  // What stays on view is written while the keyboard is still raw, before
+  // the mode brings flow control back: a Ctrl+S that arrives as the program
+  // ends (keys typed on past the last one) is a plain key until then, and
+  // dropped with the mode, so it never stops these writes.
   if (run.Failure) {
     // The box has gone with the alternate screen; the report stays on view.
     const RunErrorLines report = RunErrorReportLines(run.Failure->Code, run.Failure->Location);
     errors << report.Runtime << '\n' << report.Description << '\n';
     const std::string file = RunErrorFileLine(*run.Failure);
     if (!file.empty()) errors << file << '\n';
+    errors.flush();
     return code;
   }
   WriteToTerminal(outFd, GridTextBytes(*caps, run.Ui.Screen));

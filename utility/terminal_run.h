@@ -1,9 +1,10 @@
 #pragma once
 // vescfg on its terminal: the check that there is one fit for the full
 // screen, the keyboard in raw mode and the alternate screen for the run,
-// both given back on every way out, the end on SIGINT, SIGTERM and SIGHUP
-// (common/host/ending_actions.h), and the farewell or the report of a
-// failure left on view afterwards.
+// both given back on every way out (the ending signals' actions,
+// common/host/program_signals.h, give them back on a signal), and the
+// farewell or the report of a failure left on view afterwards, written
+// before the terminal's flow control is back in force.
 #include <ostream>
 
 // The exit code when there is no terminal fit for the full screen.

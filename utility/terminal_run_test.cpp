@@ -19,6 +19,7 @@
 #include "common/run_error.h"
 #include "common/screen_text.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/shown_state.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/terminal_ends.h"
 #include "utility/program.h"
@@ -105,27 +106,6 @@ void SuspendAtTheChosenMark() {
   const ssize_t ignored = ::write(RaisedFd, "!", 1);
   (void)ignored;
   ::raise(SIGTSTP);
-}
-
-// Whether, after the bytes, the terminal is in its alternate screen, and
-// whether its cursor is shown.
-struct ShownState {
-  bool Alternate = false;
-  bool CursorShown = true;
-};
-
-ShownState ShownAfter(const std::string& out, const TerminalCaps& caps) {
-  ShownState state;
-  for (std::size_t at = 0; at < out.size(); ++at) {
-    const auto starts = [&](const std::string& s) {
-      return !s.empty() && out.compare(at, s.size(), s) == 0;
-    };
-    if (starts(caps.EnterAlternate)) state.Alternate = true;
-    if (starts(caps.LeaveAlternate)) state.Alternate = false;
-    if (starts(caps.HideCursor)) state.CursorShown = false;
-    if (starts(caps.ShowCursor)) state.CursorShown = true;
-  }
-  return state;
 }
 
 // A suspend (SIGTSTP) at each step in turn of the start and the end of a

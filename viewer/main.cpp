@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/host/program_signals.h"
 #include "common/host/terminal.h"
 #include "viewer/enter_key.h"
 #include "viewer/view_run.h"
 
 int main(int argc, char** argv) {
+  EndProgramOnSignals();
   try {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     constexpr int Keyboard = 0;  // standard input

@@ -1,17 +1,16 @@
 #include "common/host/keys.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 
-#include "common/host/ending_actions.h"
-#include "common/host/repaint_signals.h"
+#include "common/host/program_signals.h"
 #include "common/host/retried_calls.h"
 #include "common/host/terminal_steps.h"
 
@@ -24,17 +23,16 @@ struct SavedMode {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   struct termios Mode {};
-  struct termios Raw {};        // the mode while the holder lives
-  struct sigaction Suspend {};  // SIGTSTP's action before the holder
-  int Restore = -1;    // the armed restore (common/host/ending_actions.h)
-  int Repaint = -1;    // the armed taking again (common/host/repaint_signals.h)
+  struct termios Raw {};  // the mode while the holder lives
+  int Restore = -1;       // the ending action that puts the mode back
+  int RawAgain = -1;      // the continue action that takes raw mode again
 };
 
 SavedMode Saved;
 
-// Only async-signal-safe calls here. It runs with the ending signals held
-// back (in a handler, at exit(), or in the holder's end), so it runs whole
-// and once.
+// Only async-signal-safe calls here. It runs with the program's signals
+// held back (in a handler, at exit(), or in the holder's end), so it runs
+// whole and once.
 void PutBackMode() {
   if (Saved.Active == 0) return;
   Saved.Active = 0;
@@ -43,7 +41,7 @@ void PutBackMode() {
   // typed in raw mode, and are not for the shell that reads on.
   (void)SetTerminalMode(Saved.Fd, TCSAFLUSH, Saved.Mode);
   MarkTerminalStep();
-  ::sigaction(SIGTSTP, &Saved.Suspend, nullptr);
+  RestoreSuspend();
 }
 
 // Only async-signal-safe calls here. After a stop the shell has put its
@@ -52,32 +50,6 @@ void TakeRawAgain() {
   if (Saved.Active == 0) return;
   (void)SetTerminalMode(Saved.Fd, TCSANOW, Saved.Raw);
 }
-
-// The repaint signals that a wait without a time limit has answered.
-unsigned AnsweredRepaints = 0;
-
-// Holds the repaint signals back while it lives, so that none comes
-// between a look at their count and the wait that follows; the wait lets
-// them in.
-class RepaintHeld {
- public:
-  RepaintHeld() {
-    sigset_t repaint;
-    sigemptyset(&repaint);
-    sigaddset(&repaint, SIGCONT);
-    sigaddset(&repaint, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &repaint, &Outside);
-  }
-  ~RepaintHeld() { sigprocmask(SIG_SETMASK, &Outside, nullptr); }
-  RepaintHeld(const RepaintHeld&) = delete;
-  RepaintHeld& operator=(const RepaintHeld&) = delete;
-
-  // The signal mask there was before the hold: the one to wait with.
-  const sigset_t* MaskOutside() const { return &Outside; }
-
- private:
-  sigset_t Outside{};
-};
 
 struct termios RawModeOf(struct termios mode) {
   mode.c_iflag &= static_cast<tcflag_t>(
@@ -118,40 +90,37 @@ long long NowMs() {
 RawKeyboard::RawKeyboard(int fd) {
   if (Saved.Active != 0) return;
   if (::isatty(fd) != 1) return;
-  // Raw mode and its restore armed under one hold: an ending signal in
+  // Raw mode and its restore added under one hold: an ending signal in
   // between would end the program with the terminal left raw.
-  const EndingSignalsHeld held;
+  const SignalsHeld held;
   // The program is not stopped while it holds the keyboard. In raw mode the
   // suspend character is a plain key, but a SIGTSTP that came all the same
   // (a suspend typed while the mode changes, or one sent) would stop it in
   // raw mode; its shell then puts back a mode of its own, and on being
   // continued the program would read that mode's echoed lines. Ignored
   // before the mode changes, so none is pending once it has.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  if (::sigaction(SIGTSTP, &ignore, &Saved.Suspend) != 0) return;
+  if (!IgnoreSuspend()) return;
   if (!EnterRaw(fd)) {
-    ::sigaction(SIGTSTP, &Saved.Suspend, nullptr);
+    RestoreSuspend();
     return;
   }
   MarkTerminalStep();
   Saved.Active = 1;
   Owns = true;
-  Saved.Restore = ArmEndingAction(PutBackMode);
-  Saved.Repaint = ArmRepaintSignals(TakeRawAgain);
+  Saved.Restore = AddEndingAction(PutBackMode);
+  Saved.RawAgain = AddContinueAction(TakeRawAgain);
 }
 
 RawKeyboard::~RawKeyboard() {
   if (!Owns) return;
-  // The mode put back and the restore disarmed under one hold, as at the
+  // The mode put back and the restore withdrawn under one hold, as at the
   // start.
-  const EndingSignalsHeld held;
-  DisarmRepaintSignals(Saved.Repaint);
-  Saved.Repaint = -1;
+  const SignalsHeld held;
+  WithdrawContinueAction(Saved.RawAgain);
+  Saved.RawAgain = -1;
   PutBackMode();
   MarkTerminalStep();
-  DisarmEndingAction(Saved.Restore);
+  WithdrawEndingAction(Saved.Restore);
   Saved.Restore = -1;
 }
 
@@ -159,32 +128,27 @@ KeyByte ReadKeyByte(int fd, int timeoutMs) {
   // poll would pass over a negative descriptor and wait out the limit.
   if (fd < 0) return {KeyByteStatus::Ended, 0};
   const long long deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
-  const RepaintHeld held;
+  // A wait without a limit also ends when a repaint signal has come.
+  const int wake = timeoutMs < 0 ? RepaintWake() : -1;
   for (;;) {
-    struct timespec wait {};
-    const struct timespec* limit = nullptr;
-    if (timeoutMs < 0) {
-      const unsigned repaints = RepaintSignalCount();
-      if (repaints != AnsweredRepaints) {
-        AnsweredRepaints = repaints;
-        return {KeyByteStatus::Repaint, 0};
-      }
-    } else {
-      const long long left = std::max(deadline - NowMs(), 0LL);
-      wait.tv_sec = static_cast<time_t>(left / 1000);
-      wait.tv_nsec = static_cast<long>(left % 1000) * 1000000L;
-      limit = &wait;
-    }
-    struct pollfd ready {};
-    ready.fd = fd;
-    ready.events = POLLIN;
-    const int n = ::ppoll(&ready, 1, limit, held.MaskOutside());
+    int limit = -1;
+    if (timeoutMs >= 0) limit = static_cast<int>(std::max(deadline - NowMs(), 0LL));
+    std::array<struct pollfd, 2> ready{};
+    ready[0].fd = fd;
+    ready[0].events = POLLIN;
+    ready[1].fd = wake;  // left out of the poll while negative
+    ready[1].events = POLLIN;
+    const int n = ::poll(ready.data(), ready.size(), limit);
     if (n < 0) {
       if (errno == EINTR) continue;
       return {KeyByteStatus::Ended, 0};
     }
     if (n == 0) return {KeyByteStatus::TimedOut, 0};
-    if ((ready.revents & POLLNVAL) != 0) return {KeyByteStatus::Ended, 0};
+    if ((ready[1].revents & POLLIN) != 0) {
+      ClearRepaintWake();
+      return {KeyByteStatus::Repaint, 0};
+    }
+    if ((ready[0].revents & POLLNVAL) != 0) return {KeyByteStatus::Ended, 0};
     unsigned char byte = 0;
     const ssize_t got = ::read(fd, &byte, 1);
     if (got == 1) return {KeyByteStatus::Byte, byte};

@@ -10,11 +10,10 @@
 // suspend or quit characters. Ctrl+C still interrupts the program.
 //
 // The terminal's former mode comes back at the holder's end, at a normal
-// program exit (exit() while the holder lives) and on SIGINT, SIGTERM and
-// SIGHUP. On those signals the handlers that were in place when the holder
-// was made run afterwards, so a TerminalScreen (common/host/terminal.h)
-// made before or after this holder gives back the screen as well. A
-// signal the program was started to ignore stays ignored.
+// program exit (exit() while the holder lives) and on every ending signal
+// (common/host/program_signals.h), whose ending actions give back a
+// TerminalScreen (common/host/terminal.h) made before or after this holder
+// as well.
 //
 // A stop the program cannot ignore (SIGSTOP; SIGTTIN or SIGTTOU outside
 // the foreground) leaves the terminal to the shell, which puts its own mode
@@ -26,9 +25,9 @@
 // former action comes back with the mode. With the keyboard holder made
 // first and a full-screen holder inside its life, the program cannot be
 // stopped while the screen is shown either. The mode is put back with the
-// keys that were typed but not read dropped. One of those signals that comes while
-// the holder enters raw mode or gives the mode back waits until that is
-// done, so the mode comes back exactly once.
+// keys that were typed but not read dropped. A signal that comes while the
+// holder enters raw mode or gives the mode back waits until that is done,
+// so the mode comes back exactly once.
 //
 // Nothing happens when the descriptor is not a terminal, and a second
 // holder made while another lives changes nothing.
@@ -61,9 +60,8 @@ struct KeyByte {
 // Reads one byte from the descriptor, waiting at most timeoutMs
 // milliseconds for it (a negative limit waits as long as it takes).
 // Interrupted waits carry on with the time that is left. A wait without a
-// limit ends with Repaint (no byte read) when one of the signals after
-// which the terminal is painted again whole (common/host/repaint_signals.h:
-// the program stopped and continued, the terminal resized) has come since
-// the last wait without a limit that ended so: the screen is to be shown
-// again before the wait goes on.
+// limit ends with Repaint (no byte read) once a repaint signal
+// (common/host/program_signals.h: the program stopped and continued, the
+// terminal resized) has come since the last wait that ended so: the screen
+// is to be shown again before the wait goes on.
 KeyByte ReadKeyByte(int fd, int timeoutMs);

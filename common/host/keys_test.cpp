@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/host/program_signals.h"
 #include "common/host/terminal.h"
 #include "common/host/terminal_caps.h"
 #include "common/host/terminal_paint.h"
@@ -79,8 +80,10 @@ TEST(RawKeyboardTest, NotATerminalAndASecondHolderChangeNothing) {
   EXPECT_TRUE(SameMode(pty.Mode(), before));
 }
 
+// Every ending signal gives the screen back, then the mode, and ends the
+// program with 128 + its number.
 TEST(RawKeyboardTest, ModeComesBackOnEachEndingSignalAfterTheScreenIsGivenBack) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : EndingSignals()) {
     SCOPED_TRACE(signal);
     PseudoTerminal pty;
     const struct termios before = pty.Mode();
@@ -92,55 +95,13 @@ TEST(RawKeyboardTest, ModeComesBackOnEachEndingSignalAfterTheScreenIsGivenBack) 
       ::raise(signal);
       ::_exit(2);  // not reached: the signal ends the child
     });
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), signal);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     EXPECT_TRUE(SameMode(pty.Mode(), before));
-    // The screen holder's handler ran too: the alternate screen was left.
     const std::string out = pty.Output();
     const std::string reset = TerminalResetBytes(caps) + caps.LeaveAlternate;
     EXPECT_NE(out.find(reset), std::string::npos);
   }
-}
-
-// Set in the child by the handler that was in place before the holder.
-Pipe* ChainReport = nullptr;
-int ChainSlave = -1;
-
-void EarlierHandler(int) {
-  struct termios mode {};
-  ::tcgetattr(ChainSlave, &mode);
-  const char mark = (mode.c_lflag & ICANON) != 0 ? 'R' : 'r';  // restored first?
-  ssize_t ignored = ::write(ChainReport->Write, &mark, 1);
-  (void)ignored;
-}
-
-TEST(RawKeyboardTest, EarlierHandlersRunAfterTheModeIsBack) {
-  PseudoTerminal pty;
-  Pipe report;
-  const struct termios before = pty.Mode();
-  ChainReport = &report;
-  ChainSlave = pty.Slave;
-  const int status = InChild([&] {
-    struct sigaction action {};
-    action.sa_handler = EarlierHandler;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    {
-      RawKeyboard keyboard(pty.Slave);
-      ::raise(SIGTERM);
-    }
-    // The earlier handler is in place again after the holder.
-    struct sigaction now {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    ::_exit(now.sa_handler == EarlierHandler ? 7 : 8);
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
-  report.CloseWrite();
-  const KeyByte mark = ReadKeyByte(report.Read, 1000);
-  ASSERT_EQ(mark.Status, KeyByteStatus::Byte);
-  EXPECT_EQ(mark.Value, 'R');
-  EXPECT_TRUE(SameMode(pty.Mode(), before));
 }
 
 TEST(RawKeyboardTest, IgnoredSignalStaysIgnored) {

@@ -15,8 +15,8 @@
 
 #include "common/host/directory_cache.h"
 #include "common/host/directory_listing.h"
-#include "common/host/ending_actions.h"
 #include "common/host/host_path.h"
+#include "common/host/program_signals.h"
 #include "common/host/retried_calls.h"
 
 namespace {
@@ -40,7 +40,6 @@ struct PendingTemporary {
 };
 constexpr std::size_t PendingSlots = 64;
 std::array<std::atomic<PendingTemporary*>, PendingSlots> Pending{};
-bool ActionArmed = false;
 
 // Runs at an ending signal or at exit(): only async-signal-safe calls.
 void RemovePending() {
@@ -52,9 +51,9 @@ void RemovePending() {
 }
 
 void Hold(int directoryFd, const std::string& name) {
-  if (!ActionArmed) {
-    ActionArmed = ArmEndingAction(&RemovePending) >= 0;
-  }
+  // Added once, by whichever thread makes the first temporary.
+  static const bool added = AddEndingAction(&RemovePending) >= 0;
+  (void)added;
   auto* copy = new PendingTemporary{directoryFd, {}};
   std::memcpy(copy->Name, name.c_str(), std::min(name.size() + 1, sizeof copy->Name));
   copy->Name[sizeof copy->Name - 1] = '\0';
@@ -107,11 +106,14 @@ TemporaryFile CreateTemporaryFile(const std::string& dir) {
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     const std::string name = stem + RandomLetters() + std::string(Suffix);
     const std::string path = JoinPath(dir, name);
+    // Made and held under one hold: a signal in between would leave the
+    // new file behind.
+    const SignalsHeld held;
     const int fd = OpenPathAt(directoryFd, name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {
-      ForgetDirectoryListing(path);
       Hold(directoryFd, name);
+      ForgetDirectoryListing(path);
       temporary.Fd = fd;
       temporary.DirectoryFd = directoryFd;
       temporary.Name = name;

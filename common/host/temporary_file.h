@@ -12,11 +12,12 @@
 // against the host's limits, never that of the directory's path: wherever
 // the file it replaces can be written, so can its temporary.
 //
-// Until it is put in place or removed, its name is held where the ending
-// signals can find it: SIGINT, SIGTERM and SIGHUP remove every pending
-// temporary before the program ends. A temporary left by a process that
-// was killed outright (SIGKILL, a power cut) is removed by a later run
-// through RemoveStaleTemporaries.
+// From its creation until it is put in place or removed, its name is held
+// where the ending signals can find it: every ending signal
+// (common/host/program_signals.h) removes every pending temporary before
+// the program ends. A temporary left by a process that was killed outright
+// (SIGKILL, a power cut) is removed by a later run through
+// RemoveStaleTemporaries.
 
 #include <cstddef>
 #include <string>

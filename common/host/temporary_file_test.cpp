@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host/program_signals.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_tree.h"
 
@@ -123,10 +124,10 @@ TEST_F(TemporaryFileTest, StaleOnesOfOursGoOthersStay) {
   EXPECT_EQ(RemoveStaleTemporaries((Root / "missing").string()), 0u);
 }
 
-// An ending signal removes the temporaries that were not put in place yet,
-// and then ends the program as it would have.
+// Every ending signal removes the temporaries that were not put in place
+// yet, and then ends the program with 128 + its number.
 TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : EndingSignals()) {
     SCOPED_TRACE(signal);
     const fs::path dir = Root / std::to_string(signal);
     fs::create_directory(dir);
@@ -144,8 +145,8 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signal);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     EXPECT_EQ(EntryNames(dir), std::vector<std::string>{"PLACED.ASC"});
   }
 }

@@ -2,10 +2,12 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,8 +15,8 @@
 #include <string>
 #include <utility>
 
-#include "common/host/ending_actions.h"
-#include "common/host/repaint_signals.h"
+#include "common/host/program_signals.h"
+#include "common/host/repaint_thread.h"
 #include "common/host/retried_calls.h"
 #include "common/host/terminal_steps.h"
 
@@ -32,41 +34,67 @@ int SizeFromEnvironment(const char* name) {
 // The one terminal that is given back when the program ends without its
 // holder's end: on a signal, or through exit(). A signal handler can reach
 // nothing else, so this is kept where it can find it, in bytes prepared
-// beforehand.
+// beforehand, with the count of those already written: the holder's end
+// writes the same bytes, and a signal that comes meanwhile writes the rest.
 struct PendingRestore {
   volatile std::sig_atomic_t Active = 0;
   int Fd = -1;
   std::array<char, 256> Bytes{};
   std::size_t Length = 0;
-  int Restore = -1;  // the armed restore (common/host/ending_actions.h)
+  std::atomic<std::size_t> Done{0};
+  int Restore = -1;  // the ending action (common/host/program_signals.h)
 };
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
 PendingRestore Pending;
 
-// Only async-signal-safe calls here. It runs with the ending signals held
-// back (in a handler, at exit(), or in the holder's end), so it runs whole
-// and once.
-void WritePendingRestore() {
-  if (Pending.Active == 0) return;
-  Pending.Active = 0;
-  MarkTerminalStep();
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(Pending.Bytes.data());
-  (void)WriteFully(Pending.Fd, std::span<const std::uint8_t>(bytes, Pending.Length));
-}
-
-void ArmRestore(int fd, const std::string& bytes) {
+// With the program's signals held back.
+void SetPending(int fd, const std::string& bytes) {
   Pending.Fd = fd;
   Pending.Length = std::min(bytes.size(), Pending.Bytes.size());
   std::memcpy(Pending.Bytes.data(), bytes.data(), Pending.Length);
+  Pending.Done.store(0);
   Pending.Active = 1;
-  Pending.Restore = ArmEndingAction(WritePendingRestore);
 }
 
-// Once the holder has given the terminal back itself.
-void DisarmRestore() {
+// Writes what is left of the pending bytes; with a time limit, gives up
+// when the terminal takes no byte for that long. Only async-signal-safe
+// calls.
+void WritePendingRestore(int limitMs = -1) {
+  if (Pending.Active == 0) return;
+  MarkTerminalStep();
+  while (Pending.Done.load() < Pending.Length) {
+    struct pollfd wait {};
+    wait.fd = Pending.Fd;
+    wait.events = POLLOUT;
+    if (limitMs >= 0 && ::poll(&wait, 1, limitMs) <= 0) break;
+    const std::size_t done = Pending.Done.load();
+    const ssize_t n = ::write(Pending.Fd, Pending.Bytes.data() + done, Pending.Length - done);
+    if (n > 0) {
+      Pending.Done.store(done + static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&wait, 1, 1000) > 0) {
+      continue;
+    }
+    break;
+  }
   Pending.Active = 0;
-  DisarmEndingAction(Pending.Restore);
-  Pending.Restore = -1;
+}
+
+// The ending action. A terminal whose output a Ctrl+S has stopped takes no
+// byte: a program in its terminal's foreground starts the output again (a
+// stop of its own, then its end, undoes any stop); in the background that
+// would stop the program (SIGTTOU) instead. Either way the bytes are given
+// a second, so that the signal always ends the program.
+void RestoreOnEnding() {
+  if (Pending.Active == 0) return;
+  if (::tcgetpgrp(Pending.Fd) == ::getpgrp()) {
+    ::tcflow(Pending.Fd, TCOOFF);
+    ::tcflow(Pending.Fd, TCOON);
+  }
+  WritePendingRestore(1000);
 }
 
 }  // namespace
@@ -115,26 +143,28 @@ bool WriteToTerminal(int fd, std::string_view bytes) {
 }
 
 TerminalScreen::TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode)
-    : Fd(fd),
-      Mode(mode),
-      Painter(MakeTerminalPainter(std::move(caps))),
-      Repaints(RepaintSignalCount()) {
+    : Fd(fd), Mode(mode), Painter(MakeTerminalPainter(std::move(caps))) {
+  TakeRepaintSignals();
+  PaintedForSignals = RepaintSignalCount();
   TakeSize();
   const TerminalCaps& c = Painter.Caps;
   std::string restore = TerminalResetBytes(c);
   if (Mode == ScreenMode::Alternate) restore += c.LeaveAlternate;
-  // Entered and its restore armed under one hold: an ending signal in
+  // Entered and its restore added under one hold: an ending signal in
   // between would end the program in the alternate screen.
-  const EndingSignalsHeld held;
+  const SignalsHeld held;
   if (Mode == ScreenMode::Alternate) WriteToTerminal(Fd, c.EnterAlternate);
   MarkTerminalStep();
   if (Pending.Active == 0) {
-    ArmRestore(Fd, restore);
+    SetPending(Fd, restore);
+    Pending.Restore = AddEndingAction(RestoreOnEnding);
     OwnsRestore = true;
   }
 }
 
 TerminalScreen::~TerminalScreen() {
+  // No repaint once the terminal is being given back.
+  Repainter.reset();
   const std::lock_guard<std::mutex> locked(Lock);
   const TerminalCaps& c = Painter.Caps;
   std::string out = c.Reset + c.CursorDefault;
@@ -147,14 +177,23 @@ TerminalScreen::~TerminalScreen() {
   }
   out += c.ShowCursor;
   if (Mode == ScreenMode::Alternate) out += c.LeaveAlternate;
-  // Given back and the restore disarmed under one hold: an ending signal
-  // meanwhile acts once both are done (its handler has nothing left to do
-  // then). A terminal that takes no more bytes keeps the write waiting with
-  // the signals held; the restore in the handler would wait on it as well.
-  const EndingSignalsHeld held;
-  WriteToTerminal(Fd, out);
+  if (!OwnsRestore) {
+    WriteToTerminal(Fd, out);
+    return;
+  }
+  {
+    // These bytes take the restore's place at once: a signal then writes
+    // them, or what is left of them, and nothing else.
+    const SignalsHeld held;
+    SetPending(Fd, out);
+  }
+  // Written without a hold: a terminal whose output is stopped keeps this
+  // write waiting, and a signal still ends the program meanwhile.
+  WritePendingRestore();
+  const SignalsHeld held;
   MarkTerminalStep();
-  if (OwnsRestore) DisarmRestore();
+  WithdrawEndingAction(Pending.Restore);
+  Pending.Restore = -1;
 }
 
 void TerminalScreen::TakeSize() {
@@ -169,9 +208,9 @@ void TerminalScreen::TakeSize() {
 
 bool TerminalScreen::Paint(const ScreenGrid& grid) {
   std::string out;
-  const unsigned repaints = RepaintSignalCount();
-  if (repaints != Repaints) {
-    Repaints = repaints;
+  const unsigned signals = RepaintSignalCount();
+  if (signals != PaintedForSignals) {
+    PaintedForSignals = signals;
     if (Mode == ScreenMode::Alternate) out += Painter.Caps.EnterAlternate;
     TakeSize();
   }
@@ -205,6 +244,11 @@ bool TerminalScreen::RepaintShown() {
   if (!WriteToTerminal(Fd, out)) return false;
   TakeSize();
   return Paint(Last);
+}
+
+void TerminalScreen::RepaintAtOnce() {
+  if (Repainter) return;
+  Repainter = std::make_unique<RepaintThread>([this] { RepaintShown(); });
 }
 
 bool TerminalScreen::ShowsGrid() const {

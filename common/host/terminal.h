@@ -2,6 +2,7 @@
 // The terminal the screen grid is shown on: whether there is one fit for
 // the full screen, and the holder that owns it while the grid is shown.
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "common/host/terminal_caps.h"
 #include "common/host/terminal_paint.h"
 #include "common/screen_grid.h"
+
+class RepaintThread;
 
 struct TerminalSize {
   int Columns = 0;
@@ -57,14 +60,24 @@ enum class ScreenMode { InPlace, Alternate };
 // made and again after each repaint signal and each Redraw; a descriptor
 // that is no terminal counts as one of 80 x 25.
 //
-// At its end, and also at
-// a normal program exit and on SIGINT, SIGTERM or SIGHUP (after which the
-// signal takes its former course), the terminal gets its attributes reset,
+// The holder answers the repaint signals (common/host/program_signals.h:
+// the program was stopped and continued and its shell wrote on the screen
+// meanwhile, or the terminal was resized): after one, the next Show paints
+// everything, the alternate screen entered again; with RepaintAtOnce the
+// last grid shown is painted again at once, without waiting for a Show.
+//
+// At its end, and also at a normal program exit and on every ending signal
+// (common/host/program_signals.h), the terminal gets its attributes reset,
 // its default cursor style and a visible cursor back, and the alternate
-// screen is left. That happens exactly once, whichever comes first: one of
-// those signals that comes while the holder takes the terminal or gives it
-// back waits until that is done, then takes its course. One holder at a
-// time: a second one made while another lives only paints.
+// screen is left. That happens exactly once, whichever comes first: a
+// signal that comes while the holder takes the terminal waits until that is
+// done; one that comes while it gives the terminal back finishes giving it
+// back. The holder's end waits for a terminal whose output is stopped
+// (Ctrl+S) without holding any signal back. On a signal, a program in its
+// terminal's foreground first starts stopped output again, and the bytes
+// that give the terminal back get a second at most, so that the signal
+// always ends the program. One holder at a time: a second one made while
+// another lives only paints.
 class TerminalScreen {
  public:
   TerminalScreen(int fd, TerminalCaps caps, ScreenMode mode);
@@ -72,18 +85,21 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Paints what changed in the grid since the last time; everything, the
-  // alternate screen entered again, after a repaint signal
-  // (common/host/repaint_signals.h: the program was stopped and continued
-  // and its shell wrote on the screen meanwhile, or the terminal was
-  // resized). False when the terminal refused the bytes.
+  // Paints what changed in the grid since the last time; everything after
+  // a repaint signal. False when the terminal refused the bytes.
   bool Show(const ScreenGrid& grid);
   // The next Show takes the terminal's size again and paints everything.
   void Redraw();
   // Paints again, whole and at once, the grid of the last Show (or the
   // line of a terminal too small), the terminal's size taken again. Safe
-  // to call from another thread than Show's (common/host/screen_watch.h).
+  // to call from another thread than Show's.
   bool RepaintShown();
+  // From now on every repaint signal has RepaintShown called at once, on a
+  // thread of the holder's own (common/host/repaint_thread.h), also while
+  // the program is busy between two Shows: for a program that reads no
+  // keys. A thread that cannot be started raises RunError; nothing else
+  // changes then. Made again, it changes nothing.
+  void RepaintAtOnce();
   // Whether the terminal showed the grid at the last Show: false while it
   // is smaller than 80 x 24.
   bool ShowsGrid() const;
@@ -97,10 +113,12 @@ class TerminalScreen {
   ScreenMode Mode;
   TerminalPainter Painter;
   bool OwnsRestore = false;
-  unsigned Repaints = 0;  // RepaintSignalCount() at the last full paint
+  // RepaintSignalCount() when everything was last painted.
+  unsigned PaintedForSignals = 0;
   TerminalSize Size{ScreenColumns, ScreenRows};
   bool LoneLineShown = false;  // TerminalTooSmallText is on view, at Size
   bool HasShown = false;
   ScreenGrid Last;  // the grid of the last Show
   mutable std::mutex Lock;
+  std::unique_ptr<RepaintThread> Repainter;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The marks between the steps in which the terminal holders
 // (common/host/terminal.h, common/host/keys.h) take the terminal and give
-// it back, and in which the ending actions (common/host/ending_actions.h)
+// it back, and in which the ending actions (common/host/program_signals.h)
 // run. A test hangs a hook on them to deliver a signal at each step in
 // turn; the program hangs none, and a mark then does nothing.
 

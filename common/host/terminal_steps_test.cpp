@@ -11,9 +11,11 @@
 #include <string>
 
 #include "common/host/keys.h"
+#include "common/host/program_signals.h"
 #include "common/host/terminal.h"
 #include "common/host/terminal_caps.h"
 #include "common/screen_grid.h"
+#include "tests/support/shown_state.h"
 #include "tests/support/terminal_ends.h"
 
 namespace {
@@ -33,9 +35,6 @@ void RaiseAtTheChosenMark() {
   ::raise(SIGINT);
 }
 
-// The program's own course on the ending signals, as vescfg has it.
-void EndWithTheSignalsCode(int signal) { std::_Exit(128 + signal); }
-
 // How the child ends once it has shown its screen with the keyboard raw.
 enum class Way { HoldersEnd, Exit, Signal };
 
@@ -50,12 +49,7 @@ RawKeyboard* ChildKeyboard = nullptr;
 int RunChild(int slave, const TerminalCaps& caps, Way way, int mark) {
   const pid_t child = ::fork();
   if (child == 0) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction own {};
-      own.sa_handler = EndWithTheSignalsCode;
-      sigemptyset(&own.sa_mask);
-      ::sigaction(signal, &own, nullptr);
-    }
+    EndProgramOnSignals();
     MarksToGo = mark;
     SetTerminalStepHook(RaiseAtTheChosenMark);
     ChildScreen = new TerminalScreen(slave, caps, ScreenMode::Alternate);
@@ -81,38 +75,6 @@ int RunChild(int slave, const TerminalCaps& caps, Way way, int mark) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return status;
-}
-
-// What a terminal makes of the bytes: whether it ends in its alternate
-// screen, whether the cursor ends shown, and how often the alternate screen
-// was entered and left.
-struct ScreenState {
-  bool Alternate = false;
-  bool CursorShown = true;
-  int Entered = 0;
-  int Left = 0;
-};
-
-bool At(const std::string& out, std::size_t at, const std::string& sequence) {
-  return !sequence.empty() && out.compare(at, sequence.size(), sequence) == 0;
-}
-
-ScreenState StateAfter(const std::string& out, const TerminalCaps& caps) {
-  ScreenState state;
-  for (std::size_t at = 0; at < out.size(); ++at) {
-    if (At(out, at, caps.EnterAlternate)) {
-      state.Alternate = true;
-      ++state.Entered;
-    } else if (At(out, at, caps.LeaveAlternate)) {
-      state.Alternate = false;
-      ++state.Left;
-    } else if (At(out, at, caps.HideCursor)) {
-      state.CursorShown = false;
-    } else if (At(out, at, caps.ShowCursor)) {
-      state.CursorShown = true;
-    }
-  }
-  return state;
 }
 
 TEST(TerminalSteps, TheTerminalIsGivenBackOnceWhateverStepASignalMeets) {
@@ -148,7 +110,7 @@ TEST(TerminalSteps, TheTerminalIsGivenBackOnceWhateverStepASignalMeets) {
       } else {
         EXPECT_EQ(code, way.Code);
       }
-      const ScreenState state = StateAfter(pty.Output(), caps);
+      const ShownState state = ShownAfter(pty.Output(), caps);
       EXPECT_FALSE(state.Alternate) << "the alternate screen is still on";
       EXPECT_TRUE(state.CursorShown) << "the cursor is still hidden";
       EXPECT_EQ(state.Left, state.Entered) << "the alternate screen left once for each entry";

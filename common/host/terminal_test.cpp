@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/host/repaint_signals.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/terminal_ends.h"
 
@@ -134,8 +134,6 @@ TEST(TerminalScreen, AfterAContinueOrAResizeEverythingIsPaintedAgain) {
   PaintGrid(expected, grid, paint);
 
   Pipe pipe;
-  const int armed = ArmRepaintSignals(nullptr);
-  ASSERT_GE(armed, 0);
   {
     TerminalScreen screen(pipe.Write, caps, ScreenMode::Alternate);
     EXPECT_TRUE(screen.Show(grid));
@@ -149,7 +147,6 @@ TEST(TerminalScreen, AfterAContinueOrAResizeEverythingIsPaintedAgain) {
       EXPECT_EQ(pipe.Drain(), caps.EnterAlternate + paint) << "all of it again";
     }
   }
-  DisarmRepaintSignals(armed);
 }
 
 // The bytes a painter of a terminal with that many rows sends for the
@@ -215,8 +212,6 @@ TEST(TerminalScreen, GrownBackItShowsTheGridWholeWhereItWas) {
   PseudoTerminal pty;
   ASSERT_GE(pty.Slave, 0);
   pty.Resize(80, 25);
-  const int armed = ArmRepaintSignals(nullptr);
-  ASSERT_GE(armed, 0);
   {
     TerminalScreen screen(pty.Slave, caps, ScreenMode::Alternate);
     ASSERT_TRUE(screen.Show(grid));
@@ -239,7 +234,6 @@ TEST(TerminalScreen, GrownBackItShowsTheGridWholeWhereItWas) {
     ASSERT_TRUE(screen.Show(grid));
     EXPECT_EQ(pty.Output(), FirstPaint(caps, grid, 25));
   }
-  DisarmRepaintSignals(armed);
 }
 
 TEST(TerminalScreen, RepaintShownPaintsTheLastGridAgainAtOnce) {
@@ -324,8 +318,8 @@ TEST(TerminalScreen, TerminalIsGivenBackOnSignalsAndExit) {
     Pipe pipe;
     const int status = RunChild(pipe.Write, Ending::Signal);
     pipe.CloseWrite();
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_TRUE(EndsWith(pipe.ReadAll(), restore));
   }
   {
@@ -347,6 +341,49 @@ TEST(TerminalScreen, TerminalIsGivenBackOnSignalsAndExit) {
     EXPECT_EQ(out.find(restore), out.size() - restore.size())
         << "given back once, at the holder's end";
   }
+}
+
+// Output stopped (Ctrl+S) as the holder gives the terminal back: its end
+// waits, with no signal held back, and a SIGTERM meanwhile resumes the
+// output, gives the terminal back once and ends the program with 143.
+TEST(TerminalScreen, AStoppedTerminalKeepsTheEndWaitingAndASignalStillGivesItBack) {
+  const TerminalCaps caps = AnsiTerminalCaps();
+  ScreenGrid grid;
+  VideoSetup(grid);
+  PlaceCursor(grid, 1, 23);
+  const std::string last = caps.Reset + caps.CursorDefault + caps.CursorTo[CellIndex(1, 23)] +
+                           caps.ShowCursor;
+  PseudoTerminal pty;
+  ASSERT_GE(pty.Slave, 0);
+  pty.Resize(80, 25);
+  Pipe shown;
+  Pipe go;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The terminal's foreground, as a program started from a shell.
+    ::setsid();
+    if (::ioctl(pty.Slave, TIOCSCTTY, 0) != 0) ::_exit(89);
+    ChildScreen = new TerminalScreen(pty.Slave, caps, ScreenMode::InPlace);
+    ChildScreen->Show(grid);
+    if (::write(shown.Write, "s", 1) != 1) ::_exit(90);
+    char byte = 0;
+    if (::read(go.Read, &byte, 1) != 1) ::_exit(91);
+    delete ChildScreen;
+    ::_exit(0);
+  }
+  ASSERT_EQ(ReadKeyByte(shown.Read, 5000).Status, KeyByteStatus::Byte);
+  EXPECT_FALSE(pty.Output().empty()) << "the grid shown";
+  ASSERT_EQ(::write(pty.Master, "\x13", 1), 1);  // Ctrl+S: the terminal stops its output
+  ::usleep(100000);
+  go.Send("g");
+  ::usleep(300000);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the end waits for the stopped output";
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(pty.Output(), last) << "given back once, whole";
 }
 
 }  // namespace

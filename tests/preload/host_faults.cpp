@@ -1,8 +1,16 @@
-// Host calls that fail on request, for the end-to-end tests of failures.
-// Put in front of the C library of a built program (LD_PRELOAD):
+// Host calls that fail or wait on request, for the end-to-end tests of
+// failures and signals. Put in front of the C library of a built program
+// (LD_PRELOAD):
 //
 // - VESPERA_FAULT_RENAME holds a file name: a rename onto a file of that
 //   name fails with EIO, as a failing disk would.
+// - VESPERA_HOLD_RENAME holds a file name: a rename onto a file of that
+//   name is held before it is made, for good: the shim creates the file
+//   VESPERA_HELD names (the test's sign that the program is there, its
+//   temporaries made and its screen shown) and waits until a signal ends
+//   the program.
+// - VESPERA_FAULT_THREADS, when set, fails every start of a thread with
+//   EAGAIN, as a host out of threads would.
 // - VESPERA_FAULT_EINTR holds the path of a report file: of each kind of
 //   call that a signal can interrupt (read, write, pwrite, open, openat,
 //   close, fsync, fdatasync, ftruncate, rename, renameat, flock and fcntl's
@@ -20,6 +28,7 @@
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,11 +50,29 @@ using Open = int (*)(const char*, int, ...);
 using Write = ssize_t (*)(int, const void*, size_t);
 using Close = int (*)(int);
 
-bool RenameRefused(const char* target) {
-  const char* name = std::getenv("VESPERA_FAULT_RENAME");
+// Whether the last name of target is the one the variable holds.
+bool NamedBy(const char* variable, const char* target) {
+  const char* name = std::getenv(variable);
   if (name == nullptr || *name == '\0' || target == nullptr) return false;
   const char* slash = std::strrchr(target, '/');
   return std::strcmp(slash != nullptr ? slash + 1 : target, name) == 0;
+}
+
+// The hold of VESPERA_HOLD_RENAME: it never returns.
+void HoldIfNamed(const char* target) {
+  if (!NamedBy("VESPERA_HOLD_RENAME", target)) return;
+  if (const char* held = std::getenv("VESPERA_HELD")) {
+    static const Open open = Next<Open>("open");
+    static const Close close = Next<Close>("close");
+    const int fd = open(held, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+  }
+  for (;;) pause();
+}
+
+bool RenameRefused(const char* target) {
+  HoldIfNamed(target);
+  return NamedBy("VESPERA_FAULT_RENAME", target);
 }
 
 // True when the running program file's name begins with "vespera".
@@ -250,4 +277,13 @@ extern "C" int fcntl(int fd, int command, ...) {
   using Fcntl = int (*)(int, int, ...);
   static const Fcntl next = Next<Fcntl>("fcntl");
   return next(fd, command, argument);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*start)(void*), void* argument) {
+  const char* fault = std::getenv("VESPERA_FAULT_THREADS");
+  if (fault != nullptr && *fault != '\0') return EAGAIN;
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create next = Next<Create>("pthread_create");
+  return next(thread, attributes, start, argument);
 }

@@ -72,16 +72,7 @@ inline HeldChild HoldChild(const std::string& program, const ChildRun& run,
   const std::string out = (held.Capture / "out").string();
   const std::string err = (held.Capture / "err").string();
   const std::string dir = run.WorkDir.string();
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), run.Args.begin(), run.Args.end());
-  std::vector<std::string> settings;
-  for (const auto& [name, value] : ChildEnvironment(run)) settings.push_back(name + "=" + value);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
+  const ExecLine line(program, run);
   std::fflush(nullptr);
 
   held.Pid = fork();
@@ -101,7 +92,7 @@ inline HeldChild HoldChild(const std::string& program, const ChildRun& run,
     } while (got < 0 && errno == EINTR);
     if (got != 1) _exit(NeverLetGo);
     // A program without a directory is looked for along the test's PATH.
-    execvpe(argv[0], argv.data(), envp.data());
+    execvpe(line.Argv[0], line.Argv.data(), line.Envp.data());
     _exit(127);
   }
   return held;

@@ -51,6 +51,32 @@ inline std::map<std::string, std::string> ChildEnvironment(const ChildRun& run) 
   return env;
 }
 
+// The words and the environment (ChildEnvironment's, with `extra` over it)
+// of a child that a test starts itself with fork and execve, all made
+// before the fork: Argv and Envp, each ended by a null pointer, point into
+// the holder, which is neither copied nor moved.
+struct ExecLine {
+  ExecLine(const std::string& program, const ChildRun& run,
+           const std::map<std::string, std::string>& extra = {}) {
+    Words.push_back(program);
+    Words.insert(Words.end(), run.Args.begin(), run.Args.end());
+    std::map<std::string, std::string> env = ChildEnvironment(run);
+    for (const auto& [name, value] : extra) env[name] = value;
+    for (const auto& [name, value] : env) Settings.push_back(name + "=" + value);
+    for (std::string& word : Words) Argv.push_back(word.data());
+    Argv.push_back(nullptr);
+    for (std::string& setting : Settings) Envp.push_back(setting.data());
+    Envp.push_back(nullptr);
+  }
+  ExecLine(const ExecLine&) = delete;
+  ExecLine& operator=(const ExecLine&) = delete;
+
+  std::vector<std::string> Words;
+  std::vector<std::string> Settings;
+  std::vector<char*> Argv;
+  std::vector<char*> Envp;
+};
+
 inline ChildResult RunChild(const std::string& program, const ChildRun& run) {
   const std::filesystem::path capture = run.WorkDir / ".child";
   std::filesystem::create_directories(capture);
