@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "common/date_time.h"
+#include "common/date_time_record.h"
 
 // A local date and time together with the instant it stands for (seconds
 // since 1970 UTC). In the hour that the local clock repeats when daylight
