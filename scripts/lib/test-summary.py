@@ -5,8 +5,10 @@
 
 prints, for instance,
     plain: 1732 tests, 1731 passed, 1 skipped (ViewerWebPage.TitleOfTheCallersBulletinInABrowser: chromium is not on PATH), 93 s
-with the failed tests named the same way. A skipped test's reason is the
-line gtest writes after its "Skipped" line.
+with the failed tests named. A skipped test's reason is the line gtest
+writes after its "Skipped" line; tests skipped for the same reason are
+counted under it (ctest's list of the tests that did not run names them):
+    sanitizers: 1732 tests, 1725 passed, 7 skipped (2: <reason>; 5: <reason>), 213 s
 """
 import re
 import sys
@@ -31,7 +33,7 @@ def main():
         name = case.get("name")
         if case.find("skipped") is not None or case.get("status") == "notrun":
             output = case.findtext("system-out") or ""
-            skipped.append(f"{name}: {skip_reason(output)}")
+            skipped.append((name, skip_reason(output)))
         elif case.find("failure") is not None or case.get("status") == "fail":
             failed.append(name)
         else:
@@ -40,7 +42,12 @@ def main():
     if failed:
         parts.append(f"{len(failed)} failed ({'; '.join(failed)})")
     if skipped:
-        parts.append(f"{len(skipped)} skipped ({'; '.join(skipped)})")
+        reasons = {}
+        for name, reason in skipped:
+            reasons.setdefault(reason, []).append(name)
+        said = [f"{names[0]}: {reason}" if len(names) == 1 else f"{len(names)}: {reason}"
+                for reason, names in reasons.items()]
+        parts.append(f"{len(skipped)} skipped ({'; '.join(said)})")
     parts.append(f"{seconds} s")
     print(f"{label}: {', '.join(parts)}")
 
