@@ -1,7 +1,6 @@
 #include "generator/check_lines.h"
 
 #include "common/cp437.h"
-#include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
 #include "common/host/shown_path.h"
@@ -26,12 +25,8 @@ std::string CheckPathText(const std::string& dosPath, std::string_view state) {
 void WriteCheckPath(std::ostream& out, std::string_view label, const std::string& dosPath,
                     std::string_view state, std::string_view suffix) {
   WriteCheckLine(out, label, CheckPathText(dosPath, state) + std::string(suffix));
-  const char drive = ShowDosPath(dosPath).UnmappedDrive;
-  if (drive < 'A' || drive > 'Z') return;
-  const std::string lower = "VESPERA_DRIVE_" + std::string(1, static_cast<char>(drive - 'A' + 'a'));
-  if (GetEnv(lower).empty()) return;
-  WriteCheckLine(out, "Note", lower + " is set, but drive letters are upper case: set " +
-                                  "VESPERA_DRIVE_" + std::string(1, drive));
+  const std::string note = LowerCaseDriveNote(ShowDosPath(dosPath).UnmappedDrive);
+  if (!note.empty()) WriteCheckLine(out, "Note", note);
 }
 
 std::string DirectoryState(const std::string& dosPath) {

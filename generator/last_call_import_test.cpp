@@ -532,6 +532,80 @@ TEST_F(ImportTest, OnlyACallLaterThanTheStoredOneIsImported) {
   EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), history);
 }
 
+// A stored call that lies in the future (a clock once set wrong) is later
+// than every call until then: nothing is imported, and the import says so
+// in a warning, once however many imports find it.
+TEST_F(ImportTest, AStoredCallInTheFutureIsWarnedOfAndNothingIsImported) {
+  const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
+  Run.LastFax.FaxRemoteId = "HEADOFFICE";
+  Run.LastFax.FaxStart = "10:20";
+  Run.LastFax.FaxFinish = "10:25";
+  const struct {
+    const char* What;
+    DateTime Stored;
+    std::string Warning;  // empty: none
+  } cases[] = {
+      {"a day ahead", {1996, 1, 4, 10, 30, 17},
+       "Warning : Last import 1996-01-04 10:30:17 in " + Dir +
+           "LASTCALL.FD lies in the future; no call is imported until then\n"},
+      {"ten years ahead", {2006, 1, 3, 9, 0, 0},
+       "Warning : Last import 2006-01-03 09:00:00 in " + Dir +
+           "LASTCALL.FD lies in the future; no call is imported until then\n"},
+      // Now itself, to the second, is no future; the call is not later.
+      {"now", MidMorning, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const auto stored = static_cast<std::int32_t>(DateTimeToLocalStamp(c.Stored));
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(stored));
+    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+    Progress.str("");
+    Errors.str("");
+    Console console = PlainConsole(Progress, Errors);
+    EXPECT_EQ(ImportLastCall(Dir + "LASTCALL.FD", ImportCaller, Set, Run, console),
+              ImportOutcome::NotLater);
+    EXPECT_EQ(ImportLastCall(Dir + "LASTCALL.FD", ImportFax, Set, Run, console),
+              ImportOutcome::NotLater);
+    EXPECT_EQ(Errors.str(), c.Warning);
+    EXPECT_EQ(Progress.str(), "");
+    EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall(stored));
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
+  }
+}
+
+// A history without a whole header record (empty, or cut inside its
+// header) is given a header first, dated as a new history's, and the call
+// becomes record 1, where the mailer and the mail bulletins look for it.
+TEST_F(ImportTest, AHistoryShorterThanItsHeaderGetsAHeaderBeforeTheCall) {
+  const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
+  UseMailer(MailerFd21x);
+  const Bytes header = Spelled(HistoryRecordSize).Date(0, MidMorning).Data;
+  const Bytes whole = StoredHistory();
+  Spelled call(HistoryRecordSize);
+  call.Date(0, DateTime{1996, 1, 3, 10, 0, 0})
+      .Address(12, 2, 280, 1, 0)
+      .Text(20, 30, "Joe Smith [2400]")
+      .Text(51, 37, "Springfield, IL")
+      .U16(90, 1200);
+  const struct {
+    const char* What;
+    std::size_t Kept;  // bytes of a stored history left in the file
+  } cases[] = {{"0 bytes", 0}, {"40 bytes", 40}, {"101 bytes", 101}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+    WriteFileBytes(Root / "INBOUND.HIS", Bytes(whole.begin(), whole.begin() + c.Kept));
+    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), Concat({header, call.Data}));
+    // The next run finds the call there and adds nothing.
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), Concat({header, call.Data}));
+  }
+}
+
 TEST_F(ImportTest, ImportOffTouchesNothing) {
   const ClockOverride clock(MidMorning);
   Run.Now = CurrentMoment();
@@ -765,7 +839,8 @@ TEST_F(ImportTest, AppendToHistoryWritesAfterTheLastRecordOfTheImportNode) {
     FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
     EXPECT_TRUE(history.IsOpen());
     const HistoryAppend done = AppendToHistory(
-        history, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+        history, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout),
+        Run.Now.Local);
     history.Close();
     return done;
   };
@@ -828,7 +903,7 @@ TEST_F(ImportTest, AppendToHistoryAfterAPartOfARecordAtTheEnd) {
     }
     FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
     ASSERT_TRUE(history.IsOpen());
-    EXPECT_EQ(AppendToHistory(history, ours), HistoryAppend::Appended);
+    EXPECT_EQ(AppendToHistory(history, ours, Run.Now.Local), HistoryAppend::Appended);
     history.Close();
     if (rest.joinable()) rest.join();
     EXPECT_EQ(ReadRaw(path), Concat({StoredHistory(), c.After}));

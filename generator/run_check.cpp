@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 
@@ -26,6 +27,7 @@
 #include "generator/ra_files.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
+#include "generator/run_warnings.h"
 #include "generator/switches.h"
 
 namespace {
@@ -87,9 +89,11 @@ void ReportRemoteAccess(std::ostream& out, const RunContext& run, int stop) {
 // and let go at once.
 void ReportRunLock(std::ostream& out, const RunContext& run) {
   RunLock lock;
-  if (LockRunDirectory(lock, run.TextFilesPath, std::chrono::milliseconds(0))) {
-    WriteCheckLine(out, "Run lock", "free");
-    return;
+  const LockOutcome locked = LockRunDirectory(lock, run.TextFilesPath, std::chrono::milliseconds(0));
+  switch (locked.State) {
+    case LockState::Taken: WriteCheckLine(out, "Run lock", "free"); return;
+    case LockState::Unavailable: WriteCheckLine(out, "Run lock", LocksUnavailableText(locked)); return;
+    case LockState::Busy: break;
   }
   WriteCheckLine(out, "Run lock",
                  "held by another run: a run waits up to 60 seconds for it, then stops with 60, \"" +
@@ -208,10 +212,35 @@ void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& s
   }
 }
 
+// What an import would find of the files it writes into, each told once:
+// record locks that their file systems cannot take, as a run warns of
+// them (the lock is only looked at, never taken), and a stamp of the last
+// import that lies in the future.
+void ReportImportFiles(std::ostream& out, const RunContext& run,
+                       std::initializer_list<std::string> paths, std::set<std::string>& told) {
+  const std::string lastCall = *paths.begin();
+  for (const std::string& path : paths) {
+    if (!FileExists(path)) continue;
+    FileHandle file = OpenFile(path, ReadDenyNone);
+    if (!file.IsOpen()) continue;
+    const LockOutcome lock = ProbeWholeFileLock(file);
+    if (lock.State == LockState::Unavailable) {
+      const std::string text = LocksUnavailableText(lock);
+      if (told.insert(text).second) WriteCheckLine(out, "Record locks", text);
+    }
+    if (path != lastCall) continue;
+    const LocalStamp stored = StoredCall(file).Last.Start;
+    if (ImportStampInFuture(stored, run.Now) && told.insert(path).second) {
+      WriteCheckLine(out, "Last import", FutureImportText(stored));
+    }
+  }
+}
+
 // The last-call file and the inbound history that an import of today's
-// last caller or last fax writes into.
+// last caller or last fax writes into, and what the import would find of
+// them (ReportImportFiles).
 void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
-                  std::string_view what) {
+                  std::string_view what, std::set<std::string>& told) {
   if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
   const std::string lastCall = MailerFilePath(settings, run, LastCallFile, run.ImportNode);
   const std::string history = ImportHistoryPath(settings, run);
@@ -219,12 +248,14 @@ void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
   const std::string suffix = ", " + std::string(what);
   WriteCheckPath(out, label, lastCall, WrittenFileState(lastCall), suffix);
   WriteCheckPath(out, label, history, ReadFileState(history), suffix);
+  ReportImportFiles(out, run, {lastCall, history}, told);
 }
 
 void ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
+  std::set<std::string> told;
   if (settings.RA_To_Mailer_Import && run.LastCallerCount > 0 && !run.LastCaller.Name.empty()) {
     run.ImportNode = run.LastCaller.Node;
-    ReportImport(out, settings, run, "the last caller");
+    ReportImport(out, settings, run, "the last caller", told);
   }
   if (settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 && !run.LastFax.FaxRemoteId.empty()) {
     if (settings.MailerNodes == 1) {
@@ -232,7 +263,7 @@ void ReportImports(std::ostream& out, const Settings& settings, RunContext& run)
     } else {
       ParseInteger(run.Env.Task, run.ImportNode);
     }
-    ReportImport(out, settings, run, "the last fax");
+    ReportImport(out, settings, run, "the last fax", told);
   }
 }
 
