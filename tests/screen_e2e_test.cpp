@@ -514,6 +514,26 @@ TEST_F(ScreenRun, IgnoredOptionsAndTheHostPathOfAStopInTheMessageBox) {
   EXPECT_EQ(screen.Row(23), Padded(Prompt, 80));
 }
 
+// A warning leaves the banner and its message box as a run without it
+// draws them: it comes once the screen has ended, on standard error below
+// the banner, where the prompt would have come up, and the prompt follows.
+TEST_F(ScreenRun, AWarningComesBelowTheBannerOnceTheScreenHasEnded) {
+  WriteControlFile(Tree, "IncludeHiden No\n");
+  ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 0) << Pane->Capture(false);
+  const ShownScreen screen = Pane->Screen();
+  ExpectBanner(screen);
+  ExpectMessages(screen, {"Sysop Name  : Ada Sysop", "System Name : The Night Owl BBS",
+                          "System Path : C:\\RA\\SYS\\", "TextFiles   : C:\\RA\\TXT\\", "",
+                          "Processing RemoteAccess last callers", "All Done"});
+  const std::string warning =
+      "Warning : VESPERA.CTL line 1: IncludeHiden No (unknown setting, ignored); see vespera "
+      "--check";
+  ASSERT_GT(warning.size(), 80u);
+  EXPECT_EQ(screen.Row(23), warning.substr(0, 80));
+  EXPECT_EQ(screen.Row(24), Padded(warning.substr(80), 80));
+  EXPECT_EQ(screen.Row(25), Padded(Prompt, 80));
+}
+
 TEST_F(ScreenRun, RunTimeFailureInTheMessageBoxEndsWith255) {
   WriteFileBytes(Tree.RaDir / "CONFIG.RA", std::string(6330, '\0'));
   ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 255) << Pane->Capture(false);
