@@ -17,6 +17,7 @@
 #include "common/host/clock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
@@ -774,24 +775,8 @@ TEST_F(ImportTest, FilesLockedByTheMailerAreNeverWrittenMeanwhile) {
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   for (const char* locked : {"LASTCALL.FD", "INBOUND.HIS"}) {
     SCOPED_TRACE(locked);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t mailer = fork();
-    if (mailer == 0) {
-      const int fd = open((Root / locked).c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
-      (void)!write(ready[1], held ? "y" : "n", 1);
-      pause();
-      _exit(0);
-    }
-    close(ready[1]);
-    char held = 'n';
-    ASSERT_EQ(read(ready[0], &held, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(held, 'y');
+    HeldRecordLock mailer(Root / locked);
+    ASSERT_TRUE(mailer.Held);
     // The wait is long; a child stands in for the run and is ended early
     // when the test has seen that it waits without writing.
     const pid_t run = fork();
@@ -803,8 +788,7 @@ TEST_F(ImportTest, FilesLockedByTheMailerAreNeverWrittenMeanwhile) {
     EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the import did not wait";
     EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall());
     EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
-    kill(mailer, SIGKILL);
-    waitpid(mailer, nullptr, 0);
+    mailer.Release();
     // Once the mailer lets go, the waiting import goes on and ends.
     int status = 0;
     ASSERT_EQ(waitpid(run, &status, 0), run);

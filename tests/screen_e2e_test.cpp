@@ -266,6 +266,11 @@ std::string Padded(const std::string& text, int width) {
   return text + Repeat(' ', width - static_cast<int>(text.size()));
 }
 
+// The lines of a run on the test's tree in the message box.
+const std::vector<std::string> RunMessages = {
+    "Sysop Name  : Ada Sysop", "System Name : The Night Owl BBS", "System Path : C:\\RA\\SYS\\",
+    "TextFiles   : C:\\RA\\TXT\\", "", "Processing RemoteAccess last callers", "All Done"};
+
 class ScreenRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -332,9 +337,7 @@ TEST_F(ScreenRun, BannerWithTheRunInItsMessageBoxAndThePromptBelow) {
   ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 0) << Pane->Capture(false);
   const ShownScreen screen = Pane->Screen();
   ExpectBanner(screen);
-  ExpectMessages(screen, {"Sysop Name  : Ada Sysop", "System Name : The Night Owl BBS",
-                          "System Path : C:\\RA\\SYS\\", "TextFiles   : C:\\RA\\TXT\\", "",
-                          "Processing RemoteAccess last callers", "All Done"});
+  ExpectMessages(screen, RunMessages);
   // Labels in white, values in light grey.
   EXPECT_EQ(screen.Fg(11, 6, 19), AnsiOf(15));
   EXPECT_EQ(screen.Fg(11, 20, 28), AnsiOf(7));
@@ -522,9 +525,7 @@ TEST_F(ScreenRun, AWarningComesBelowTheBannerOnceTheScreenHasEnded) {
   ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 0) << Pane->Capture(false);
   const ShownScreen screen = Pane->Screen();
   ExpectBanner(screen);
-  ExpectMessages(screen, {"Sysop Name  : Ada Sysop", "System Name : The Night Owl BBS",
-                          "System Path : C:\\RA\\SYS\\", "TextFiles   : C:\\RA\\TXT\\", "",
-                          "Processing RemoteAccess last callers", "All Done"});
+  ExpectMessages(screen, RunMessages);
   const std::string warning =
       "Warning : VESPERA.CTL line 1: IncludeHiden No (unknown setting, ignored); see vespera "
       "--check";

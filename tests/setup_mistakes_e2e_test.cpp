@@ -208,16 +208,8 @@ TEST_P(SetupMistakes, TheRunTellsItAndEndsAsBefore) {
     EXPECT_TRUE(HasLine(result, Filled(line, Tree)))
         << "no line \"" << Filled(line, Tree) << "\" in\n" << result.Out << result.Err;
   }
-}
-
-// The run's warnings are lines of standard error, every one of them the
-// table's (none where it names none), whatever else the run writes.
-TEST_P(SetupMistakes, TheRunWarnsOfItOnStandardError) {
-  const Mistake& mistake = GetParam();
-  ChildRun run = BbsRun(Tree);
-  mistake.Make(Tree, run);
-  const ChildResult result = RunVespera(run);
-  EXPECT_EQ(result.ExitCode, mistake.RunCode) << result.Out << result.Err;
+  // Its warnings are lines of standard error, every one of them the
+  // table's (none where it names none).
   std::vector<std::string> expected;
   for (const std::string& line : mistake.RunWarnings) expected.push_back(Filled(line, Tree));
   std::vector<std::string> warnings;

@@ -1,10 +1,7 @@
 #include "common/host/file_handle.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +15,7 @@
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/unprivileged.h"
@@ -163,24 +161,8 @@ TEST_F(FileHandleTest, TheWholeFileLockIsTakenOrBusyAndCanBeLookedAt) {
     EXPECT_EQ(ProbeWholeFileLock(file).State, LockState::Taken);
     EXPECT_EQ(LockWholeFile(file, std::chrono::milliseconds(0)).State, LockState::Taken);
   }
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t mailer = fork();
-  if (mailer == 0) {
-    const int fd = open((Root / "LASTCALL.FD").c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
-    (void)!write(ready[1], held ? "y" : "n", 1);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char held = 'n';
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
-  close(ready[0]);
-  EXPECT_EQ(held, 'y');
+  HeldRecordLock mailer(Root / "LASTCALL.FD");
+  ASSERT_TRUE(mailer.Held);
   {
     FileHandle reader = OpenFile("C:\\LASTCALL.FD", ReadDenyNone);
     ASSERT_TRUE(reader.IsOpen());
@@ -191,8 +173,6 @@ TEST_F(FileHandleTest, TheWholeFileLockIsTakenOrBusyAndCanBeLookedAt) {
     EXPECT_EQ(LockWholeFile(file, std::chrono::milliseconds(100)).State, LockState::Busy);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   }
-  kill(mailer, SIGKILL);
-  waitpid(mailer, nullptr, 0);
 }
 
 TEST_F(FileHandleTest, ShortRecordReadRaisesOneHundred) {
