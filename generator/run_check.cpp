@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <set>
 #include <sstream>
 
@@ -212,33 +211,35 @@ void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& s
   }
 }
 
-// What an import would find of the files it writes into, each told once:
-// record locks that their file systems cannot take, as a run warns of
-// them (the lock is only looked at, never taken), and a stamp of the last
-// import that lies in the future.
-void ReportImportFiles(std::ostream& out, const RunContext& run,
-                       std::initializer_list<std::string> paths, std::set<std::string>& told) {
-  const std::string lastCall = *paths.begin();
-  for (const std::string& path : paths) {
-    if (!FileExists(path)) continue;
-    FileHandle file = OpenFile(path, ReadDenyNone);
-    if (!file.IsOpen()) continue;
-    const LockOutcome lock = ProbeWholeFileLock(file);
-    if (lock.State == LockState::Unavailable) {
-      const std::string text = LocksUnavailableText(lock);
-      if (told.insert(text).second) WriteCheckLine(out, "Record locks", text);
-    }
-    if (path != lastCall) continue;
-    const LocalStamp stored = StoredCall(file).Last.Start;
-    if (ImportStampInFuture(stored, run.Now) && told.insert(path).second) {
-      WriteCheckLine(out, "Last import", FutureImportText(stored));
-    }
+// Record locks that the file system of a file an import writes into
+// cannot take, as a run warns of them, once per text: the lock is only
+// looked at, never taken.
+void ReportRecordLocks(std::ostream& out, const std::string& path, std::set<std::string>& told) {
+  if (!FileExists(path)) return;
+  FileHandle file = OpenFile(path, ReadDenyNone);
+  if (!file.IsOpen()) return;
+  const LockOutcome lock = ProbeWholeFileLock(file);
+  if (lock.State != LockState::Unavailable) return;
+  const std::string text = LocksUnavailableText(lock);
+  if (told.insert(text).second) WriteCheckLine(out, "Record locks", text);
+}
+
+// A last import of the last-call file that lies in the future, once per
+// file: no call is imported until then.
+void ReportLastImport(std::ostream& out, const RunContext& run, const std::string& path,
+                      std::set<std::string>& told) {
+  if (!FileExists(path)) return;
+  FileHandle file = OpenFile(path, ReadDenyNone);
+  if (!file.IsOpen()) return;
+  const LocalStamp stored = StoredCall(file).Last.Start;
+  if (ImportStampInFuture(stored, run.Now) && told.insert(path).second) {
+    WriteCheckLine(out, "Last import", FutureImportText(stored));
   }
 }
 
 // The last-call file and the inbound history that an import of today's
 // last caller or last fax writes into, and what the import would find of
-// them (ReportImportFiles).
+// them.
 void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
                   std::string_view what, std::set<std::string>& told) {
   if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
@@ -248,7 +249,9 @@ void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
   const std::string suffix = ", " + std::string(what);
   WriteCheckPath(out, label, lastCall, WrittenFileState(lastCall), suffix);
   WriteCheckPath(out, label, history, ReadFileState(history), suffix);
-  ReportImportFiles(out, run, {lastCall, history}, told);
+  ReportRecordLocks(out, lastCall, told);
+  ReportRecordLocks(out, history, told);
+  ReportLastImport(out, run, lastCall, told);
 }
 
 void ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
