@@ -19,8 +19,9 @@ enum class LockState : std::uint8_t {
 
 struct LockOutcome {
   LockState State = LockState::Taken;
-  // Unavailable: the host directory whose file system said so, and the
-  // host's words for it ("No locks available").
+  // Unavailable: the host directory whose file system said so (absolute,
+  // as messages show it), and the host's words for it ("No locks
+  // available").
   std::string Directory;
   std::string SystemText;
 };
@@ -30,4 +31,4 @@ struct LockOutcome {
 bool LocksUnavailableError(int hostErrno);
 
 // The outcome Unavailable for that error in directory.
-LockOutcome UnavailableLock(int hostErrno, std::string directory);
+LockOutcome UnavailableLock(int hostErrno, const std::string& directory);
