@@ -1,11 +1,9 @@
 #include "generator/check_lines.h"
 
 #include "common/cp437.h"
-#include "common/host/environment.h"
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
 #include "common/host/shown_path.h"
-#include "common/letter_case.h"
 
 void WriteCheckLine(std::ostream& out, std::string_view label, std::string_view text) {
   std::string line(label);
@@ -27,12 +25,8 @@ std::string CheckPathText(const std::string& dosPath, std::string_view state) {
 void WriteCheckPath(std::ostream& out, std::string_view label, const std::string& dosPath,
                     std::string_view state, std::string_view suffix) {
   WriteCheckLine(out, label, CheckPathText(dosPath, state) + std::string(suffix));
-  const char drive = ShowDosPath(dosPath).UnmappedDrive;
-  if (drive < 'A' || drive > 'Z') return;
-  const std::string lower = "VESPERA_DRIVE_" + std::string(1, LowerChar(drive));
-  if (GetEnv(lower).empty()) return;
-  WriteCheckLine(out, "Note", lower + " is set, but drive letters are upper case: set " +
-                                  "VESPERA_DRIVE_" + std::string(1, drive));
+  const std::string note = LowerCaseDriveNote(ShowDosPath(dosPath).UnmappedDrive);
+  if (!note.empty()) WriteCheckLine(out, "Note", note);
 }
 
 std::string DirectoryState(const std::string& dosPath) {

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::string_view WarningLabel = "Warning : ";
+
 std::ostream* StreamOf(const Console& console) {
   return console.Stream == ConsoleStream::Errors ? console.Errors : console.Progress;
 }
@@ -99,6 +101,24 @@ void WriteHighlighted(Console& console, std::string_view text) {
 void WriteHighlightedLine(Console& console, std::string_view text) {
   WriteHighlighted(console, text);
   ConsoleLineEnd(console);
+}
+
+void WriteWarning(Console& console, std::string_view text) {
+  if (std::find(console.Warnings.begin(), console.Warnings.end(), text) != console.Warnings.end()) {
+    return;
+  }
+  console.Warnings.emplace_back(text);
+  if (console.Screen != nullptr || console.Errors == nullptr) return;
+  *console.Errors << Cp437ToUtf8(std::string(WarningLabel) + std::string(text)) << '\n'
+                  << std::flush;
+}
+
+void WriteHeldWarnings(const Console& console, std::ostream& out) {
+  if (console.Screen == nullptr) return;
+  for (const std::string& text : console.Warnings) {
+    out << Cp437ToUtf8(std::string(WarningLabel) + text) << '\n';
+  }
+  out.flush();
 }
 
 void ConsoleLineEnd(Console& console) {

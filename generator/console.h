@@ -18,11 +18,18 @@
 // screen grid (the banner's message window once the banner is drawn), and
 // the terminal shows the grid after every write. Both streams are the
 // window then.
+//
+// Warnings (generator/run_warnings.h), each text once, are lines
+// "Warning : <text>" on standard error: in plain mode written at once; on
+// the screen kept until the screen has ended and written then, below the
+// banner where the shell's prompt comes up (the message box holds nine
+// lines and the run's own lines would scroll them away).
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/screen_grid.h"
 #include "generator/console_window.h"
@@ -47,6 +54,8 @@ struct Console {
   ScreenGrid* Screen = nullptr;
   ConsoleWindow Window;
   TerminalScreen* Terminal = nullptr;
+  // The warnings of the run so far, each text once.
+  std::vector<std::string> Warnings;
 };
 
 // Longest text one WriteColoured call writes; the rest is cut off.
@@ -103,6 +112,13 @@ void WriteHighlighted(Console& console, std::string_view text);
 void WriteHighlightedLine(Console& console, std::string_view text);
 // Ends the current line (an empty line when nothing was written on it).
 void ConsoleLineEnd(Console& console);
+// A warning of the run: "Warning : " and the text as one line on the error
+// stream, at once in plain mode; kept on the screen (WriteHeldWarnings).
+// A text told before is not told again.
+void WriteWarning(Console& console, std::string_view text);
+// The warnings a console on the screen has kept, as UTF-8 lines on out;
+// nothing for a plain console, which has written them.
+void WriteHeldWarnings(const Console& console, std::ostream& out);
 // Ends a line left open (a run-time report leaves its last line open) and
 // flushes both streams; on the screen, shows the screen as it stands and
 // leaves the cursor where it is. Called once when the run ends.

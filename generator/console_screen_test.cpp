@@ -194,4 +194,24 @@ TEST(ScreenConsole, NormalEndLeavesTheCursorOnRow23) {
   EXPECT_EQ(out.str(), "");
 }
 
+// On the screen a warning leaves the banner and its message box as they
+// are: it is kept, each text once, and written as a plain line once the
+// screen has ended.
+TEST(ScreenConsole, WarningsAreKeptForTheEndAndTheBannerStaysAsDrawn) {
+  BannerConsole b;
+  const ScreenGrid drawn = b.Screen;
+  WriteWarning(b.Con, "VESPERA.CTL line 7: MailerSoftwre FD220 (unknown setting, ignored)");
+  WriteWarning(b.Con, "locks are not available on /mnt/bbs (No locks available)");
+  WriteWarning(b.Con, "VESPERA.CTL line 7: MailerSoftwre FD220 (unknown setting, ignored)");
+  for (int row = 1; row <= ScreenRows; ++row) {
+    EXPECT_EQ(RowText(drawn, row, 1, ScreenColumns), RowText(b.Screen, row, 1, ScreenColumns))
+        << "row " << row;
+  }
+  std::ostringstream err;
+  WriteHeldWarnings(b.Con, err);
+  EXPECT_EQ(err.str(),
+            "Warning : VESPERA.CTL line 7: MailerSoftwre FD220 (unknown setting, ignored)\n"
+            "Warning : locks are not available on /mnt/bbs (No locks available)\n");
+}
+
 }  // namespace

@@ -84,4 +84,24 @@ TEST(PlainConsole, FinishAddsNothingAfterAnEndedLine) {
   EXPECT_EQ(s.Out.str(), "All Done\n");
 }
 
+// A warning is one line of the error stream at once, in the middle of a
+// progress line too; a text told before is not told again.
+TEST(PlainConsole, AWarningIsOneErrorLineToldOnce) {
+  PlainStreams s;
+  WriteColoured(s.Con, 7, "Processing ");
+  WriteWarning(s.Con, "locks are not available on /mnt/bbs (No locks available)");
+  WriteWarning(s.Con, "Last import \x81");  // code page 437 ü
+  WriteWarning(s.Con, "locks are not available on /mnt/bbs (No locks available)");
+  WriteColouredLine(s.Con, 7, "History");
+  FinishConsole(s.Con);
+  EXPECT_EQ(s.Out.str(), "Processing History\n");
+  EXPECT_EQ(s.Err.str(),
+            "Warning : locks are not available on /mnt/bbs (No locks available)\n"
+            "Warning : Last import \xC3\xBC\n");
+  // Written already: nothing is held.
+  std::ostringstream held;
+  WriteHeldWarnings(s.Con, held);
+  EXPECT_EQ(held.str(), "");
+}
+
 }  // namespace

@@ -71,6 +71,11 @@ std::string FatalErrorHostLine(int code, const RunContext& run) {
   return std::string(HostPathLabel) + shown.HostPath;
 }
 
+std::string FatalErrorHint(int code, const RunContext& run) {
+  if (code != RaNotSet || run.Env.Terminal || run.Env.ServiceFile.empty()) return {};
+  return "See " + run.Env.ServiceFile + " and vespera --check";
+}
+
 void FatalError(Console& console, const RunContext& run, int code) {
   const std::string message = FatalErrorMessage(code, run);
   if (!message.empty()) {
@@ -85,6 +90,11 @@ void FatalError(Console& console, const RunContext& run, int code) {
     ConsoleLineEnd(console);
   } else if (!hostLine.empty()) {
     WriteHighlightedLine(console, hostLine);
+  }
+  const std::string hint = FatalErrorHint(code, run);
+  if (!hint.empty()) {
+    WriteColouredWhole(console, 7, hint);
+    ConsoleLineEnd(console);
   }
   EndConsoleScreen(console, ScreenRows, EndOfRunRow);
   throw PlannedStop{code};

@@ -63,6 +63,13 @@ std::string FatalErrorDosPath(int code, const RunContext& run);
 // Empty for a stop about no path.
 std::string FatalErrorHostLine(int code, const RunContext& run);
 
+// A line after the stop's lines that says where to look, for a run without
+// a terminal (cron, the service) stopped because RA is not set, when the
+// service's environment file is there: "See /etc/default/vespera and
+// vespera --check". Empty for every other stop, on a terminal, and when
+// there is no such file.
+std::string FatalErrorHint(int code, const RunContext& run);
+
 // The exception that carries a planned stop (or another planned end of the
 // run) to the program entry. Deliberately no std::exception.
 struct PlannedStop {
@@ -70,7 +77,8 @@ struct PlannedStop {
 };
 
 // Writes "Error : " and the message (when the code has one) as one line on
-// the error stream, and FatalErrorHostLine below it when there is one (in
+// the error stream, and FatalErrorHostLine and FatalErrorHint below it when
+// there are such (in
 // the message window on the screen, where the cursor then goes to row 23
 // below the banner), and ends the run with exit code `code`. Never returns.
 [[noreturn]] void FatalError(Console& console, const RunContext& run, int code);

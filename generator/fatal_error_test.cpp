@@ -158,4 +158,41 @@ TEST(FatalError, ALongHostPathIsWrittenWhole) {
   EXPECT_EQ(err.str(), "Error : " + message + "\nHost path : " + deep + "\n");
 }
 
+// A run stopped for want of RA, with no terminal to see it (the service,
+// cron), points at the service's environment file when there is one; on a
+// terminal, without the file, or for another stop, no such line.
+TEST(FatalErrorHint, RaUnsetWithoutATerminalPointsAtTheServicesFile) {
+  const struct {
+    const char* Name;
+    int Code;
+    bool Terminal;
+    std::string ServiceFile;
+    std::string Hint;
+  } cases[] = {
+      {"no terminal", RaNotSet, false, "/etc/default/vespera",
+       "See /etc/default/vespera and vespera --check"},
+      {"on a terminal", RaNotSet, true, "/etc/default/vespera", ""},
+      {"no such file", RaNotSet, false, "", ""},
+      {"another stop", RaDirMissing, false, "/etc/default/vespera", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RunContext run = SampleRun();
+    run.Env.Terminal = c.Terminal;
+    run.Env.ServiceFile = c.ServiceFile;
+    EXPECT_EQ(FatalErrorHint(c.Code, run), c.Hint);
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console = PlainConsole(out, err);
+    EXPECT_THROW(FatalError(console, run, c.Code), PlannedStop);
+    FinishConsole(console);
+    const std::string message = "Error : " + FatalErrorMessage(c.Code, run) + "\n";
+    if (c.Code == RaNotSet) {
+      EXPECT_EQ(err.str(), message + (c.Hint.empty() ? "" : c.Hint + "\n"));
+    } else {
+      EXPECT_EQ(err.str().find("See "), std::string::npos) << err.str();
+    }
+  }
+}
+
 }  // namespace

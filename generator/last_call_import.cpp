@@ -1,5 +1,7 @@
 #include "generator/last_call_import.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "generator/mailer_files.h"
 #include "generator/printable_text.h"
 #include "generator/ra_files.h"
+#include "generator/run_warnings.h"
 
 namespace {
 constexpr std::uint8_t ConsoleGrey = 7;
@@ -68,15 +71,6 @@ bool ImportWanted(ImportKind kind, const Settings& settings) {
 // How long the import waits for the mailer to let go of one of its files.
 constexpr std::chrono::milliseconds MailerLockWait{15000};
 
-// The record the last-call file holds; a file shorter than its record (left
-// so by a crash) holds no call, and is rewritten whole by the import.
-LastCallRecord StoredCall(FileHandle& file) {
-  if (FileSize(file) < static_cast<std::int64_t>(LastCallRecordSize)) return LastCallRecord{};
-  LastCallBytes stored{};
-  ReadRecordAt(file, 0, stored);
-  return DecodeLastCallRecord(stored);
-}
-
 // The import of a last-call file that may only be read: nothing to do for
 // a call that is not later, the mailer's stop for one that is.
 ImportOutcome ReadOnlyImport(const std::string& lastCallPath, ImportKind kind,
@@ -87,12 +81,22 @@ ImportOutcome ReadOnlyImport(const std::string& lastCallPath, ImportKind kind,
   const LastCallRecord record = StoredCall(file);
   file.Close();
   const ImportCall call = BuildImportCall(kind, settings, run, run.Now, record.Last);
-  if (!StartsLater(call.Block.Start, record.Last.Start)) return ImportOutcome::NotLater;
+  if (!StartsLater(call.Block.Start, record.Last.Start)) {
+    WarnOfFutureImport(console, lastCallPath, record.Last.Start, run.Now);
+    return ImportOutcome::NotLater;
+  }
   WriteColouredLine(console, ConsoleGrey, ImportLine(kind));
   return ImportOutcome::LastCallFail;
 }
 
 }  // namespace
+
+LastCallRecord StoredCall(FileHandle& file) {
+  if (FileSize(file) < static_cast<std::int64_t>(LastCallRecordSize)) return LastCallRecord{};
+  LastCallBytes stored{};
+  ReadRecordAt(file, 0, stored);
+  return DecodeLastCallRecord(stored);
+}
 
 ScanOutcome ScanLastCaller(const Settings& settings, RunContext& run) {
   run.LastCallerCount = 0;
@@ -184,7 +188,8 @@ std::string ImportHistoryPath(const Settings& settings, const RunContext& run) {
                                             NodeNumber(run.ImportNode));
 }
 
-HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record) {
+HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record,
+                              const DateTime& now) {
   // The import's lock on the history keeps out only a mailer that locks
   // before it writes; one that appends without a lock may add a record at
   // any moment. So one look at the size decides where the record goes, and
@@ -197,11 +202,19 @@ HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record) {
     size = FileSize(history);
   }
   const std::int64_t whole = size / static_cast<std::int64_t>(HistoryRecordSize);
-  if (whole > 0) {
-    HistoryBytes last{};
-    ReadRecordAt(history, static_cast<std::int32_t>(whole - 1), last);
-    if (last == record) return HistoryAppend::AlreadyThere;
+  if (whole == 0) {
+    // No whole header: a fresh one, and the record after it, in one write.
+    const HistoryBytes header = HistoryHeader(now);
+    std::array<std::uint8_t, 2 * HistoryRecordSize> both{};
+    std::copy(header.begin(), header.end(), both.begin());
+    std::copy(record.begin(), record.end(), both.begin() + HistoryRecordSize);
+    WriteWholeRecordAt(history, 0, both);
+    SyncFile(history);
+    return HistoryAppend::Appended;
   }
+  HistoryBytes last{};
+  ReadRecordAt(history, whole - 1, last);
+  if (last == record) return HistoryAppend::AlreadyThere;
   const std::int64_t end = whole * static_cast<std::int64_t>(HistoryRecordSize);
   if (size == end) {
     // At the end in one write, wherever the end is by then: a record the
@@ -226,17 +239,24 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
   // and the append to the history allows for that (AppendToHistory).
   FileHandle lastCall = OpenFile(lastCallPath, Compatible);
   if (!lastCall.IsOpen()) return ReadOnlyImport(lastCallPath, kind, settings, run, console);
-  if (!LockWholeFile(lastCall, MailerLockWait)) return ImportOutcome::LastCallFail;
+  const LockOutcome lastCallLock = LockWholeFile(lastCall, MailerLockWait);
+  if (lastCallLock.State == LockState::Busy) return ImportOutcome::LastCallFail;
+  // Where the file system takes no locks the import goes on without them.
+  WarnOfLock(console, lastCallLock);
   LastCallRecord record = StoredCall(lastCall);
 
   const ImportCall call = BuildImportCall(kind, settings, run, run.Now, record.Last);
-  if (!StartsLater(call.Block.Start, record.Last.Start)) return ImportOutcome::NotLater;
+  if (!StartsLater(call.Block.Start, record.Last.Start)) {
+    WarnOfFutureImport(console, lastCallPath, record.Last.Start, run.Now);
+    return ImportOutcome::NotLater;
+  }
 
   WriteColouredLine(console, ConsoleGrey, ImportLine(kind));
   FileHandle history = OpenFile(ImportHistoryPath(settings, run), Compatible);
-  if (!history.IsOpen() || !LockWholeFile(history, MailerLockWait)) {
-    return ImportOutcome::InboundFail;
-  }
+  if (!history.IsOpen()) return ImportOutcome::InboundFail;
+  const LockOutcome historyLock = LockWholeFile(history, MailerLockWait);
+  if (historyLock.State == LockState::Busy) return ImportOutcome::InboundFail;
+  WarnOfLock(console, historyLock);
 
   // The history first, on the disk, and only then the last-call file: a run
   // stopped in between finds the call not yet imported, and the next run
@@ -244,7 +264,8 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
   // last-call file. A failure of the append leaves the history whole.
   const HistoryLayout layout = HistoryLayoutOf(settings.MailerSoftwareName);
   AppendToHistory(history,
-                    EncodeHistoryRecord(ImportHistoryRecord(call.Block, call.Length, layout), layout));
+                  EncodeHistoryRecord(ImportHistoryRecord(call.Block, call.Length, layout), layout),
+                  run.Now.Local);
   record.Last = call.Block;
   WriteWholeRecordAt(lastCall, 0, EncodeLastCallRecord(record));
   SyncFile(lastCall);

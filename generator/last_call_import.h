@@ -124,9 +124,19 @@ enum class HistoryAppend : std::uint8_t {
 // Writes record after the last whole record of the open history, whole or
 // not at all: a write that stops short is cut back. A record cut short at
 // the end that stays so for half a second is written over; a record a
-// mailer that does not lock appends meanwhile is kept. Then the history is
+// mailer that does not lock appends meanwhile is kept. A history without
+// one whole record (0 bytes, or cut inside its header record) is given its
+// header first, as a missing one is (HistoryHeader of now, common to the
+// mailer's versions): the part of a header that stands is written over
+// with a fresh one, since no reader looks at a header's bytes, and the
+// record is then record 1, never the header's place. Then the history is
 // flushed to the disk.
-HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record);
+HistoryAppend AppendToHistory(FileHandle& history, const HistoryBytes& record,
+                              const DateTime& now);
+
+// The record the open last-call file holds; a file shorter than its record
+// (left so by a crash) holds no call, and is rewritten whole by the import.
+LastCallRecord StoredCall(FileHandle& file);
 
 enum class ImportOutcome : std::uint8_t {
   NotWanted,     // the import of this kind is off: nothing read or written
@@ -146,7 +156,11 @@ enum class ImportOutcome : std::uint8_t {
 // caller block is rewritten (the other 140 bytes as read). Both files are
 // opened for writing and locked before either is written: when one of them
 // cannot be opened or stays locked by the mailer, neither changes, so a
-// later run can still make the whole import.
+// later run can still make the whole import. On a file system that takes
+// no record locks the import goes on without them, with a warning
+// (generator/run_warnings.h: WarnOfLock); a stored call that lies in the
+// future, which no call is later than, is warned of (WarnOfFutureImport).
+// The console's line and the warnings are the only lines written.
 ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
                              const Settings& settings, const RunContext& run,
                              Console& console);

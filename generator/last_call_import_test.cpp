@@ -17,6 +17,7 @@
 #include "common/host/clock.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
@@ -532,6 +533,80 @@ TEST_F(ImportTest, OnlyACallLaterThanTheStoredOneIsImported) {
   EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), history);
 }
 
+// A stored call that lies in the future (a clock once set wrong) is later
+// than every call until then: nothing is imported, and the import says so
+// in a warning, once however many imports find it.
+TEST_F(ImportTest, AStoredCallInTheFutureIsWarnedOfAndNothingIsImported) {
+  const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
+  Run.LastFax.FaxRemoteId = "HEADOFFICE";
+  Run.LastFax.FaxStart = "10:20";
+  Run.LastFax.FaxFinish = "10:25";
+  const struct {
+    const char* What;
+    DateTime Stored;
+    std::string Warning;  // empty: none
+  } cases[] = {
+      {"a day ahead", {1996, 1, 4, 10, 30, 17},
+       "Warning : Last import 1996-01-04 10:30:17 in " + Dir +
+           "LASTCALL.FD lies in the future; no call is imported until then\n"},
+      {"ten years ahead", {2006, 1, 3, 9, 0, 0},
+       "Warning : Last import 2006-01-03 09:00:00 in " + Dir +
+           "LASTCALL.FD lies in the future; no call is imported until then\n"},
+      // Now itself, to the second, is no future; the call is not later.
+      {"now", MidMorning, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const auto stored = static_cast<std::int32_t>(DateTimeToLocalStamp(c.Stored));
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall(stored));
+    WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
+    Progress.str("");
+    Errors.str("");
+    Console console = PlainConsole(Progress, Errors);
+    EXPECT_EQ(ImportLastCall(Dir + "LASTCALL.FD", ImportCaller, Set, Run, console),
+              ImportOutcome::NotLater);
+    EXPECT_EQ(ImportLastCall(Dir + "LASTCALL.FD", ImportFax, Set, Run, console),
+              ImportOutcome::NotLater);
+    EXPECT_EQ(Errors.str(), c.Warning);
+    EXPECT_EQ(Progress.str(), "");
+    EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall(stored));
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
+  }
+}
+
+// A history without a whole header record (empty, or cut inside its
+// header) is given a header first, dated as a new history's, and the call
+// becomes record 1, where the mailer and the mail bulletins look for it.
+TEST_F(ImportTest, AHistoryShorterThanItsHeaderGetsAHeaderBeforeTheCall) {
+  const ClockOverride clock(MidMorning);
+  Run.Now = CurrentMoment();
+  UseMailer(MailerFd21x);
+  const Bytes header = Spelled(HistoryRecordSize).Date(0, MidMorning).Data;
+  const Bytes whole = StoredHistory();
+  Spelled call(HistoryRecordSize);
+  call.Date(0, DateTime{1996, 1, 3, 10, 0, 0})
+      .Address(12, 2, 280, 1, 0)
+      .Text(20, 30, "Joe Smith [2400]")
+      .Text(51, 37, "Springfield, IL")
+      .U16(90, 1200);
+  const struct {
+    const char* What;
+    std::size_t Kept;  // bytes of a stored history left in the file
+  } cases[] = {{"0 bytes", 0}, {"40 bytes", 40}, {"101 bytes", 101}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+    WriteFileBytes(Root / "INBOUND.HIS", Bytes(whole.begin(), whole.begin() + c.Kept));
+    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), Concat({header, call.Data}));
+    // The next run finds the call there and adds nothing.
+    WriteFileBytes(Root / "LASTCALL.FD", StoredLastCall());
+    EXPECT_EQ(Import("LASTCALL.FD", ImportCaller), ImportOutcome::Imported);
+    EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), Concat({header, call.Data}));
+  }
+}
+
 TEST_F(ImportTest, ImportOffTouchesNothing) {
   const ClockOverride clock(MidMorning);
   Run.Now = CurrentMoment();
@@ -700,24 +775,8 @@ TEST_F(ImportTest, FilesLockedByTheMailerAreNeverWrittenMeanwhile) {
   WriteFileBytes(Root / "INBOUND.HIS", StoredHistory());
   for (const char* locked : {"LASTCALL.FD", "INBOUND.HIS"}) {
     SCOPED_TRACE(locked);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t mailer = fork();
-    if (mailer == 0) {
-      const int fd = open((Root / locked).c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
-      (void)!write(ready[1], held ? "y" : "n", 1);
-      pause();
-      _exit(0);
-    }
-    close(ready[1]);
-    char held = 'n';
-    ASSERT_EQ(read(ready[0], &held, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(held, 'y');
+    HeldRecordLock mailer(Root / locked);
+    ASSERT_TRUE(mailer.Held);
     // The wait is long; a child stands in for the run and is ended early
     // when the test has seen that it waits without writing.
     const pid_t run = fork();
@@ -729,8 +788,7 @@ TEST_F(ImportTest, FilesLockedByTheMailerAreNeverWrittenMeanwhile) {
     EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0) << "the import did not wait";
     EXPECT_EQ(ReadRaw(Root / "LASTCALL.FD"), StoredLastCall());
     EXPECT_EQ(ReadRaw(Root / "INBOUND.HIS"), StoredHistory());
-    kill(mailer, SIGKILL);
-    waitpid(mailer, nullptr, 0);
+    mailer.Release();
     // Once the mailer lets go, the waiting import goes on and ends.
     int status = 0;
     ASSERT_EQ(waitpid(run, &status, 0), run);
@@ -765,7 +823,8 @@ TEST_F(ImportTest, AppendToHistoryWritesAfterTheLastRecordOfTheImportNode) {
     FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
     EXPECT_TRUE(history.IsOpen());
     const HistoryAppend done = AppendToHistory(
-        history, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout));
+        history, EncodeHistoryRecord(ImportHistoryRecord(block, length, layout), layout),
+        Run.Now.Local);
     history.Close();
     return done;
   };
@@ -828,7 +887,7 @@ TEST_F(ImportTest, AppendToHistoryAfterAPartOfARecordAtTheEnd) {
     }
     FileHandle history = OpenFile(ImportHistoryPath(Set, Run), Compatible);
     ASSERT_TRUE(history.IsOpen());
-    EXPECT_EQ(AppendToHistory(history, ours), HistoryAppend::Appended);
+    EXPECT_EQ(AppendToHistory(history, ours, Run.Now.Local), HistoryAppend::Appended);
     history.Close();
     if (rest.joinable()) rest.join();
     EXPECT_EQ(ReadRaw(path), Concat({StoredHistory(), c.After}));

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int ScreenWidth = 80;
 constexpr int LineWidth = 79;
+constexpr auto RecordBytes = static_cast<std::int64_t>(HistoryRecordSize);
 
 // A date as its first six stored bytes (Year, Month, Day, each 16-bit
 // little-endian), the way a record's start of call begins, held as two
@@ -64,7 +65,7 @@ std::size_t NextStartedOn(std::span<const std::uint8_t> block, std::size_t from,
 struct MailSection {
   DisplayWriter Writer;
   StagedFile* File = nullptr;
-  std::int32_t Rows = 0;
+  std::int64_t Rows = 0;
 };
 
 // A traffic count with "," thousands separators, right-aligned in 9
@@ -123,7 +124,7 @@ std::string MailTitle(MailDirection direction, std::string_view systemName) {
 
 // The end of a section, each line ended by CR LF: an empty line when no row
 // was written, an empty line, the footer.
-void WriteMailSectionEnd(DisplayWriter& w, const Settings& settings, std::int32_t rows) {
+void WriteMailSectionEnd(DisplayWriter& w, const Settings& settings, std::int64_t rows) {
   if (rows == 0) WriteLineEnd(w);
   WriteLineEnd(w);
   WriteFooter(w, settings, BulletinFooterLayout);
@@ -143,20 +144,24 @@ void ReadHistory(FileHandle& history, std::vector<MailSection>& sections,
   // Records are counted once: what the mailer appends while the file is
   // read belongs to its next run, and a record it is still writing (a
   // partial record at the end) is not read at all.
-  const std::int32_t records = RecordCount(history, HistoryRecordSize);
+  const std::int64_t records = RecordCount(history, HistoryRecordSize);
   const StoredDate storedToday = StoredDateOf(today);
-  std::int32_t next = 1;  // record 0 is the header
+  std::int64_t next = 1;  // record 0 is the header
   // Each block is read into the same buffer and its records decoded where
   // they lie, into the one record below.
   std::vector<std::uint8_t> chunk;
   HistoryRecord record;
-  if (next < records) {
-    SeekRecord(history, next, HistoryRecordSize);
-  }
+  std::int64_t position = -1;  // the record the file stands at
   while (next < records) {
-    const std::int32_t count =
-        std::min<std::int32_t>(static_cast<std::int32_t>(HistoryChunkRecords), records - next);
+    // A hole of a sparse file reads as zero bytes, records dated 0 that are
+    // never today's: the records wholly inside one are passed over unread.
+    const std::int64_t data = NextDataOffset(history, next * RecordBytes);
+    next = std::max(next, data / RecordBytes);
+    if (next >= records) break;
+    const std::int64_t count =
+        std::min<std::int64_t>(static_cast<std::int64_t>(HistoryChunkRecords), records - next);
     chunk.resize(static_cast<std::size_t>(count) * HistoryRecordSize);
+    if (position != next) SeekRecord(history, next, HistoryRecordSize);
     ReadRecord(history, chunk);
     // A record's date alone decides, before the rest of it is decoded.
     const std::span<const std::uint8_t> block(chunk);
@@ -174,6 +179,7 @@ void ReadHistory(FileHandle& history, std::vector<MailSection>& sections,
       }
     }
     next += count;
+    position = next;
   }
   history.Close();
 

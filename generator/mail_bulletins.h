@@ -6,8 +6,10 @@
 // enabled emulation; a system with several mailer nodes gets one section per
 // node, in the order the run asks for them.
 //
-// A history file may be very large (the mailer never trims it): it is read
-// in chunks of records and only today's rows are kept.
+// A history file may be very large (the mailer never trims it; record
+// numbers and offsets are 64-bit): it is read in chunks of records and only
+// today's rows are kept. The holes of a sparse file, which read as records
+// of zero bytes (dated 0, never today), are passed over unread.
 
 #include <cstddef>
 #include <cstdint>

@@ -90,11 +90,15 @@ std::string HistoryFileName(std::string_view mailerSoftwareName, HistoryFileKind
   return "";
 }
 
-bool CreateHistoryFile(const std::string& path, const DateTime& now) {
+HistoryBytes HistoryHeader(const DateTime& now) {
   HistoryRecord header;
   header.Start = now;
   // Every field but the date is empty or zero, so the layouts agree.
-  return CreateWithRecord(path, EncodeHistoryRecord(header, HistoryLayout::Fd21x));
+  return EncodeHistoryRecord(header, HistoryLayout::Fd21x);
+}
+
+bool CreateHistoryFile(const std::string& path, const DateTime& now) {
+  return CreateWithRecord(path, HistoryHeader(now));
 }
 
 bool CreateLastCallFile(const std::string& path) {

@@ -12,6 +12,7 @@
 
 #include "common/date_time.h"
 #include "common/mailer_setup.h"
+#include "generator/mailer_records.h"
 #include "generator/run_context.h"
 
 // The setup file of the mailer, SETUP.FD (FrontDoor) or FD.SYS (InterMail)
@@ -51,9 +52,13 @@ enum HistoryFileKind : std::uint8_t {
 std::string HistoryFileName(std::string_view mailerSoftwareName, HistoryFileKind kind,
                             std::uint8_t node);
 
+// The header record of a history file, its first record, which the mailer
+// and the mail bulletins skip: dated `now`, every other byte zero (so the
+// layouts agree).
+HistoryBytes HistoryHeader(const DateTime& now);
+
 // Creates a missing history file, inbound or outbound alike, holding only
-// its header record: a record dated now (the run's reading of the clock),
-// every other byte zero. False when
+// its header record (HistoryHeader of now, the run's reading of the clock). False when
 // it cannot be created; the caller ends the run with the planned stop 24
 // ("Cannot open INBOUND.HIS in share mode") for an inbound, 25 ("Cannot
 // open OUTBOUND.HIS in share mode") for an outbound history. A file that

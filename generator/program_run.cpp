@@ -41,23 +41,9 @@ int WriteAnswer(std::ostream& progress, const std::vector<std::string>& paramete
   return progress ? 0 : RunErrorExitCode;
 }
 
-}  // namespace
-
-int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
-                 std::ostream& errors) {
-  if (AnsweredAtOnce(parameters)) return WriteAnswer(progress, parameters);
-  if (AsksForCheck(parameters)) return RunCheck(parameters, progress, errors);
-  Console console = PlainConsole(progress, errors);
-  return RunOnConsole(console, ReadRunEnvironment(), parameters);
-}
-
-int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps) {
-  ScreenGrid screen;
-  VideoSetup(screen);
-  // Held until the run has ended: the screen then stays as drawn, with the
-  // cursor where the run left it.
-  TerminalScreen terminal(StandardOutput, std::move(caps), ScreenMode::InPlace);
-  Console console = ScreenConsole(screen, &terminal);
+// The run on the screen the terminal shows.
+int RunOnTerminal(Console& console, TerminalScreen& terminal,
+                  const std::vector<std::string>& parameters) {
   // Painted again at once when the terminal is resized or the run
   // continued after a stop, also while the run is busy between two lines.
   // A thread that cannot be started for it is a run-time failure.
@@ -71,11 +57,40 @@ int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCap
   return RunOnConsole(console, ReadRunEnvironment(), parameters);
 }
 
+}  // namespace
+
+int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progress,
+                 std::ostream& errors) {
+  if (AnsweredAtOnce(parameters)) return WriteAnswer(progress, parameters);
+  if (AsksForCheck(parameters)) return RunCheck(parameters, progress, errors);
+  Console console = PlainConsole(progress, errors);
+  return RunOnConsole(console, ReadRunEnvironment(), parameters);
+}
+
+int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps,
+                         std::ostream& errors) {
+  ScreenGrid screen;
+  VideoSetup(screen);
+  Console console = ScreenConsole(screen, nullptr);
+  int code = 0;
+  {
+    // Held until the run has ended: the screen then stays as drawn, with
+    // the cursor where the run left it.
+    TerminalScreen terminal(StandardOutput, std::move(caps), ScreenMode::InPlace);
+    console.Terminal = &terminal;
+    code = RunOnTerminal(console, terminal, parameters);
+    console.Terminal = nullptr;
+  }
+  // Below the banner, where the shell's prompt comes up.
+  WriteHeldWarnings(console, errors);
+  return code;
+}
+
 int RunGeneratorOnStandardOutput(const std::vector<std::string>& parameters, std::ostream& progress,
                                  std::ostream& errors) {
   if (!AnsweredInPlainLines(parameters) && StdoutIsFullScreenTerminal()) {
     if (std::optional<TerminalCaps> caps = TerminalCapsFromEnvironment()) {
-      return RunGeneratorOnScreen(parameters, std::move(*caps));
+      return RunGeneratorOnScreen(parameters, std::move(*caps), errors);
     }
   }
   return RunGenerator(parameters, progress, errors);

@@ -24,8 +24,10 @@ int RunGenerator(const std::vector<std::string>& parameters, std::ostream& progr
 // with these sequences: the banner, the progress lines in its message box,
 // the screen left as drawn at the end; painted again whole at once after a
 // resize or a continue (TerminalScreen::RepaintAtOnce, common/host/terminal.h).
-// Returns the exit code.
-int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps);
+// The run's warnings are written on the error stream once the screen has
+// ended (generator/console.h). Returns the exit code.
+int RunGeneratorOnScreen(const std::vector<std::string>& parameters, TerminalCaps caps,
+                         std::ostream& errors);
 
 // The program's run: on the screen when standard output is a terminal of at
 // least 80 x 25 that can place its cursor, otherwise plain lines on the two

@@ -84,11 +84,11 @@ namespace {
 // Reads the next block of whole records into the reader; false when no
 // whole record is left.
 bool ReadBbsCallBlock(BbsCallReader& reader) {
-  const std::int32_t left = RecordCount(reader.File, BbsCallRecordSize) - reader.NextRecord;
+  const std::int64_t left = RecordCount(reader.File, BbsCallRecordSize) - reader.NextRecord;
   reader.Block.clear();
   reader.BlockAt = 0;
   if (left <= 0) return false;
-  const std::int32_t count = std::min(left, BbsCallBlockRecords);
+  const std::int64_t count = std::min<std::int64_t>(left, BbsCallBlockRecords);
   reader.Block.resize(static_cast<std::size_t>(count) * BbsCallRecordSize);
   SeekRecord(reader.File, reader.NextRecord, BbsCallRecordSize);
   ReadRecord(reader.File, reader.Block);

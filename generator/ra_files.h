@@ -64,7 +64,7 @@ std::string LastCallBbsPath(const RunContext& run);
 constexpr std::int32_t BbsCallBlockRecords = 256;
 struct BbsCallReader {
   FileHandle File;
-  std::int32_t NextRecord = 0;     // the first record not yet in Block
+  std::int64_t NextRecord = 0;     // the first record not yet in Block
   std::vector<std::uint8_t> Block; // whole records read, not all handed out
   std::size_t BlockAt = 0;         // byte offset of the next record in Block
 };

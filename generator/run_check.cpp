@@ -26,6 +26,7 @@
 #include "generator/ra_files.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
+#include "generator/run_warnings.h"
 #include "generator/switches.h"
 
 namespace {
@@ -87,9 +88,11 @@ void ReportRemoteAccess(std::ostream& out, const RunContext& run, int stop) {
 // and let go at once.
 void ReportRunLock(std::ostream& out, const RunContext& run) {
   RunLock lock;
-  if (LockRunDirectory(lock, run.TextFilesPath, std::chrono::milliseconds(0))) {
-    WriteCheckLine(out, "Run lock", "free");
-    return;
+  const LockOutcome locked = LockRunDirectory(lock, run.TextFilesPath, std::chrono::milliseconds(0));
+  switch (locked.State) {
+    case LockState::Taken: WriteCheckLine(out, "Run lock", "free"); return;
+    case LockState::Unavailable: WriteCheckLine(out, "Run lock", LocksUnavailableText(locked)); return;
+    case LockState::Busy: break;
   }
   WriteCheckLine(out, "Run lock",
                  "held by another run: a run waits up to 60 seconds for it, then stops with 60, \"" +
@@ -208,10 +211,37 @@ void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& s
   }
 }
 
+// Record locks that the file system of a file an import writes into
+// cannot take, as a run warns of them, once per text: the lock is only
+// looked at, never taken.
+void ReportRecordLocks(std::ostream& out, const std::string& path, std::set<std::string>& told) {
+  if (!FileExists(path)) return;
+  FileHandle file = OpenFile(path, ReadDenyNone);
+  if (!file.IsOpen()) return;
+  const LockOutcome lock = ProbeWholeFileLock(file);
+  if (lock.State != LockState::Unavailable) return;
+  const std::string text = LocksUnavailableText(lock);
+  if (told.insert(text).second) WriteCheckLine(out, "Record locks", text);
+}
+
+// A last import of the last-call file that lies in the future, once per
+// file: no call is imported until then.
+void ReportLastImport(std::ostream& out, const RunContext& run, const std::string& path,
+                      std::set<std::string>& told) {
+  if (!FileExists(path)) return;
+  FileHandle file = OpenFile(path, ReadDenyNone);
+  if (!file.IsOpen()) return;
+  const LocalStamp stored = StoredCall(file).Last.Start;
+  if (ImportStampInFuture(stored, run.Now) && told.insert(path).second) {
+    WriteCheckLine(out, "Last import", FutureImportText(stored));
+  }
+}
+
 // The last-call file and the inbound history that an import of today's
-// last caller or last fax writes into.
+// last caller or last fax writes into, and what the import would find of
+// them.
 void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
-                  std::string_view what) {
+                  std::string_view what, std::set<std::string>& told) {
   if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
   const std::string lastCall = MailerFilePath(settings, run, LastCallFile, run.ImportNode);
   const std::string history = ImportHistoryPath(settings, run);
@@ -219,12 +249,16 @@ void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
   const std::string suffix = ", " + std::string(what);
   WriteCheckPath(out, label, lastCall, WrittenFileState(lastCall), suffix);
   WriteCheckPath(out, label, history, ReadFileState(history), suffix);
+  ReportRecordLocks(out, lastCall, told);
+  ReportRecordLocks(out, history, told);
+  ReportLastImport(out, run, lastCall, told);
 }
 
 void ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
+  std::set<std::string> told;
   if (settings.RA_To_Mailer_Import && run.LastCallerCount > 0 && !run.LastCaller.Name.empty()) {
     run.ImportNode = run.LastCaller.Node;
-    ReportImport(out, settings, run, "the last caller");
+    ReportImport(out, settings, run, "the last caller", told);
   }
   if (settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 && !run.LastFax.FaxRemoteId.empty()) {
     if (settings.MailerNodes == 1) {
@@ -232,7 +266,7 @@ void ReportImports(std::ostream& out, const Settings& settings, RunContext& run)
     } else {
       ParseInteger(run.Env.Task, run.ImportNode);
     }
-    ReportImport(out, settings, run, "the last fax");
+    ReportImport(out, settings, run, "the last fax", told);
   }
 }
 

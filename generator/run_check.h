@@ -11,16 +11,21 @@
 //   directories, BGFAX, FD or IM and the mailer's log directory) with the
 //   host path it stands for and whether it exists, or for a drive that no
 //   variable maps which variable to set;
+// - whether the run lock is free, held by another run, or not to be had
+//   on the text-files directory's file system, as a run's warning says;
 // - every file the run would read, every bulletin it would write and
-//   every file an import would write into, the same way;
+//   every file an import would write into, the same way; for the files of
+//   an import, record locks that their file system cannot take and a last
+//   import that lies in the future ("Last import : <date time> lies in the
+//   future; no call is imported until then");
 // - the end a run would come to: "All Done", or the planned stop and its
 //   message.
 // The set-up steps and their stops are the run's own (generator/
-// run_setup.h). Nothing is written, created or locked: no bulletin, no
-// mailer file, no temporary file, no LASTCALL.BBS, and no run lock is
-// taken, so that a run in progress (stop 60) is not foreseen; nor are the
-// stops that only a write can meet (a history or last-call file that
-// cannot be created or stays locked, 23 to 26). A failure to read a file
+// run_setup.h). Nothing is written or created: no bulletin, no mailer
+// file, no temporary file, no LASTCALL.BBS; the run lock is only tried and
+// let go at once, the record locks only looked at. The stops that only a
+// write can meet (a history or last-call file that cannot be created or
+// stays locked, 23 to 26) are not foreseen. A failure to read a file
 // is a run-time failure, reported on the error stream as in a run.
 //
 // The exit code is the planned stop's code, 0 when a run would end with

@@ -10,5 +10,7 @@ RunEnvironment ReadRunEnvironment() {
   env.Im = GetEnv("IM");
   env.Bgfax = GetEnv("BGFAX");
   env.Task = GetEnv("TASK");
+  env.ServiceFile = ServiceEnvironmentFile();
+  env.Terminal = HasTerminal();
   return env;
 }

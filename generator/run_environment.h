@@ -9,6 +9,9 @@
 #include <string>
 
 // Each value as the environment has it; empty when the variable is not set.
+// Besides them, what the run was started with that no variable tells: the
+// service's environment file, where a sysop sets these variables for the
+// daily run, and whether there is a terminal to see the run.
 struct RunEnvironment {
   std::string Vespera;  // directory of VESPERA.CTL (common/host/control_dir.h)
   std::string Ra;       // RemoteAccess directory, holds CONFIG.RA
@@ -16,7 +19,13 @@ struct RunEnvironment {
   std::string Im;       // InterMail directory, holds FD.SYS
   std::string Bgfax;    // BGFAX directory, holds the fax logs
   std::string Task;     // node number of the fax import on several nodes
+  // The service's environment file (common/host/environment.h) when it is
+  // there, empty otherwise.
+  std::string ServiceFile;
+  // Whether one of the standard streams is a terminal.
+  bool Terminal = false;
 };
 
-// The variables as the process environment has them now.
+// The variables as the process environment has them now, and the host's
+// answers for the rest.
 RunEnvironment ReadRunEnvironment();

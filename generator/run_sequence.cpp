@@ -4,7 +4,6 @@
 #include <exception>
 #include <string_view>
 
-#include "common/control_reader.h"
 #include "common/host/control_dir.h"
 #include "common/host/run_lock.h"
 #include "common/version_line.h"
@@ -16,6 +15,7 @@
 #include "generator/ra_files.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
+#include "generator/run_warnings.h"
 #include "generator/usage_text.h"
 
 namespace {
@@ -41,7 +41,8 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, const std
   run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
   run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
-  ReadControlFile(settings, ControlFileIn(run.HomeDir));
+  // Read once: the settings and what is wrong with the file together.
+  const ControlFileMistakes mistakes = ReadControlFileOfRun(settings, ControlFileIn(run.HomeDir));
   switch (ApplySwitches(settings, parameters)) {
     case SwitchOutcome::Help: ShowHelp(console); return 0;
     case SwitchOutcome::Usage: WriteUsageLines(console); return 0;
@@ -51,14 +52,15 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, const std
   SwitchOffUnnamedEmulations(settings);
   ShowBanner(console);
   ReportIgnoredOptions(console, parameters);
+  WarnOfSetup(console, mistakes);
 
   CheckSomethingToProduce(console, settings, run);
   ReadRemoteAccess(console, run);
   // One run at a time, from here to the end of the imports.
   RunLock lock;
-  if (!LockRunDirectory(lock, run.TextFilesPath, RunLockWait)) {
-    FatalError(console, run, RunInProgress);
-  }
+  const LockOutcome locked = LockRunDirectory(lock, run.TextFilesPath, RunLockWait);
+  if (locked.State == LockState::Busy) FatalError(console, run, RunInProgress);
+  WarnOfLock(console, locked);
   {
     BulletinSet bulletins;
     WriteBulletins(console, settings, run, bulletins);

@@ -17,7 +17,15 @@
 // One run at a time: once the text-files directory is known, the run takes
 // its lock (common/host/run_lock.h) and holds it to the end, imports
 // included; a run that still finds it held after 60 seconds ends with the
-// planned stop 60. Holding it, the run removes the temporary files that
+// planned stop 60. On a file system that takes no locks the run goes on
+// without it, with a warning.
+//
+// What is wrong but stops nothing is told in warnings on standard error
+// (generator/run_warnings.h), the exit code kept: once the banner is drawn,
+// the mistakes of the control file (read once, for the settings and its
+// mistakes together) and the drive variables spelt in lower case; as they
+// are met, locks that cannot be taken and a last import that lies in the
+// future. Holding it, the run removes the temporary files that
 // runs killed outright left in the directory, before it reads the mail
 // histories (or at once when it stops before that).
 //

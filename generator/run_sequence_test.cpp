@@ -172,6 +172,42 @@ TEST(RunSequence, TheTreeOfTheStopsRunsToItsEnd) {
       << progress.str();
 }
 
+// What is wrong but stops nothing is told on the error stream, the run
+// ending as it would have: the control file's mistakes and a drive
+// variable in lower case; RA unset without a terminal points at the
+// service's environment file that the run was given.
+TEST(RunSequence, WarningsOnTheErrorStreamAndTheHintOfAnUnsetRa) {
+  const RunTree tree;
+  tree.Control(FrontDoor + "MailerSoftwre FD220\r\n");
+  const ScopedVariable lower("VESPERA_DRIVE_d", "/srv/bbs/d");
+  const ScopedVariable upper("VESPERA_DRIVE_D", std::nullopt);
+  std::ostringstream progress;
+  std::ostringstream errors;
+  Console console = PlainConsole(progress, errors);
+  EXPECT_EQ(RunOnConsole(console, tree.Env(), {}), 0) << errors.str();
+  EXPECT_EQ(errors.str(),
+            "Warning : VESPERA.CTL line 3: MailerSoftwre FD220 (unknown setting, ignored); see "
+            "vespera --check\n"
+            "Warning : VESPERA_DRIVE_d is set, but drive letters are upper case: set "
+            "VESPERA_DRIVE_D\n");
+  EXPECT_TRUE(progress.str().ends_with("All Done\n")) << progress.str();
+
+  RunEnvironment env = tree.Env();
+  env.Ra.clear();
+  env.ServiceFile = (tree.Home() / "vespera").string();
+  std::ostringstream stopped;
+  std::ostringstream stopErrors;
+  Console stopConsole = PlainConsole(stopped, stopErrors);
+  EXPECT_EQ(RunOnConsole(stopConsole, env, {}), RaNotSet);
+  EXPECT_EQ(stopErrors.str(),
+            "Warning : VESPERA.CTL line 3: MailerSoftwre FD220 (unknown setting, ignored); see "
+            "vespera --check\n"
+            "Warning : VESPERA_DRIVE_d is set, but drive letters are upper case: set "
+            "VESPERA_DRIVE_D\n"
+            "Error : RA environment variable not set\n"
+            "See " + env.ServiceFile + " and vespera --check\n");
+}
+
 // The directories come from the environment handed to the run, BGFAX's
 // among them: a fax log there is read although the process has no BGFAX.
 TEST(RunSequence, TheFaxDirectoryIsTheOneOfTheRunsEnvironment) {

@@ -257,7 +257,17 @@ TEST(Faults, HostileControlFilesNeverStopTheRun) {
     WriteFileBytes(fault.Tree.Home / "VESPERA.CTL", c.Bytes);
     const ChildResult result = RunVespera(fault.Run());
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(result.Err, "");
+    // The lines that are no setting are warned of, ten at most and a count,
+    // without a control byte of theirs reaching the output.
+    std::istringstream warnings(result.Err);
+    int lines = 0;
+    for (std::string line; std::getline(warnings, line); ++lines) {
+      EXPECT_TRUE(line.starts_with("Warning : VESPERA.CTL")) << line;
+      EXPECT_TRUE(std::all_of(line.begin(), line.end(),
+                              [](char ch) { return static_cast<unsigned char>(ch) >= 32; }))
+          << line;
+    }
+    EXPECT_LE(lines, 11) << result.Err;
     EXPECT_TRUE(result.Out.ends_with("All Done\n")) << result.Out;
     ExpectBulletins(fault.Tree.TxtDir,
                     {After::Complete, After::Complete, After::Complete, After::Complete,

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/host/clock.h"
 #include "tests/support/bbs_tree.h"
@@ -113,6 +115,38 @@ void ExpectDone(const ChildResult& result) {
   EXPECT_TRUE(result.Out.ends_with("All Done\n")) << result.Out;
 }
 
+// How many copies of pattern AppendRepeated writes for `bytes`.
+std::uintmax_t CopiesWritten(const std::string& pattern, std::uintmax_t bytes) {
+  const std::uintmax_t perBlock = (Megabyte + pattern.size() - 1) / pattern.size();
+  const std::uintmax_t block = perBlock * pattern.size();
+  return perBlock * ((bytes + block - 1) / block);
+}
+
+// ExpectDone for a run whose control file holds `mistakes` lines that are
+// no setting: the first ten are warned of on standard error, then the count
+// of the others, whatever the size of the file.
+void ExpectDoneWithControlWarnings(const ChildResult& result, std::uintmax_t mistakes) {
+  if (mistakes == 0) {
+    ExpectDone(result);
+    return;
+  }
+  ASSERT_NE(result.ExitCode, NoLimit) << "the shell could not set the address-space limit";
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_TRUE(result.Out.ends_with("All Done\n")) << result.Out;
+  std::vector<std::string> lines;
+  std::istringstream err(result.Err);
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), std::min<std::uintmax_t>(mistakes, 10) + (mistakes > 10 ? 1 : 0))
+      << result.Err.substr(0, 2000);
+  for (std::size_t i = 0; i < lines.size() && i < 10; ++i) {
+    EXPECT_TRUE(lines[i].starts_with("Warning : VESPERA.CTL line ")) << lines[i];
+  }
+  if (mistakes > 10) {
+    EXPECT_EQ(lines.back(), "Warning : VESPERA.CTL: " + std::to_string(mistakes - 10) +
+                                " more such lines; see vespera --check");
+  }
+}
+
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -202,23 +236,28 @@ TEST(LargeInputs, ControlFilesOfAHundredMegabytesInBoundedMemory) {
   std::string noise;
   for (int i = 0; i < 40; ++i) noise += "; a comment line, of which a hand-edited file has many\r\n";
   noise += ";\r\n   \t \r\nLonely\nNo.Such.Key Yellow\r\r\n";
+  // Each copy of the noise holds two lines that are no setting.
+  const std::uintmax_t noiseMistakes = 2 * 2 * CopiesWritten(noise, ControlBytes / 2);
   const struct {
     const char* Name;
     std::vector<Piece> Control;
+    std::uintmax_t Mistakes;  // lines that are no setting in the large file
   } cases[] = {
       {"many lines",
        {{"Main.Title LightRed\r\n"},
         {noise, ControlBytes / 2},
         {"EnterPrompt No\r\n"},
         {noise, ControlBytes / 2},
-        {"ASC_FaxIn TODAYFAX.ASC\r\n"}}},
+        {"ASC_FaxIn TODAYFAX.ASC\r\n"}},
+       noiseMistakes},
       // Only the first 255 characters of the line are read: the key and the
       // value, then blanks.
       {"one huge line",
        {{"Main.Title LightRed\r\n"},
         {"EnterPrompt No"},
         {" \t", ControlBytes},
-        {"\r\nASC_FaxIn TODAYFAX.ASC\r\n"}}},
+        {"\r\nASC_FaxIn TODAYFAX.ASC\r\n"}},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -242,7 +281,7 @@ TEST(LargeInputs, ControlFilesOfAHundredMegabytesInBoundedMemory) {
     WritePieces(large.Tree.Home / "VESPERA.CTL", c.Control, true);
     ASSERT_GE(fs::file_size(large.Tree.Home / "VESPERA.CTL"), ControlBytes);
     const ChildResult result = RunLimited(large);
-    ExpectDone(result);
+    ExpectDoneWithControlWarnings(result, c.Mistakes);
     EXPECT_EQ(result.Out, reference.Out);
     EXPECT_TRUE(Bulletins(large) == expected)
         << "the bulletins differ from those of the small control file";

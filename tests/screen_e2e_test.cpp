@@ -266,6 +266,11 @@ std::string Padded(const std::string& text, int width) {
   return text + Repeat(' ', width - static_cast<int>(text.size()));
 }
 
+// The lines of a run on the test's tree in the message box.
+const std::vector<std::string> RunMessages = {
+    "Sysop Name  : Ada Sysop", "System Name : The Night Owl BBS", "System Path : C:\\RA\\SYS\\",
+    "TextFiles   : C:\\RA\\TXT\\", "", "Processing RemoteAccess last callers", "All Done"};
+
 class ScreenRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -332,9 +337,7 @@ TEST_F(ScreenRun, BannerWithTheRunInItsMessageBoxAndThePromptBelow) {
   ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 0) << Pane->Capture(false);
   const ShownScreen screen = Pane->Screen();
   ExpectBanner(screen);
-  ExpectMessages(screen, {"Sysop Name  : Ada Sysop", "System Name : The Night Owl BBS",
-                          "System Path : C:\\RA\\SYS\\", "TextFiles   : C:\\RA\\TXT\\", "",
-                          "Processing RemoteAccess last callers", "All Done"});
+  ExpectMessages(screen, RunMessages);
   // Labels in white, values in light grey.
   EXPECT_EQ(screen.Fg(11, 6, 19), AnsiOf(15));
   EXPECT_EQ(screen.Fg(11, 20, 28), AnsiOf(7));
@@ -512,6 +515,24 @@ TEST_F(ScreenRun, IgnoredOptionsAndTheHostPathOfAStopInTheMessageBox) {
   EXPECT_EQ(screen.Fg(11, 6, 21), AnsiOf(15));
   EXPECT_EQ(screen.Fg(11, 23, 31), AnsiOf(7));
   EXPECT_EQ(screen.Row(23), Padded(Prompt, 80));
+}
+
+// A warning leaves the banner and its message box as a run without it
+// draws them: it comes once the screen has ended, on standard error below
+// the banner, where the prompt would have come up, and the prompt follows.
+TEST_F(ScreenRun, AWarningComesBelowTheBannerOnceTheScreenHasEnded) {
+  WriteControlFile(Tree, "IncludeHiden No\n");
+  ASSERT_EQ(RunInPane(GeneratorCommand(BbsRun(Tree))), 0) << Pane->Capture(false);
+  const ShownScreen screen = Pane->Screen();
+  ExpectBanner(screen);
+  ExpectMessages(screen, RunMessages);
+  const std::string warning =
+      "Warning : VESPERA.CTL line 1: IncludeHiden No (unknown setting, ignored); see vespera "
+      "--check";
+  ASSERT_GT(warning.size(), 80u);
+  EXPECT_EQ(screen.Row(23), warning.substr(0, 80));
+  EXPECT_EQ(screen.Row(24), Padded(warning.substr(80), 80));
+  EXPECT_EQ(screen.Row(25), Padded(Prompt, 80));
 }
 
 TEST_F(ScreenRun, RunTimeFailureInTheMessageBoxEndsWith255) {

@@ -1,13 +1,15 @@
 // The mistakes of a sysop setting up from the manual pages and running from
 // cron (no terminal, only the documented variables, another current
 // directory), each with the line that tells it: vespera --check tells it and
-// changes no file; the run tells it too, as a stop's second line or as an
-// ignored option, and ends as it always did.
+// changes no file; the run tells it too, as a stop's second line, as an
+// ignored option or as a warning on standard error, and ends as it always
+// did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -36,6 +38,8 @@ struct Mistake {
   // Lines the run writes, and its exit code.
   std::vector<std::string> RunLines;
   int RunCode;
+  // The warnings the run writes on standard error, all of them.
+  std::vector<std::string> RunWarnings = {};
 };
 
 void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.Name; }
@@ -90,19 +94,52 @@ const Mistake Mistakes[] = {
       "Note         : VESPERA_DRIVE_c is set, but drive letters are upper case: set "
       "VESPERA_DRIVE_C",
       RaStop},
-     31, {"Error : Directory C:\\RA doesn't exist", DriveCNotMapped}, 31},
+     31, {"Error : Directory C:\\RA doesn't exist", DriveCNotMapped}, 31,
+     {"Warning : VESPERA_DRIVE_c is set, but drive letters are upper case: set VESPERA_DRIVE_C"}},
     {"VESPERA_DRIVE_C a directory that does not exist",
      [](BbsTree&, ChildRun& run) { run.Env["VESPERA_DRIVE_C"] = "/nonexistent/vespera-bbs"; },
      {"RA           : C:\\RA -> /nonexistent/vespera-bbs/RA (missing)", RaStop}, 31,
      {"Error : Directory C:\\RA doesn't exist", "Host path : /nonexistent/vespera-bbs/RA"}, 31},
     {"IncludeHiden No", [](BbsTree& tree, ChildRun&) { Control(tree, "IncludeHiden No\n"); },
-     {"Line 1       : IncludeHiden No (unknown setting, ignored)"}, 0, {"All Done"}, 0},
+     {"Line 1       : IncludeHiden No (unknown setting, ignored)"}, 0, {"All Done"}, 0,
+     {"Warning : VESPERA.CTL line 1: IncludeHiden No (unknown setting, ignored); see vespera "
+      "--check"}},
     {"MailerSoftwre FD220",
      [](BbsTree& tree, ChildRun&) { Control(tree, "; mailer\nMailerSoftwre FD220\n"); },
-     {"Line 2       : MailerSoftwre FD220 (unknown setting, ignored)"}, 0, {"All Done"}, 0},
+     {"Line 2       : MailerSoftwre FD220 (unknown setting, ignored)"}, 0, {"All Done"}, 0,
+     {"Warning : VESPERA.CTL line 2: MailerSoftwre FD220 (unknown setting, ignored); see "
+      "vespera --check"}},
     {"MultiLine Yess", [](BbsTree& tree, ChildRun&) { Control(tree, "MultiLine Yess\n"); },
      {"Line 1       : MultiLine Yess (value not understood, MultiLine stays No)"}, 0,
-     {"All Done"}, 0},
+     {"All Done"}, 0,
+     {"Warning : VESPERA.CTL line 1: MultiLine Yess (value not understood, MultiLine stays No); "
+      "see vespera --check"}},
+    {"twelve lines that are no setting",
+     [](BbsTree& tree, ChildRun&) {
+       std::string lines = "MultiLine Yes\n";
+       for (int i = 1; i <= 12; ++i) lines += "Mistake" + std::to_string(i) + " x\n";
+       Control(tree, lines);
+     },
+     {"Line 2       : Mistake1 x (unknown setting, ignored)",
+      "Line 13      : Mistake12 x (unknown setting, ignored)"},
+     0, {"All Done"}, 0,
+     {"Warning : VESPERA.CTL line 2: Mistake1 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 3: Mistake2 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 4: Mistake3 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 5: Mistake4 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 6: Mistake5 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 7: Mistake6 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 8: Mistake7 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 9: Mistake8 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 10: Mistake9 x (unknown setting, ignored); see vespera --check",
+      "Warning : VESPERA.CTL line 11: Mistake10 x (unknown setting, ignored); see vespera "
+      "--check",
+      "Warning : VESPERA.CTL: 2 more such lines; see vespera --check"}},
+    {"a bulletin name shortened",
+     [](BbsTree& tree, ChildRun&) { Control(tree, "ASC_Vespera C:\\RA\\TXT\\TODAY.ASC\n"); },
+     {"Line 1       : ASC_Vespera C:\\RA\\TXT\\TODAY.ASC (name shortened, ASC_Vespera TODAY.ASC "
+      "used, the directory dropped)"},
+     0, {"All Done"}, 0},
     {"no control file", [](BbsTree& tree, ChildRun&) { fs::remove(tree.Home / "VESPERA.CTL"); },
      {"Control file : {home}/VESPERA.CTL not found, the defaults apply"}, 0, {"All Done"}, 0},
     {"control file that cannot be read",
@@ -113,7 +150,9 @@ const Mistake Mistakes[] = {
        run.Unprivileged = true;
      },
      {"Control file : {home}/VESPERA.CTL cannot be read (Permission denied), the defaults apply"},
-     0, {"All Done"}, 0},
+     0, {"All Done"}, 0,
+     {"Warning : {home}/VESPERA.CTL cannot be read (Permission denied), the defaults apply; see "
+      "vespera --check"}},
     {"--noavatar", [](BbsTree&, ChildRun& run) { run.Args = {"--noavatar"}; },
      {"Ignored option : --noavatar"}, 0, {"Ignored option : --noavatar", "All Done"}, 0},
     {"--dry-run", [](BbsTree&, ChildRun& run) { run.Args = {"--dry-run"}; },
@@ -172,8 +211,116 @@ TEST_P(SetupMistakes, TheRunTellsItAndEndsAsBefore) {
     EXPECT_TRUE(HasLine(result, Filled(line, Tree)))
         << "no line \"" << Filled(line, Tree) << "\" in\n" << result.Out << result.Err;
   }
+  // Its warnings are lines of standard error, every one of them the
+  // table's (none where it names none).
+  std::vector<std::string> expected;
+  for (const std::string& line : mistake.RunWarnings) expected.push_back(Filled(line, Tree));
+  std::vector<std::string> warnings;
+  std::istringstream err(result.Err);
+  for (std::string line; std::getline(err, line);) {
+    if (line.starts_with("Warning")) warnings.push_back(line);
+  }
+  EXPECT_EQ(warnings, expected) << result.Err;
+  EXPECT_EQ(result.Out.find("Warning"), std::string::npos) << result.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SetupMistakes, ::testing::ValuesIn(Mistakes), ValueName());
+
+// Every file of the text-files directory, by name, with its bytes.
+std::map<std::string, std::string> BulletinsOf(const BbsTree& tree) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(tree.TxtDir)) {
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// A misspelt key and a control file that cannot be read change nothing but
+// the warnings: the run ends and writes as a run whose control file lacks
+// the line (or that has none at all), its progress lines the same.
+TEST(SetupMistakesRun, AMistakeAddsItsWarningAndChangesNothingElse) {
+  const struct {
+    const char* Name;
+    std::string Control;  // the control file with the mistake
+    bool Unreadable;
+    std::string Twin;     // the control file of the twin run; empty: none
+  } cases[] = {
+      {"misspelt key", "MultiLine Yes\nMailerSoftwre FD220\n", false, "MultiLine Yes\n"},
+      {"unreadable control file", "IncludeSysop Yes\n", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const BbsTree tree = MakeBbsTree(TestName() + "_mistake");
+    const BbsTree twin = MakeBbsTree(TestName() + "_twin");
+    const std::vector<BbsCallRecord> calls = {
+        BbsCall(1, "Early Bird", 14400, 3, "00:00", "00:01", "Here"),
+        BbsCall(2, "Ada Sysop", 0, 40, "00:02", "00:05", "Home")};
+    for (const BbsTree* each : {&tree, &twin}) {
+      WriteLastCallBbs(each->SysDir, calls);
+      fs::permissions(each->TxtDir, fs::perms::all);
+    }
+    WriteControlFile(tree, c.Control);
+    if (c.Unreadable) fs::permissions(tree.Home / "VESPERA.CTL", fs::perms::none);
+    if (!c.Twin.empty()) WriteControlFile(twin, c.Twin);
+    ChildRun run = BbsRun(tree);
+    ChildRun twinRun = BbsRun(twin);
+    run.Unprivileged = twinRun.Unprivileged = c.Unreadable;
+    const ChildResult result = RunVespera(run);
+    const ChildResult expected = RunVespera(twinRun);
+    ASSERT_EQ(expected.ExitCode, 0) << expected.Err;
+    EXPECT_EQ(expected.Err, "");
+    EXPECT_EQ(result.ExitCode, expected.ExitCode) << result.Err;
+    EXPECT_TRUE(result.Err.starts_with("Warning : ")) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+    // The same lines but for the tree's directories.
+    std::string progress = result.Out;
+    for (std::size_t at = progress.find(tree.Root.string()); at != std::string::npos;
+         at = progress.find(tree.Root.string(), at)) {
+      progress.replace(at, tree.Root.string().size(), twin.Root.string());
+    }
+    EXPECT_EQ(progress, expected.Out);
+    EXPECT_EQ(BulletinsOf(tree), BulletinsOf(twin));
+    fs::permissions(tree.Home / "VESPERA.CTL", fs::perms::owner_all);
+    RemoveBbsTree(tree);
+    RemoveBbsTree(twin);
+  }
+}
+
+// RA unset in a run without a terminal (the service, cron): the stop's
+// message is followed by a line that points at the service's environment
+// file, when that file is there, and at the check. The file is the one
+// fixed when the program was built; the run is made in a mount namespace
+// of its own with a small file system holding it, so that nothing of the
+// host changes.
+TEST(SetupMistakesRun, RaUnsetWithoutATerminalPointsAtTheServicesEnvironmentFile) {
+  const fs::path file = VESPERA_SERVICE_ENVIRONMENT_FILE;
+  BbsTree tree = MakeBbsTree(TestName());
+  ChildRun run = BbsRun(tree);
+  run.Env.erase("RA");
+  if (!fs::exists(file)) {
+    const ChildResult plain = RunVespera(run);
+    EXPECT_EQ(plain.ExitCode, 1);
+    EXPECT_EQ(plain.Err, "Error : RA environment variable not set\n") << "no file, no line";
+  }
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
+    RemoveBbsTree(tree);
+    GTEST_SKIP() << "no mount namespace to put " << file << " in";
+  }
+  // The nearest directory above the file that exists gets the file system.
+  fs::path mountPoint = file.parent_path();
+  while (!fs::is_directory(mountPoint)) mountPoint = mountPoint.parent_path();
+  run.Args = {"-m", "/bin/sh", "-c",
+              "mount -t tmpfs -o size=64k tmpfs \"$2\" || exit 97\n"
+              "mkdir -p \"$(dirname \"$3\")\" && echo '#RA=C:/RA' >\"$3\" || exit 97\n"
+              "exec \"$1\"\n",
+              "sh", VesperaProgram(), mountPoint.string(), file.string()};
+  const ChildResult result = RunChild("unshare", run);
+  RemoveBbsTree(tree);
+  if (result.ExitCode == 97) GTEST_SKIP() << "no file system can be mounted on " << mountPoint;
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "Error : RA environment variable not set\nSee " + file.string() +
+                            " and vespera --check\n");
+  EXPECT_EQ(result.Out.find("All Done"), std::string::npos);
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "common/host/environment.h"
 #include "common/host/guarded_open.h"
 #include "common/host/host_error.h"
+#include "common/host/host_path.h"
 #include "common/host/retried_calls.h"
 #include "common/run_error.h"
 
@@ -106,20 +108,39 @@ std::int64_t FileSize(FileHandle& file, SourcePlace where) {
   return static_cast<std::int64_t>(info.st_size);
 }
 
-std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
+std::int64_t RecordCount(FileHandle& file, std::size_t recordSize,
                          SourcePlace where) {
   const std::int64_t size = FileSize(file, where);
   if (recordSize == 0) return 0;
-  const std::int64_t count = size / static_cast<std::int64_t>(recordSize);
-  constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(count > Largest ? Largest : count);
+  return size / static_cast<std::int64_t>(recordSize);
 }
 
-void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordSize,
+void SeekRecord(FileHandle& file, std::int64_t recordNumber, std::size_t recordSize,
                 SourcePlace where) {
   RequireOpen(file, where);
-  const auto offset = static_cast<off_t>(recordNumber) * static_cast<off_t>(recordSize);
+  constexpr std::int64_t Largest = std::numeric_limits<off_t>::max();
+  const auto size = static_cast<std::int64_t>(recordSize);
+  if (recordNumber < 0 || (size != 0 && recordNumber > Largest / size)) {
+    RaiseHostError(EINVAL, HostIo::Read, file.HostPath(), where);
+  }
+  const auto offset = static_cast<off_t>(recordNumber * size);
   if (lseek(file.Fd(), offset, SEEK_SET) < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
+}
+
+std::int64_t NextDataOffset(FileHandle& file, std::int64_t from, SourcePlace where) {
+  RequireOpen(file, where);
+  const off_t position = lseek(file.Fd(), 0, SEEK_CUR);
+  if (position < 0) RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
+  const off_t data = lseek(file.Fd(), static_cast<off_t>(from), SEEK_DATA);
+  const int error = errno;
+  if (lseek(file.Fd(), position, SEEK_SET) < 0) {
+    RaiseHostError(errno, HostIo::Read, file.HostPath(), where);
+  }
+  if (data >= 0) return static_cast<std::int64_t>(data);
+  // No data after `from`: the rest is a hole, or `from` is at the end.
+  if (error == ENXIO) return std::max(from, FileSize(file, where));
+  // A file system that cannot say: all of it counts as data.
+  return from;
 }
 
 std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes, SourcePlace where) {
@@ -144,7 +165,7 @@ void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
   if (written.Errno != 0) RaiseHostError(written.Errno, HostIo::Write, file.HostPath(), where);
 }
 
-void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
+void ReadRecordAt(FileHandle& file, std::int64_t recordNumber,
                   std::span<std::uint8_t> record, SourcePlace where) {
   SeekRecord(file, recordNumber, record.size(), where);
   ReadRecord(file, record, where);
@@ -183,21 +204,35 @@ void SyncFile(FileHandle& file, SourcePlace where) {
   if (SyncDescriptor(file.Fd()) != 0) RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
 }
 
-bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, SourcePlace where) {
+LockOutcome LockWholeFile(FileHandle& file, std::chrono::milliseconds wait, SourcePlace where) {
   RequireOpen(file, where);
   constexpr auto Pause = std::chrono::milliseconds(20);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    if (TryWriteLockWholeFile(file.Fd()) == 0) return true;
+    if (TryWriteLockWholeFile(file.Fd()) == 0) return LockOutcome{};
+    const int error = errno;
     // A file system without record locks: nobody can hold one there.
-    if (errno == ENOLCK || errno == EOPNOTSUPP) return true;
-    if (errno != EACCES && errno != EAGAIN) {
-      RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
+    if (LocksUnavailableError(error)) {
+      return UnavailableLock(error, ParentDirectory(file.HostPath()));
     }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (error != EACCES && error != EAGAIN) {
+      RaiseHostError(error, HostIo::Write, file.HostPath(), where);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return LockOutcome{LockState::Busy, {}, {}};
     const struct timespec pause {0, std::chrono::nanoseconds(Pause).count()};
     nanosleep(&pause, nullptr);
   }
+}
+
+LockOutcome ProbeWholeFileLock(FileHandle& file, SourcePlace where) {
+  RequireOpen(file, where);
+  bool busy = false;
+  if (ProbeWriteLockWholeFile(file.Fd(), busy) == 0) {
+    return busy ? LockOutcome{LockState::Busy, {}, {}} : LockOutcome{};
+  }
+  const int error = errno;
+  if (LocksUnavailableError(error)) return UnavailableLock(error, ParentDirectory(file.HostPath()));
+  RaiseHostError(error, HostIo::Read, file.HostPath(), where);
 }
 
 std::string ReadRemaining(FileHandle& file, SourcePlace where) {

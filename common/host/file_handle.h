@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/host/descriptor.h"
+#include "common/host/lock_outcome.h"
 #include "common/host/share_mode.h"
 #include "common/source_place.h"
 
@@ -66,12 +67,21 @@ FileHandle CreateNewFile(const std::string& dosPath);
 // Size of the open file in bytes.
 std::int64_t FileSize(FileHandle& file,
                       SourcePlace where = SourcePlace::Current());
-// Number of whole records of recordSize bytes in the open file.
-std::int32_t RecordCount(FileHandle& file, std::size_t recordSize,
+// Number of whole records of recordSize bytes in the open file. Record
+// numbers and offsets are 64-bit throughout: a file may hold more than 2^31
+// records.
+std::int64_t RecordCount(FileHandle& file, std::size_t recordSize,
                          SourcePlace where = SourcePlace::Current());
 // Moves to record recordNumber (0 is the first) of records of recordSize bytes.
-void SeekRecord(FileHandle& file, std::int32_t recordNumber, std::size_t recordSize,
+void SeekRecord(FileHandle& file, std::int64_t recordNumber, std::size_t recordSize,
                 SourcePlace where = SourcePlace::Current());
+// The offset of the first byte at `from` or after it that the file system
+// keeps as written data rather than as a hole of a sparse file (a hole
+// reads as zero bytes); the file's size when only a hole is left, and
+// `from` itself where the file system does not tell holes apart. The
+// file's position stays where it was.
+std::int64_t NextDataOffset(FileHandle& file, std::int64_t from,
+                            SourcePlace where = SourcePlace::Current());
 // Reads one whole record at the current position; fewer bytes raise 100.
 void ReadRecord(FileHandle& file, std::span<std::uint8_t> record,
                 SourcePlace where = SourcePlace::Current());
@@ -83,7 +93,7 @@ std::size_t ReadUpTo(FileHandle& file, std::span<std::uint8_t> bytes,
 void WriteRecord(FileHandle& file, std::span<const std::uint8_t> record,
                  SourcePlace where = SourcePlace::Current());
 // Seek and read in one call.
-void ReadRecordAt(FileHandle& file, std::int32_t recordNumber,
+void ReadRecordAt(FileHandle& file, std::int64_t recordNumber,
                   std::span<std::uint8_t> record,
                   SourcePlace where = SourcePlace::Current());
 // Writes the record at byte offset `offset` whole: when the write stops
@@ -103,9 +113,16 @@ void SyncFile(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // Takes an exclusive record lock (fcntl) on the whole file, the kind of lock
 // the mailer's own locks reach the host as; the file must be open for
 // writing. While another process holds a lock on it, waits up to `wait`.
-// False when the file stays locked; the lock goes with the file's close.
-bool LockWholeFile(FileHandle& file, std::chrono::milliseconds wait,
-                   SourcePlace where = SourcePlace::Current());
+// Taken, the lock going with the file's close; Busy when the file stays
+// locked; Unavailable, with the file's directory, when its file system
+// takes no record locks (common/host/lock_outcome.h). Any other failure
+// raises RunError.
+LockOutcome LockWholeFile(FileHandle& file, std::chrono::milliseconds wait,
+                          SourcePlace where = SourcePlace::Current());
+// Whether that lock could be taken now, without taking it (the file may be
+// open for reading only): Taken when it could, Busy while another holds a
+// lock on the file, Unavailable as above.
+LockOutcome ProbeWholeFileLock(FileHandle& file, SourcePlace where = SourcePlace::Current());
 // Reads everything from the current position to the end.
 std::string ReadRemaining(FileHandle& file,
                           SourcePlace where = SourcePlace::Current());

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/held_lock.h"
 #include "tests/support/raised_by.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/unprivileged.h"
@@ -106,6 +109,70 @@ TEST_F(FileHandleTest, RecordsBySequenceAndByNumber) {
   SeekRecord(file, 0, 5);
   EXPECT_EQ(ReadRemaining(file), std::string("\x09\x09\x09\x09\x09\x01\x01\x01\x01\x01"
                                              "\x02\x02\x02\x02\x02"));
+}
+
+// Record numbers and offsets past 32 bits: a sparse file of 2^31 + 2
+// records of 102 bytes, written at its start and at its end, reads back by
+// record number, and the hole between tells where the data goes on.
+TEST_F(FileHandleTest, RecordsPastTwoToTheThirtyFirstAndTheHolesBefore) {
+  constexpr std::size_t Size = 102;
+  const std::int64_t last = (std::int64_t{1} << 31) + 1;
+  {
+    const std::vector<std::uint8_t> first(Size, 'a');
+    const std::vector<std::uint8_t> end(Size, 'z');
+    FileHandle file = CreateNewFile("C:\\INBOUND.HIS");
+    ASSERT_TRUE(file.IsOpen());
+    WriteWholeRecordAt(file, 0, first);
+    WriteWholeRecordAt(file, last * static_cast<std::int64_t>(Size), end);
+  }
+  FileHandle file = OpenFile("C:\\INBOUND.HIS", ReadDenyNone);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(RecordCount(file, Size), last + 1);
+  std::vector<std::uint8_t> record(Size);
+  ReadRecordAt(file, last, record);
+  EXPECT_EQ(record, std::vector<std::uint8_t>(Size, 'z'));
+  // A record inside the hole reads as zero bytes.
+  ReadRecordAt(file, std::int64_t{1} << 30, record);
+  EXPECT_EQ(record, std::vector<std::uint8_t>(Size, 0));
+
+  // Where the data goes on, the position left as it was.
+  SeekRecord(file, 1, Size);
+  const std::int64_t tail = last * static_cast<std::int64_t>(Size);
+  const std::int64_t data = NextDataOffset(file, Size);
+  // The file system tells holes apart, or takes the whole file as data.
+  EXPECT_TRUE(data == Size || (data <= tail && data > tail - 4096)) << data;
+  EXPECT_EQ(NextDataOffset(file, 0), 0);
+  EXPECT_EQ(NextDataOffset(file, tail + 50), tail + 50);
+  EXPECT_EQ(NextDataOffset(file, tail + static_cast<std::int64_t>(Size)),
+            tail + static_cast<std::int64_t>(Size));
+  ReadRecord(file, record);
+  EXPECT_EQ(record, std::vector<std::uint8_t>(Size, 0)) << "record 1, where the file stood";
+  EXPECT_EQ(RaisedBy([&] { SeekRecord(file, -1, Size); }), 100);
+}
+
+// The whole-file record lock: taken, or busy while another process holds
+// one (it waits as long as it is told, not longer); looked at without
+// taking it, the same answers.
+TEST_F(FileHandleTest, TheWholeFileLockIsTakenOrBusyAndCanBeLookedAt) {
+  WriteFileBytes(Root / "LASTCALL.FD", std::string(224, '\0'));
+  {
+    FileHandle file = OpenFile("C:\\LASTCALL.FD", Compatible);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(ProbeWholeFileLock(file).State, LockState::Taken);
+    EXPECT_EQ(LockWholeFile(file, std::chrono::milliseconds(0)).State, LockState::Taken);
+  }
+  HeldRecordLock mailer(Root / "LASTCALL.FD");
+  ASSERT_TRUE(mailer.Held);
+  {
+    FileHandle reader = OpenFile("C:\\LASTCALL.FD", ReadDenyNone);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(ProbeWholeFileLock(reader).State, LockState::Busy);
+    FileHandle file = OpenFile("C:\\LASTCALL.FD", Compatible);
+    ASSERT_TRUE(file.IsOpen());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LockWholeFile(file, std::chrono::milliseconds(100)).State, LockState::Busy);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  }
 }
 
 TEST_F(FileHandleTest, ShortRecordReadRaisesOneHundred) {

@@ -109,6 +109,17 @@ int TryWriteLockWholeFile(int fd) {
   return Retried([&] { return fcntl(fd, F_SETLK, &lock); });
 }
 
+int ProbeWriteLockWholeFile(int fd, bool& busy) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  const int answer = Retried([&] { return fcntl(fd, F_GETLK, &lock); });
+  busy = answer == 0 && lock.l_type != F_UNLCK;
+  return answer;
+}
+
 int SetTerminalMode(int fd, int when, const struct termios& mode) {
   return Retried([&] { return tcsetattr(fd, when, &mode); });
 }

@@ -66,6 +66,11 @@ int LockDescriptor(int fd, int operation);
 // file, however far it grows; never waits.
 int TryWriteLockWholeFile(int fd);
 
+// Whether that lock could be taken now (fcntl F_GETLK), without taking it:
+// 0 with `busy` telling whether another process holds a lock in its way,
+// or -1 with errno set. The file may be open for reading only.
+int ProbeWriteLockWholeFile(int fd, bool& busy);
+
 // tcsetattr: the terminal's mode, set when `when` says (TCSANOW,
 // TCSAFLUSH: once the output so far has gone out).
 int SetTerminalMode(int fd, int when, const struct termios& mode);

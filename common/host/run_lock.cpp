@@ -15,8 +15,8 @@ namespace {
 constexpr auto Pause = std::chrono::milliseconds(50);
 }  // namespace
 
-bool LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
-                      std::chrono::milliseconds wait, SourcePlace where) {
+LockOutcome LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
+                             std::chrono::milliseconds wait, SourcePlace where) {
   lock.Release();
   const std::string hostPath = ResolveDosPath(dosDirectory).HostPath;
   Descriptor directory(OpenPath(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -25,17 +25,13 @@ bool LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
   for (;;) {
     if (LockDescriptor(directory.Get(), LOCK_EX | LOCK_NB) == 0) {
       lock.Directory = std::move(directory);
-      return true;
+      return LockOutcome{};
     }
     const int error = errno;
-    // A file system without such locks (some network shares): nobody can
-    // hold one there, and the run goes on unguarded, as it would have.
-    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) {
-      lock.Directory = std::move(directory);
-      return true;
-    }
+    // A file system without such locks: nobody can hold one there.
+    if (LocksUnavailableError(error)) return UnavailableLock(error, hostPath);
     if (error != EWOULDBLOCK) RaiseHostError(error, HostIo::Read, hostPath, where);
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return LockOutcome{LockState::Busy, {}, {}};
     const struct timespec pause {0, std::chrono::nanoseconds(Pause).count()};
     nanosleep(&pause, nullptr);
   }

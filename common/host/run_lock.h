@@ -7,11 +7,14 @@
 //
 // The lock is on the directory itself, opened read-only: nothing is
 // created for it, and it goes with the process however the process ends.
+// On a file system that takes no locks (common/host/lock_outcome.h) the run
+// goes on without it, and is told so.
 
 #include <chrono>
 #include <string>
 
 #include "common/host/descriptor.h"
+#include "common/host/lock_outcome.h"
 #include "common/source_place.h"
 
 // The lock of one run, held while it lives (or until Release).
@@ -22,14 +25,16 @@ class RunLock {
   void Release() { Directory.Close(); }
 
  private:
-  friend bool LockRunDirectory(RunLock&, const std::string&, std::chrono::milliseconds,
-                               SourcePlace);
+  friend LockOutcome LockRunDirectory(RunLock&, const std::string&, std::chrono::milliseconds,
+                                      SourcePlace);
   Descriptor Directory;  // the locked directory, open
 };
 
 // Takes the lock on the existing directory at dosDirectory, waiting up to
-// `wait` while another run holds it. False when it is still held then. A
-// directory that cannot be opened raises RunError naming it.
-bool LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
-                      std::chrono::milliseconds wait,
-                      SourcePlace where = SourcePlace::Current());
+// `wait` while another run holds it: Taken, and lock.Held(); Busy when it
+// is still held then; Unavailable, with the directory's host path, when
+// its file system takes no such locks (nothing is held). A directory that
+// cannot be opened raises RunError naming it, as does any other failure.
+LockOutcome LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
+                             std::chrono::milliseconds wait,
+                             SourcePlace where = SourcePlace::Current());

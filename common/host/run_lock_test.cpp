@@ -40,7 +40,8 @@ struct OtherRun {
 
 TEST_F(RunLockTest, OneRunAtATime) {
   RunLock first;
-  ASSERT_TRUE(LockRunDirectory(first, "C:\\RA\\TXT\\", std::chrono::milliseconds(0)));
+  ASSERT_EQ(LockRunDirectory(first, "C:\\RA\\TXT\\", std::chrono::milliseconds(0)).State,
+            LockState::Taken);
   EXPECT_TRUE(first.Held());
   {
     // Held: another taker fails.
@@ -60,7 +61,8 @@ TEST_F(RunLockTest, ASecondRunWaitsForTheFirstAndGivesUpAfterItsWait) {
   ASSERT_TRUE(other->Held);
   RunLock lock;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(LockRunDirectory(lock, "C:\\RA\\TXT", std::chrono::milliseconds(200)));
+  EXPECT_EQ(LockRunDirectory(lock, "C:\\RA\\TXT", std::chrono::milliseconds(200)).State,
+            LockState::Busy);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
   EXPECT_FALSE(lock.Held());
   // Let go while the second one waits: it gets the lock.
@@ -68,9 +70,26 @@ TEST_F(RunLockTest, ASecondRunWaitsForTheFirstAndGivesUpAfterItsWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     other.reset();
   });
-  EXPECT_TRUE(LockRunDirectory(lock, "C:\\RA\\TXT", std::chrono::seconds(10)));
+  EXPECT_EQ(LockRunDirectory(lock, "C:\\RA\\TXT", std::chrono::seconds(10)).State,
+            LockState::Taken);
   release.join();
   EXPECT_TRUE(lock.Held());
+}
+
+// Two runs at once never both hold the lock: the second run's own taking
+// of it finds it held by the first (a lock two could share would let both
+// write the same bulletins and import the same call).
+TEST_F(RunLockTest, TwoRunsNeverBothHoldIt) {
+  RunLock first;
+  ASSERT_EQ(LockRunDirectory(first, "C:\\RA\\TXT", std::chrono::milliseconds(0)).State,
+            LockState::Taken);
+  RunLock second;
+  EXPECT_EQ(LockRunDirectory(second, "C:\\RA\\TXT", std::chrono::milliseconds(0)).State,
+            LockState::Busy);
+  EXPECT_FALSE(second.Held());
+  first.Release();
+  EXPECT_EQ(LockRunDirectory(second, "C:\\RA\\TXT", std::chrono::milliseconds(0)).State,
+            LockState::Taken);
 }
 
 TEST_F(RunLockTest, ADirectoryThatIsNotThereRaisesNamingIt) {

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-
+#include <utility>
 #include <vector>
 
 #include "common/host/dos_path.h"
+#include "common/host/environment.h"
 #include "common/host/host_path.h"
 #include "common/letter_case.h"
 
@@ -51,4 +52,21 @@ ShownPath ShowDosPath(const std::string& dosPath) {
 std::string UnmappedDriveText(char drive) {
   const std::string letter(1, drive);
   return "Drive " + letter + ": is not mapped (set VESPERA_DRIVE_" + letter + ")";
+}
+
+std::string LowerCaseDriveNote(char drive) {
+  if (drive < 'A' || drive > 'Z') return {};
+  const std::string upper = "VESPERA_DRIVE_" + std::string(1, drive);
+  const std::string lower = "VESPERA_DRIVE_" + std::string(1, LowerChar(drive));
+  if (!GetEnv(upper).empty() || GetEnv(lower).empty()) return {};
+  return lower + " is set, but drive letters are upper case: set " + upper;
+}
+
+std::vector<std::string> LowerCaseDriveNotes() {
+  std::vector<std::string> notes;
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    std::string note = LowerCaseDriveNote(drive);
+    if (!note.empty()) notes.push_back(std::move(note));
+  }
+  return notes;
 }

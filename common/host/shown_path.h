@@ -6,6 +6,7 @@
 // variable maps.
 
 #include <string>
+#include <vector>
 
 struct ShownPath {
   std::string HostPath;     // absolute; empty for an unmapped drive or an empty text
@@ -16,6 +17,14 @@ ShownPath ShowDosPath(const std::string& dosPath);
 
 // "Drive C: is not mapped (set VESPERA_DRIVE_C)".
 std::string UnmappedDriveText(char drive);
+
+// For a drive (A to Z) that no variable maps while the variable with its
+// letter in lower case is set: "VESPERA_DRIVE_c is set, but drive letters
+// are upper case: set VESPERA_DRIVE_C". Empty for any other drive.
+std::string LowerCaseDriveNote(char drive);
+
+// LowerCaseDriveNote of every drive A to Z that has one, in letter order.
+std::vector<std::string> LowerCaseDriveNotes();
 
 // The host path, made absolute against the current directory when it is
 // relative ("." is the current directory itself); an absolute or empty one

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,26 @@ TEST_F(ShownPathTest, AnUnmappedDriveNamesItsVariable) {
   setenv("VESPERA_DRIVE_R", "", 1);
   EXPECT_EQ(ShowDosPath("R:\\RA").UnmappedDrive, 'R');
   unsetenv("VESPERA_DRIVE_R");
+}
+
+// A drive variable spelt with its letter in lower case maps nothing: the
+// note says so, for that drive alone and only while the right one is not
+// set.
+TEST_F(ShownPathTest, ADriveVariableInLowerCaseGetsANote) {
+  const std::string note =
+      "VESPERA_DRIVE_r is set, but drive letters are upper case: set VESPERA_DRIVE_R";
+  EXPECT_EQ(LowerCaseDriveNote('R'), "");
+  setenv("VESPERA_DRIVE_r", (Root / "c").c_str(), 1);
+  setenv("VESPERA_DRIVE_q", (Root / "c").c_str(), 1);
+  EXPECT_EQ(LowerCaseDriveNote('R'), note);
+  EXPECT_EQ(LowerCaseDriveNote('Q'), "") << "VESPERA_DRIVE_Q maps the drive";
+  EXPECT_EQ(LowerCaseDriveNote('r'), "");
+  EXPECT_EQ(LowerCaseDriveNotes(), std::vector<std::string>{note});
+  setenv("VESPERA_DRIVE_R", (Root / "c").c_str(), 1);
+  EXPECT_EQ(LowerCaseDriveNotes(), std::vector<std::string>{});
+  unsetenv("VESPERA_DRIVE_R");
+  unsetenv("VESPERA_DRIVE_r");
+  unsetenv("VESPERA_DRIVE_q");
 }
 
 TEST_F(ShownPathTest, RelativePathsAreShownFromTheCurrentDirectory) {

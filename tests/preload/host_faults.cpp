@@ -24,6 +24,12 @@
 //   program file whose name begins with "vespera"): a shell or a tool that
 //   starts it goes its way undisturbed.
 //
+// - VESPERA_FAULT_LOCKS holds "flock:" or "fcntl:" and the name of an error
+//   number (ENOLCK, EINVAL or EOPNOTSUPP): every flock, or every record
+//   lock call of fcntl (F_SETLK, F_SETLKW, F_GETLK and their open-file
+//   kinds), fails with that error, as on a file system that takes no such
+//   locks.
+//
 // Every other call goes on to the C library.
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
@@ -161,6 +167,22 @@ bool IsRecordLock(int command) {
          command == F_OFD_SETLKW;
 }
 
+bool IsRecordLockQuery(int command) { return command == F_GETLK || command == F_OFD_GETLK; }
+
+// The error of VESPERA_FAULT_LOCKS for the kind of lock ("flock", "fcntl");
+// 0 when its locks are not to fail.
+int LockFault(const char* kind) {
+  const char* fault = std::getenv("VESPERA_FAULT_LOCKS");
+  if (fault == nullptr) return 0;
+  const std::size_t length = std::strlen(kind);
+  if (std::strncmp(fault, kind, length) != 0 || fault[length] != ':') return 0;
+  const char* error = fault + length + 1;
+  if (std::strcmp(error, "ENOLCK") == 0) return ENOLCK;
+  if (std::strcmp(error, "EINVAL") == 0) return EINVAL;
+  if (std::strcmp(error, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" int renameat(int oldDirectory, const char* oldPath, int newDirectory,
@@ -262,6 +284,10 @@ extern "C" int ftruncate(int fd, off_t size) {
 }
 
 extern "C" int flock(int fd, int operation) {
+  if (const int fault = LockFault("flock")) {
+    errno = fault;
+    return -1;
+  }
   if (Interrupted(FlockCalls)) return -1;
   using Flock = int (*)(int, int);
   static const Flock next = Next<Flock>("flock");
@@ -273,6 +299,12 @@ extern "C" int fcntl(int fd, int command, ...) {
   va_start(arguments, command);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
+  if (IsRecordLock(command) || IsRecordLockQuery(command)) {
+    if (const int fault = LockFault("fcntl")) {
+      errno = fault;
+      return -1;
+    }
+  }
   if (IsRecordLock(command) && Interrupted(LockCalls)) return -1;
   using Fcntl = int (*)(int, int, ...);
   static const Fcntl next = Next<Fcntl>("fcntl");

@@ -110,7 +110,13 @@ struct FaultTree {
     // The calls, the faxes and LASTCALL.BBS are of the day the tree is
     // made on, and the runs on it take place on that day too.
     StayWithinOneDay(TreeSeconds);
-    const DateTime today = CurrentDateTime();
+    // The mailer's files are dated by the day alone (its first second), so
+    // that two trees made on one day hold the same bytes whatever second
+    // each was made in.
+    DateTime today = CurrentDateTime();
+    today.Hour = 0;
+    today.Min = 0;
+    today.Sec = 0;
     WriteLastCallBbs(Tree.SysDir, NumberedCallers(system));
     WriteModemRa(Tree.SysDir, 38400);
     WriteMailerSetup(FdDir, system.Mailer, "C:\\FD\\LOG\\");
@@ -124,8 +130,6 @@ struct FaultTree {
     for (const fs::path& history : {Inbound, Outbound}) {
       HistoryRecord call;
       call.Start = today;
-      call.Start.Hour = 0;
-      call.Start.Min = 0;
       call.Address = {2, 250, 20, 0};
       call.SystemName = "Remote of " + history.filename().string();
       call.Received = 12345;

@@ -1,9 +1,14 @@
 #pragma once
-// The run lock of a directory held by the test itself, as another run of
-// the generator would hold it (common/host/run_lock.h: flock on the
-// directory, opened read-only).
+// Locks held as another program would hold them: the run lock of a
+// directory held by the test itself, as another run of the generator would
+// hold it (common/host/run_lock.h: flock on the directory, opened
+// read-only); a record lock over a whole file held by a child process, as
+// the mailer holds one on its files (record locks are the process's own:
+// the test's own would not keep the test out).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,5 +28,42 @@ struct HeldLock {
   }
 
   int Fd = -1;
+  bool Held = false;
+};
+
+struct HeldRecordLock {
+  explicit HeldRecordLock(const std::filesystem::path& file) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    Pid = fork();
+    if (Pid == 0) {
+      const int fd = open(file.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const bool held = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
+      (void)!write(ready[1], held ? "y" : "n", 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char answer = 'n';
+    Held = Pid > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+  }
+  ~HeldRecordLock() { Release(); }
+  HeldRecordLock(const HeldRecordLock&) = delete;
+  HeldRecordLock& operator=(const HeldRecordLock&) = delete;
+
+  // The holder ends, and its lock with it.
+  void Release() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    Pid = -1;
+  }
+
+  pid_t Pid = -1;
   bool Held = false;
 };
