@@ -37,6 +37,7 @@ enum ErrorCode : std::uint8_t {
   AllEmulationsOff = 51,
   AllBulletinsOff = 52,
   RunInProgress = 60,
+  RunUserFailed = 70,
 };
 
 // Longest message shown.
@@ -48,12 +49,18 @@ constexpr std::size_t FatalMessageMax = 255;
 //   11 "Cannot open " + RaDir + "CONFIG.RA"
 //   31 "Directory " + RaDir + " doesn't exist"  (and so on)
 //   60 "Another run of Vespera is in progress"
+//   70 "Cannot run as " + the user + ": " + why (generator/run_as.h):
+//      "Cannot run as VESPERA_USER bbss: no such user"
+//      "Cannot run as the owner of RA: RA environment variable not set"
+//      "Cannot run as the owner of C:\RA: directory doesn't exist"
+//      "Cannot run as bbs (owner of C:\RA): setresgid failed (Operation not permitted)"
 std::string FatalErrorMessage(int code, const RunContext& run);
 
 // The DOS path that a stop about a directory or a set-up file tried, as it
 // stands in run now: 11 and 21 CONFIG.RA in RaDir, 12 SETUP.FD and 13
 // FD.SYS in MailerDir, 31 RaDir, 32 MailerDir, 33 SystemPath, 34
-// TextFilesPath, 35 MailerLogDir. Empty for every other code.
+// TextFilesPath, 35 MailerLogDir, 70 the RA directory when it is not there.
+// Empty for every other code.
 std::string FatalErrorDosPath(int code, const RunContext& run);
 
 // The second line of those stops, naming what was tried on the host:

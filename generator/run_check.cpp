@@ -24,6 +24,7 @@
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_nodes.h"
 #include "generator/ra_files.h"
+#include "generator/run_as.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
 #include "generator/switches.h"
@@ -236,6 +237,21 @@ void ReportImports(std::ostream& out, const Settings& settings, RunContext& run)
   }
 }
 
+// Who the check, and a run, work as: a check started as root becomes the
+// BBS's user as a run would, before it reads anything, so that each of its
+// answers is the one that user would get. False when it cannot (the run's
+// stop 70).
+bool ReportRunUser(std::ostream& out, RunContext& run) {
+  run.User = ChooseRunUser(UpperCase(run.Env.Ra), run.Env.VesperaUser);
+  BecomeRunUser(run.User);
+  if (!run.User.Problem.empty()) {
+    WriteCheckLine(out, "Runs as", "cannot switch: " + FatalErrorMessage(RunUserFailed, run));
+    return false;
+  }
+  WriteCheckLine(out, "Runs as", RunUserText(run.User, run.Env));
+  return true;
+}
+
 void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
   if (stop == 0) {
     WriteCheckLine(out, "Result", "a run would end with \"All Done\"");
@@ -253,6 +269,10 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
   run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
+  if (!ReportRunUser(out, run)) {
+    ReportEnd(out, run, RunUserFailed);
+    return RunUserFailed;
+  }
   ReportControlFile(out, settings, ControlFileIn(run.HomeDir));
   ApplySwitches(settings, parameters);
   SwitchOffUnnamedEmulations(settings);

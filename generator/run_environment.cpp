@@ -10,5 +10,6 @@ RunEnvironment ReadRunEnvironment() {
   env.Im = GetEnv("IM");
   env.Bgfax = GetEnv("BGFAX");
   env.Task = GetEnv("TASK");
+  env.VesperaUser = GetEnv("VESPERA_USER");
   return env;
 }

@@ -16,6 +16,7 @@ struct RunEnvironment {
   std::string Im;       // InterMail directory, holds FD.SYS
   std::string Bgfax;    // BGFAX directory, holds the fax logs
   std::string Task;     // node number of the fax import on several nodes
+  std::string VesperaUser;  // the user a run started as root works as (common/host/run_user.h)
 };
 
 // The variables as the process environment has them now.

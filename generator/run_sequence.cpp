@@ -14,6 +14,7 @@
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "generator/ra_files.h"
+#include "generator/run_as.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
 #include "generator/usage_text.h"
@@ -41,7 +42,11 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, const std
   run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
   run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
-  ReadControlFile(settings, ControlFileIn(run.HomeDir));
+  // The help screen, the usage and the version read nothing, whoever runs.
+  if (SwitchOutcomeOf(parameters) == SwitchOutcome::Run) {
+    BecomeTheRunsUser(console, run);
+    ReadControlFile(settings, ControlFileIn(run.HomeDir));
+  }
   switch (ApplySwitches(settings, parameters)) {
     case SwitchOutcome::Help: ShowHelp(console); return 0;
     case SwitchOutcome::Usage: WriteUsageLines(console); return 0;
