@@ -1,15 +1,11 @@
 #include "generator/run_as.h"
 
 #include "common/text.h"
-#include "generator/banner.h"
-#include "generator/fatal_error.h"
 
-void BecomeTheRunsUser(Console& console, RunContext& run) {
+bool BecomeTheRunsUser(RunContext& run) {
   run.User = ChooseRunUser(UpperCase(run.Env.Ra), run.Env.VesperaUser);
   BecomeRunUser(run.User);
-  if (run.User.Problem.empty()) return;
-  ShowBanner(console);
-  FatalError(console, run, RunUserFailed);
+  return run.User.Problem.empty();
 }
 
 std::string RunUserText(const RunUser& user, const RunEnvironment& env) {

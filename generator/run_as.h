@@ -6,13 +6,12 @@
 // included (which may lie in the BBS's tree when VESPERA points there).
 #include <string>
 
-#include "generator/console.h"
 #include "generator/run_context.h"
 
 // Chooses the run's user from RA and VESPERA_USER of run.Env, keeps it in
-// run.User and becomes it; stop 70 when it cannot (on the screen below the
-// banner, which it draws first).
-void BecomeTheRunsUser(Console& console, RunContext& run);
+// run.User and becomes it; false when it cannot (run.User.Problem says
+// why): the run must then stop with 70.
+bool BecomeTheRunsUser(RunContext& run);
 
 // Who the run works as, for vespera --check:
 //   "bbs (owner of C:\RA)", "bbs (VESPERA_USER)", "root (owner of C:\RA)",

@@ -242,10 +242,16 @@ void ReportImports(std::ostream& out, const Settings& settings, RunContext& run)
 // answers is the one that user would get. False when it cannot (the run's
 // stop 70).
 bool ReportRunUser(std::ostream& out, RunContext& run) {
-  run.User = ChooseRunUser(UpperCase(run.Env.Ra), run.Env.VesperaUser);
-  BecomeRunUser(run.User);
-  if (!run.User.Problem.empty()) {
+  if (!BecomeTheRunsUser(run)) {
     WriteCheckLine(out, "Runs as", "cannot switch: " + FatalErrorMessage(RunUserFailed, run));
+    // The RA directory whose owner was looked for, and where it was sought.
+    if (run.User.Source == RunUserSource::OwnerOfRa) {
+      if (run.User.RaDir.empty()) {
+        WriteCheckLine(out, "RA", "not set");
+      } else {
+        WriteCheckPath(out, "RA", run.User.RaDir, DirectoryState(run.User.RaDir));
+      }
+    }
     return false;
   }
   WriteCheckLine(out, "Runs as", RunUserText(run.User, run.Env));

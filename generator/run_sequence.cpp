@@ -44,7 +44,11 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, const std
   SetDefaults(settings);
   // The help screen, the usage and the version read nothing, whoever runs.
   if (SwitchOutcomeOf(parameters) == SwitchOutcome::Run) {
-    BecomeTheRunsUser(console, run);
+    if (!BecomeTheRunsUser(run)) {
+      ShowBanner(console);
+      ReportIgnoredOptions(console, parameters);
+      FatalError(console, run, RunUserFailed);
+    }
     ReadControlFile(settings, ControlFileIn(run.HomeDir));
   }
   switch (ApplySwitches(settings, parameters)) {
