@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "generator/bulletin_frame.h"
 #include "generator/check_lines.h"
+#include "generator/check_writes.h"
 #include "generator/fatal_error.h"
 #include "generator/fax_bulletins.h"
 #include "generator/fax_log.h"
@@ -108,7 +109,8 @@ bool AnyCallersBulletin(const Settings& settings) {
 
 // MODEM.RA and LASTCALL.BBS; the stop 22 when LASTCALL.BBS is there but
 // cannot be opened while the run reads it.
-int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run) {
+int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run,
+                 ForeseenFailure& failure) {
   if (settings.LocalBaud < 0) {
     const std::string modem = run.SystemPath + "MODEM.RA";
     WriteCheckPath(out, "Reads", modem, ReadFileState(modem));
@@ -116,7 +118,10 @@ int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run) {
   ReadLocalSpeed(settings, run);
   const std::string lastCalls = LastCallBbsPath(run);
   const bool there = FileExists(lastCalls);
-  WriteCheckPath(out, "Reads", lastCalls, ReadFileState(lastCalls, "missing, a run creates it"));
+  WriteAnswer created;
+  const std::string whenMissing = there ? std::string() : CreatedFileState(lastCalls, created);
+  WriteCheckPath(out, "Reads", lastCalls, ReadFileState(lastCalls, whenMissing));
+  Foresee(failure, created, LastCallBbsWrite);
   if (!there) return 0;
   run.LastCallerCount = 0;
   run.LastCaller = BbsCallRecord{};
@@ -185,9 +190,13 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
     for (const auto& history : histories) {
       const std::string path = MailerFilePath(settings, run, history.Kind, node);
       if (!done.insert(UpperCase(path)).second) continue;
-      const std::string state = ReadFileState(path, "missing, a run creates it");
+      // A missing history is created, whether a mail bulletin reads it or not.
+      WriteAnswer created;
+      const std::string whenMissing =
+          FileExists(path) ? std::string() : CreatedFileState(path, created);
+      const std::string state = ReadFileState(path, whenMissing);
       WriteCheckPath(out, "Reads", path, state);
-      if (history.Read && state.starts_with("cannot be read")) {
+      if (!created.Allowed || (history.Read && state.starts_with("cannot be read"))) {
         return MailHistoryStop(history.Direction);
       }
     }
@@ -197,12 +206,13 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
 
 // Every bulletin file the run writes: the set names of the five bulletins,
 // all emptied at its start.
-void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& settings) {
+void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& settings,
+                     ForeseenFailure& failure) {
   std::set<std::string> done;
   const auto report = [&](const std::string& name) {
     if (name.empty() || !done.insert(UpperCase(name)).second) return;
     const std::string path = run.TextFilesPath + name;
-    WriteCheckPath(out, "Writes", path, WrittenFileState(path));
+    WriteCheckPath(out, "Writes", path, ReplacedFileState(path, failure));
   };
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) report(NameOf(NamesOf(settings, kind), e));
@@ -210,31 +220,48 @@ void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& s
 }
 
 // The last-call file and the inbound history that an import of today's
-// last caller or last fax writes into.
-void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
-                  std::string_view what) {
-  if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
+// last caller or last fax writes into; the mailer's stop when the import
+// would write a file this user may not (a last-call file that cannot be
+// created stops the run whether or not the call is later).
+int ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
+                 std::string_view what, ImportKind kind) {
+  if (!ImportNodeHasFiles(settings, run.ImportNode)) return 0;
   const std::string lastCall = MailerFilePath(settings, run, LastCallFile, run.ImportNode);
   const std::string history = ImportHistoryPath(settings, run);
   const std::string label = "Imports into";
   const std::string suffix = ", " + std::string(what);
-  WriteCheckPath(out, label, lastCall, WrittenFileState(lastCall), suffix);
-  WriteCheckPath(out, label, history, ReadFileState(history), suffix);
+  const bool lastCallThere = FileExists(lastCall);
+  WriteAnswer lastCallWrite;
+  WriteCheckPath(out, label, lastCall, ImportedFileState(lastCall, lastCallWrite), suffix);
+  WriteAnswer historyWrite;
+  const std::string historyState = FileExists(history)
+                                       ? ImportedFileState(history, historyWrite)
+                                       : ReadFileState(history);
+  WriteCheckPath(out, label, history, historyState, suffix);
+  const int lastCallStop = settings.MailerIsInterMail ? LastCallImShareFailed : LastCallFdShareFailed;
+  if (!lastCallThere && !lastCallWrite.Allowed) return lastCallStop;
+  if (!ImportWouldWrite(lastCall, kind, settings, run)) return 0;
+  if (!lastCallWrite.Allowed) return lastCallStop;
+  if (!historyWrite.Allowed || !FileExists(history)) return InboundHisShareFailed;
+  return 0;
 }
 
-void ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
+int ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
+  int stop = 0;
   if (settings.RA_To_Mailer_Import && run.LastCallerCount > 0 && !run.LastCaller.Name.empty()) {
     run.ImportNode = run.LastCaller.Node;
-    ReportImport(out, settings, run, "the last caller");
+    stop = ReportImport(out, settings, run, "the last caller", ImportCaller);
   }
-  if (settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 && !run.LastFax.FaxRemoteId.empty()) {
+  if (stop == 0 && settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 &&
+      !run.LastFax.FaxRemoteId.empty()) {
     if (settings.MailerNodes == 1) {
       run.ImportNode = 1;
     } else {
       ParseInteger(run.Env.Task, run.ImportNode);
     }
-    ReportImport(out, settings, run, "the last fax");
+    stop = ReportImport(out, settings, run, "the last fax", ImportFax);
   }
+  return stop;
 }
 
 // Who the check, and a run, work as: a check started as root becomes the
@@ -295,8 +322,11 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
     ReportEnd(out, run, stop);
     return stop;
   }
-  ReportRunLock(out, run);
-  stop = CheckCallers(out, settings, run);
+  // The first write a run would fail at, before the mailer's files.
+  ForeseenFailure failure;
+  ReportTextDirectory(out, run);
+  if (ReportRunLockDirectory(out, run, failure)) ReportRunLock(out, run);
+  stop = CheckCallers(out, settings, run, failure);
   const bool faxesWritten = stop == 0;
   if (faxesWritten) CheckFaxes(out, settings, run);
   const bool mailer = settings.MailerSoftware != MailerNone;
@@ -309,8 +339,12 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   }
   // The bulletins are written, as they stand, before a stop after the
   // RemoteAccess set-up too.
-  ReportBulletins(out, run, settings);
-  if (stop == 0 && mailer) ReportImports(out, settings, run);
+  ReportBulletins(out, run, settings, failure);
+  if (failure.Fails) {
+    ReportForeseenFailure(out, failure);
+    return RunErrorExitCode;
+  }
+  if (stop == 0 && mailer) stop = ReportImports(out, settings, run);
   ReportEnd(out, run, stop);
   return stop;
 }

@@ -109,6 +109,7 @@ TEST(Check, OnAWholeSystemForeseesAllDoneAndWritesNothing) {
       "Reads        : C:\\RA\\CONFIG.RA -> " + c + "/RA/CONFIG.RA (exists)",
       "System Path  : C:\\RA\\SYS\\ -> " + c + "/RA/SYS (exists)",
       "TextFiles    : C:\\RA\\TXT\\ -> " + c + "/RA/TXT (exists)",
+      "Writes in    : C:\\RA\\TXT\\ -> " + c + "/RA/TXT (a run may make and rename its bulletins here)",
       "Run lock     : free",
       "Reads        : C:\\RA\\SYS\\LASTCALL.BBS -> " + c + "/RA/SYS/LASTCALL.BBS (exists)",
       "BGFAX        : C:\\BGFAX\\ -> " + c + "/BGFAX (exists)",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/host/account_names.h"
+#include "common/host/dos_path.h"
 #include "common/host/host_error.h"
 #include "common/host/host_path.h"
 
@@ -130,4 +131,82 @@ std::string FileSystemWithoutOwners(const std::string& hostDir) {
     if (type == ownerless) return type;
   }
   return {};
+}
+
+namespace {
+
+// The host entry a DOS path leads to, a trusted link at its end followed;
+// a refusal of the way when it does not lead anywhere a run could write.
+struct HostEntry {
+  std::string Path;
+  bool Exists = false;
+  EntryStatus Status;
+  WriteAnswer Refusal;  // Allowed when the way leads somewhere
+};
+
+HostEntry EntryAt(const std::string& dosPath) {
+  HostEntry entry;
+  const ResolvedPath resolved = ResolveDosPath(dosPath);
+  if (!LeadsToTheHost(resolved)) {
+    entry.Path = resolved.HostPath;
+    entry.Refusal = Refused(resolved.HostPath, ENOENT, SystemErrorText(ENOENT));
+    return entry;
+  }
+  const HostTarget target = FollowTrustedLinks(resolved.HostPath);
+  entry.Path = target.Path;
+  if (target.Refused) {
+    entry.Refusal = Refused(target.Path, EACCES, target.Reason);
+  } else if (target.Errno != 0) {
+    entry.Refusal = Refused(target.Path, target.Errno, SystemErrorText(target.Errno));
+  }
+  entry.Exists = target.Exists;
+  entry.Status = target.Status;
+  return entry;
+}
+
+}  // namespace
+
+ReplaceCheck CheckReplacing(const std::string& dosFile) {
+  const HostEntry entry = EntryAt(dosFile);
+  ReplaceCheck check;
+  check.HostPath = entry.Path;
+  check.Exists = entry.Exists;
+  check.Old = entry.Status;
+  if (!entry.Refusal.Allowed) {
+    check.Answer = entry.Refusal;
+  } else if (entry.Exists && !entry.Status.IsRegularFile) {
+    check.Answer = Refused(entry.Path, EACCES, NotARegularFile);
+  } else {
+    check.Answer = MayReplace(entry.Path, entry.Exists ? &entry.Status : nullptr);
+  }
+  return check;
+}
+
+WriteAnswer CheckCreatingIn(const std::string& dosDir) {
+  const ResolvedPath resolved = ResolveDosPath(dosDir);
+  if (!LeadsToTheHost(resolved)) return Refused(resolved.HostPath, ENOENT, SystemErrorText(ENOENT));
+  return MayCreateIn(resolved.HostPath);
+}
+
+WriteAnswer CheckCreating(const std::string& dosFile) {
+  const HostEntry entry = EntryAt(dosFile);
+  if (!entry.Refusal.Allowed) return entry.Refusal;
+  return MayCreateIn(ParentDirectory(entry.Path));
+}
+
+WriteAnswer CheckWritingInPlace(const std::string& dosFile) {
+  const HostEntry entry = EntryAt(dosFile);
+  if (!entry.Refusal.Allowed) return entry.Refusal;
+  return MayWriteInPlace(entry.Path);
+}
+
+WriteAnswer CheckOpeningDirectory(const std::string& dosDir) {
+  const ResolvedPath resolved = ResolveDosPath(dosDir);
+  if (!LeadsToTheHost(resolved)) return Refused(resolved.HostPath, ENOENT, SystemErrorText(ENOENT));
+  return MayOpenDirectory(resolved.HostPath);
+}
+
+std::string FileSystemWithoutOwnersAt(const std::string& dosDir) {
+  const ResolvedPath resolved = ResolveDosPath(dosDir);
+  return LeadsToTheHost(resolved) ? FileSystemWithoutOwners(resolved.HostPath) : std::string();
 }

@@ -59,6 +59,35 @@ struct KeptOwnership {
 };
 KeptOwnership OwnershipOnReplace(const EntryStatus& old);
 
+// The same questions of DOS-form paths, found on the host as a run finds
+// them (common/host/dos_path.h; a trusted link at the end followed as a
+// staged file follows it).
+//
+// Replacing the file at dosFile (which may not exist): the answer, and the
+// file there.
+struct ReplaceCheck {
+  WriteAnswer Answer;
+  std::string HostPath;  // the file replaced, or created
+  bool Exists = false;
+  EntryStatus Old;       // the file there, when it exists
+};
+ReplaceCheck CheckReplacing(const std::string& dosFile);
+
+// Creating files in the directory at dosDir, and renaming them there.
+WriteAnswer CheckCreatingIn(const std::string& dosDir);
+
+// Creating the missing file at dosFile in its directory.
+WriteAnswer CheckCreating(const std::string& dosFile);
+
+// Writing the existing file at dosFile in place.
+WriteAnswer CheckWritingInPlace(const std::string& dosFile);
+
+// Opening the directory at dosDir for reading.
+WriteAnswer CheckOpeningDirectory(const std::string& dosDir);
+
+// FileSystemWithoutOwners of the directory at dosDir.
+std::string FileSystemWithoutOwnersAt(const std::string& dosDir);
+
 // The type of file system the host directory lies on when it is one that
 // keeps no owners or modes of its own (FAT, exFAT, NTFS, CIFS and the like,
 // also through FUSE): "vfat", "cifs", "fuse.fusefat"; empty when it keeps
