@@ -11,8 +11,8 @@ std::string RunUserStopMessage(const RunUser& user) {
   std::string who;
   switch (user.Source) {
     case RunUserSource::VesperaUser: who = "VESPERA_USER " + user.Name; break;
+    case RunUserSource::AsStarted: who = user.Name; break;
     case RunUserSource::OwnerOfRa:
-    case RunUserSource::AsStarted:
       if (user.RaDir.empty()) {
         who = "the owner of RA";
       } else if (user.Name.empty()) {

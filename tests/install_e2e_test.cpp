@@ -446,6 +446,8 @@ RunContext PlaceholderDirectories(int code) {
   run.SystemPath = "system\\";
   run.TextFilesPath = "textfiles\\";
   run.MailerLogDir = "log\\";
+  run.User.Name = "user";
+  run.User.Problem = "why";
   return run;
 }
 
