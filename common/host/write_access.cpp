@@ -85,9 +85,8 @@ WriteAnswer MayReplace(const std::string& hostFile, const EntryStatus* old) {
   if (stat(dir.c_str(), &info) == 0 && (info.st_mode & S_ISVTX) != 0 && user != 0 &&
       old->Owner != user && info.st_uid != user) {
     return Refused(hostFile, EPERM,
-                   SystemErrorText(EPERM) + ": file of " + OwnerText(old->Owner, old->Group) +
-                       " in a sticky directory of " + UserNameOf(info.st_uid) +
-                       ", which only they may replace");
+                   SystemErrorText(EPERM) + ": another user's file (" +
+                       OwnerText(old->Owner, old->Group) + ") in a directory with the sticky bit");
   }
   return answer;
 }
