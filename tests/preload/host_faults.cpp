@@ -24,6 +24,11 @@
 //   program file whose name begins with "vespera"): a shell or a tool that
 //   starts it goes its way undisturbed.
 //
+// - VESPERA_FAULT_OWNERS holds EPERM, ENOSYS or EOPNOTSUPP: every fchown
+//   and fchmod of the programs (a program file whose name begins with
+//   "vespera" or "vescfg") fails with that error, as on a file system that
+//   keeps no owners or modes of its own (FAT, CIFS and the like answer so).
+//
 // Every other call goes on to the C library.
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
@@ -83,6 +88,29 @@ bool IsTheGenerator() {
   path[length] = '\0';
   const char* slash = std::strrchr(path, '/');
   return std::strncmp(slash != nullptr ? slash + 1 : path, "vespera", 7) == 0;
+}
+
+// True when the running program file's name begins with "vespera" or
+// "vescfg".
+bool IsOneOfThePrograms() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return false;
+  path[length] = '\0';
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash != nullptr ? slash + 1 : path;
+  return std::strncmp(name, "vespera", 7) == 0 || std::strncmp(name, "vescfg", 6) == 0;
+}
+
+// The error every fchown and fchmod fails with; 0 when they go through.
+int OwnersFault() {
+  static const bool program = IsOneOfThePrograms();
+  const char* fault = std::getenv("VESPERA_FAULT_OWNERS");
+  if (!program || fault == nullptr) return 0;
+  if (std::strcmp(fault, "EPERM") == 0) return EPERM;
+  if (std::strcmp(fault, "ENOSYS") == 0) return ENOSYS;
+  if (std::strcmp(fault, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
+  return 0;
 }
 
 const char* InterruptReport() {
@@ -277,6 +305,26 @@ extern "C" int fcntl(int fd, int command, ...) {
   using Fcntl = int (*)(int, int, ...);
   static const Fcntl next = Next<Fcntl>("fcntl");
   return next(fd, command, argument);
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) {
+  if (const int error = OwnersFault()) {
+    errno = error;
+    return -1;
+  }
+  using Fchown = int (*)(int, uid_t, gid_t);
+  static const Fchown next = Next<Fchown>("fchown");
+  return next(fd, owner, group);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  if (const int error = OwnersFault()) {
+    errno = error;
+    return -1;
+  }
+  using Fchmod = int (*)(int, mode_t);
+  static const Fchmod next = Next<Fchmod>("fchmod");
+  return next(fd, mode);
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
