@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iomanip>
 #include <limits>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/host/clock.h"
+#include "tests/support/param_name.h"
 
 namespace {
 
@@ -22,6 +26,30 @@ DateTime Date(int year, int month, int day) {
                   0,
                   0,
                   0};
+}
+
+// The cases' values as their names and failures show them.
+std::string Shown(const DateTime& d) {
+  std::ostringstream out;
+  out << std::setfill('0') << std::setw(4) << d.Year << "-" << std::setw(2) << d.Month << "-"
+      << std::setw(2) << d.Day;
+  if (d.Hour != 0 || d.Min != 0 || d.Sec != 0) {
+    out << " " << std::setw(2) << d.Hour << ":" << std::setw(2) << d.Min << ":" << std::setw(2)
+        << d.Sec;
+  }
+  return out.str();
+}
+
+std::string Shown(DateStyle style) {
+  switch (style) {
+    case DateStyle::MmDdYy: return "MM/DD/YY";
+    case DateStyle::MmDdYyyy: return "MM/DD/YYYY";
+    case DateStyle::MmYy: return "MM/YY";
+    case DateStyle::MmYyyy: return "MM/YYYY";
+    case DateStyle::DdMmYy: return "DD/MM/YY";
+    case DateStyle::DdMmYyyy: return "DD/MM/YYYY";
+  }
+  return "style " + std::to_string(static_cast<int>(style));
 }
 
 // ---- Record layout ----
@@ -44,6 +72,8 @@ struct WeekdayCase {
   int Weekday;
 };
 
+void PrintTo(const WeekdayCase& c, std::ostream* out) { *out << Shown(c.When); }
+
 class Weekday : public ::testing::TestWithParam<WeekdayCase> {};
 
 TEST_P(Weekday, KnownDates) {
@@ -55,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WeekdayCase{Date(1996, 1, 1), 1}, WeekdayCase{Date(2000, 2, 29), 2},
                       WeekdayCase{Date(1996, 3, 5), 2}, WeekdayCase{Date(1900, 1, 1), 1},
                       WeekdayCase{Date(1970, 1, 1), 4}, WeekdayCase{Date(2100, 3, 1), 1},
-                      WeekdayCase{Date(1582, 10, 15), 5}, WeekdayCase{Date(2024, 12, 31), 2}));
+                      WeekdayCase{Date(1582, 10, 15), 5}, WeekdayCase{Date(2024, 12, 31), 2}),
+    ValueName());
 
 TEST(Weekday, AdvancesOneDayAtATimeOverFourCenturies) {
   // Julian day 0 was a Monday.
@@ -70,6 +101,10 @@ TEST(Weekday, AdvancesOneDayAtATimeOverFourCenturies) {
 struct ReplaceCase {
   std::string Text, Token, Replacement, Expected;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+  *out << c.Text << " " << c.Token << " by " << c.Replacement;
+}
 
 class Replace : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -87,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"AAB", "AB", "B", "B"},
                       // A replacement holding the token ends instead of looping.
                       ReplaceCase{"aXb", "X", "XX", "aXXb"}, ReplaceCase{"xx", "X", "xX", "xXxX"},
-                      ReplaceCase{"abc", "", "z", "abc"}));
+                      ReplaceCase{"abc", "", "z", "abc"}),
+    ValueName());
 
 TEST(Replace, ResultIsCutAt255) {
   std::string expected;
@@ -105,6 +141,10 @@ struct FormatCase {
   std::string Pattern;
   std::string Expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.Pattern << " of " << Shown(c.Value);
+}
 
 class Format : public ::testing::TestWithParam<FormatCase> {};
 
@@ -139,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Padding never cuts.
                       FormatCase{{12345, 1, 1, 123, 0, 0}, "YYYY YY HH", "12345 34 123"},
                       // No month name outside 1 to 12; the number stays.
-                      FormatCase{{1996, 13, 1, 0, 0, 0}, "[MMMM][MMM]MM", "[][]13"}));
+                      FormatCase{{1996, 13, 1, 0, 0, 0}, "[MMMM][MMM]MM", "[][]13"}),
+    ValueName());
 
 TEST(Format, OrdinalSuffixes) {
   const std::vector<std::pair<int, std::string>> cases = {
@@ -173,6 +214,10 @@ struct ToTextCase {
   std::string Expected;
 };
 
+void PrintTo(const ToTextCase& c, std::ostream* out) {
+  *out << c.Day << " " << c.Month << " " << c.Year << " as " << Shown(c.Style);
+}
+
 class ToText : public ::testing::TestWithParam<ToTextCase> {};
 
 TEST_P(ToText, ShortDate) {
@@ -205,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A component keeps at most four characters.
                       ToTextCase{12345, 1, 1996, DateStyle::DdMmYyyy, "1234/01/1996"},
                       ToTextCase{1, 1, 1996, static_cast<DateStyle>(7), ""},
-                      ToTextCase{1, 1, 1996, static_cast<DateStyle>(0), ""}));
+                      ToTextCase{1, 1, 1996, static_cast<DateStyle>(0), ""}),
+    ValueName());
 
 // ---- TextToSerial ----
 
@@ -214,6 +260,10 @@ struct ToSerialCase {
   DateStyle Style;
   DateTime Means;  // the calendar date the text is read as
 };
+
+void PrintTo(const ToSerialCase& c, std::ostream* out) {
+  *out << c.Text << " as " << Shown(c.Style);
+}
 
 class ToSerial : public ::testing::TestWithParam<ToSerialCase> {};
 
@@ -250,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToSerialCase{"02/01/1900", DateStyle::DdMmYyyy, Date(1900, 1, 2)},
                       ToSerialCase{"31/01/1900", DateStyle::DdMmYyyy, Date(1900, 1, 31)},
                       ToSerialCase{"28/02/1900", DateStyle::DdMmYyyy, Date(1900, 2, 28)},
-                      ToSerialCase{"01/03/1900", DateStyle::DdMmYyyy, Date(1900, 3, 1)}));
+                      ToSerialCase{"01/03/1900", DateStyle::DdMmYyyy, Date(1900, 3, 1)}),
+    ValueName());
 
 TEST(ToSerial, WorkedValues) {
   EXPECT_EQ(TextToSerial("01/01/00", DateStyle::MmDdYy), 36524);
@@ -290,6 +341,10 @@ struct FromSerialCase {
   std::string Expected;
 };
 
+void PrintTo(const FromSerialCase& c, std::ostream* out) {
+  *out << "day " << c.Serial << " as " << Shown(c.Style);
+}
+
 class FromSerial : public ::testing::TestWithParam<FromSerialCase> {};
 
 TEST_P(FromSerial, ShortDate) {
@@ -312,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(Serials, FromSerial,
                                            FromSerialCase{59, DateStyle::DdMmYyyy, "01/03/1900"},
                                            FromSerialCase{36524, DateStyle::MmDdYy, "01/01/00"},
                                            FromSerialCase{36524, DateStyle::MmYyyy, "01/2000"},
-                                           FromSerialCase{36524, static_cast<DateStyle>(8), ""}));
+                                           FromSerialCase{36524, static_cast<DateStyle>(8), ""}),
+    ValueName());
 
 TEST(SerialRoundTrip, EveryDayFrom1900To2099) {
   const JulianDay first = DateToJulianDay(Date(1900, 1, 2));
@@ -411,6 +467,12 @@ struct UnixCase {
   DateTime When;
 };
 
+void PrintTo(const UnixCase& c, std::ostream* out) {
+  *out << (c.Seconds < 0 ? "minus " : "") << (c.Seconds < 0 ? -static_cast<std::int64_t>(c.Seconds)
+                                                             : static_cast<std::int64_t>(c.Seconds))
+       << " seconds";
+}
+
 class Unix : public ::testing::TestWithParam<UnixCase> {};
 
 TEST_P(Unix, BothWays) {
@@ -427,7 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnixCase{std::numeric_limits<UnixTime>::max(), {2038, 1, 19, 3, 14, 7}},
         // Before 1970: the day before, with a proper time of day.
         UnixCase{-1, {1969, 12, 31, 23, 59, 59}}, UnixCase{-86400, {1969, 12, 31, 0, 0, 0}},
-        UnixCase{std::numeric_limits<UnixTime>::min(), {1901, 12, 13, 20, 45, 52}}));
+        UnixCase{std::numeric_limits<UnixTime>::min(), {1901, 12, 13, 20, 45, 52}}),
+    ValueName());
 
 TEST(Unix, BeyondTheStoredRangeWrapsRound) {
   EXPECT_EQ(DateTimeToUnix({2038, 1, 19, 3, 14, 8}), std::numeric_limits<UnixTime>::min());

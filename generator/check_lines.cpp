@@ -5,6 +5,7 @@
 #include "common/host/file_access.h"
 #include "common/host/file_handle.h"
 #include "common/host/shown_path.h"
+#include "common/letter_case.h"
 
 void WriteCheckLine(std::ostream& out, std::string_view label, std::string_view text) {
   std::string line(label);
@@ -28,7 +29,7 @@ void WriteCheckPath(std::ostream& out, std::string_view label, const std::string
   WriteCheckLine(out, label, CheckPathText(dosPath, state) + std::string(suffix));
   const char drive = ShowDosPath(dosPath).UnmappedDrive;
   if (drive < 'A' || drive > 'Z') return;
-  const std::string lower = "VESPERA_DRIVE_" + std::string(1, static_cast<char>(drive - 'A' + 'a'));
+  const std::string lower = "VESPERA_DRIVE_" + std::string(1, LowerChar(drive));
   if (GetEnv(lower).empty()) return;
   WriteCheckLine(out, "Note", lower + " is set, but drive letters are upper case: set " +
                                   "VESPERA_DRIVE_" + std::string(1, drive));

@@ -6,6 +6,7 @@
 #   /etc/default/vespera                        its environment, commented
 #   /etc/vespera/                               where VESPERA.CTL goes
 #   share/doc/vespera/copyright, changelog.gz
+# and its maintainer scripts (postinst, prerm, postrm) handle the units.
 # The files under /etc are absolute destinations: the package is staged
 # with DESTDIR (CPACK_SET_DESTDIR), so that they land in the package and not
 # on the building machine.
@@ -37,7 +38,21 @@ if(VESPERA_DEBIAN_PACKAGE)
           RENAME vespera)
   install(DIRECTORY DESTINATION ${VESPERA_CONTROL_DIR})
   vespera_gzipped(${packaging}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-  install(FILES ${packaging}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  # The copyright file in Debian's machine-readable form: its fields from
+  # packaging/copyright, then the licence of LICENSE from its "Permission"
+  # on, each line indented by one space and an empty line written " .".
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${packaging}/copyright ${CMAKE_SOURCE_DIR}/LICENSE)
+  file(READ ${packaging}/copyright copyright)
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+  string(FIND "${licence}" "Permission " from)
+  string(SUBSTRING "${licence}" ${from} -1 licence)
+  string(STRIP "${licence}" licence)
+  string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+  string(REPLACE "\n" "\n " licence "${licence}")
+  string(APPEND copyright " ${licence}\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/copyright "${copyright}")
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   set(CPACK_GENERATOR DEB)
@@ -64,7 +79,10 @@ if(VESPERA_DEBIAN_PACKAGE)
   set(CPACK_DEBIAN_PACKAGE_SECTION comm)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/conffiles)
+  # The maintainer scripts tell systemd of the units and clean up after
+  # them; none starts a run.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/conffiles ${packaging}/postinst
+                                         ${packaging}/prerm ${packaging}/postrm)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   include(CPack)
 endif()

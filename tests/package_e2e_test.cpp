@@ -1,83 +1,29 @@
 // The Debian package, as scripts/package builds it from this source tree:
-// what it holds, its control fields, what lintian says of it, its systemd
-// units, and the programs installed from it into a scratch root, run on the
-// demonstration BBS of scripts/demo.
+// what it holds, its control fields and licence, what lintian says of it,
+// and the programs installed from it into a scratch root, run on the
+// demonstration BBS of scripts/demo. Its systemd units and maintainer
+// scripts: package_service_e2e_test.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/built_package.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/temp_tree.h"
 #include "tests/support/tree_snapshot.h"
-#include "tests/support/vespera_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Available(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class Package : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    Scratch = MakeTempDirectory("vespera_package");
-    fs::create_directories(Scratch / "work");
-    // The package's own build tree, kept in this build's tree so that a
-    // second run of the tests builds only what changed.
-    const fs::path build = fs::path(VESPERA_BINARY_DIR) / "package-test";
-    Build = RunIn({"bash", (fs::path(VESPERA_SOURCE_DIR) / "scripts" / "package").string(),
-                   build.string()});
-    const std::vector<std::string> lines = LinesOf(Build.Out);
-    if (Build.ExitCode == 0 && !lines.empty()) Deb = lines.back();
-    if (Deb.empty()) return;
-    Root = Scratch / "root";
-    fs::create_directories(Root);
-    Extract = RunIn({"dpkg-deb", "-x", Deb.string(), Root.string()});
-  }
-  static void TearDownTestSuite() { fs::remove_all(Scratch); }
-  void SetUp() override {
-    ASSERT_EQ(Build.ExitCode, 0) << Build.Out << Build.Err;
-    ASSERT_TRUE(fs::is_regular_file(Deb)) << Build.Out;
-    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Err;
-  }
-
-  // A program with its arguments, in the scratch directory, with the
-  // variables given.
-  static ChildResult RunIn(std::vector<std::string> command,
-                           std::map<std::string, std::string> env = {}) {
-    ChildRun run;
-    run.WorkDir = Scratch / "work";
-    run.Env = std::move(env);
-    const std::string program = command.front();
-    run.Args.assign(command.begin() + 1, command.end());
-    return RunChild(program, run);
-  }
-
-  static inline fs::path Scratch;
-  static inline fs::path Deb;
-  static inline fs::path Root;
-  static inline ChildResult Build;
-  static inline ChildResult Extract;
-};
+class Package : public BuiltPackage {};
 
 // Every file of the package, and the directory of VESPERA.CTL.
 TEST_F(Package, HoldsTheProgramsThePagesTheUnitsAndTheirEnvironment) {
@@ -140,14 +86,66 @@ TEST_F(Package, ControlFieldsAndConffiles) {
   ASSERT_EQ(RunIn({"dpkg-deb", "--control", Deb.string(), control.string()}).ExitCode, 0);
   EXPECT_EQ(ReadFileBytes(control / "conffiles"), "/etc/default/vespera\n");
   EXPECT_TRUE(fs::exists(control / "md5sums"));
+  // The maintainer scripts, executable, each the one of packaging/.
+  for (const char* script : {"postinst", "prerm", "postrm"}) {
+    EXPECT_EQ(fs::status(control / script).permissions(), fs::perms(0755)) << script;
+    EXPECT_EQ(ReadFileBytes(control / script),
+              ReadFileBytes(fs::path(VESPERA_SOURCE_DIR) / "packaging" / script))
+        << script;
+  }
 }
 
-TEST_F(Package, LintianFindsNoError) {
-  if (!Available("lintian")) GTEST_SKIP() << "lintian is not installed";
-  const ChildResult lintian = RunIn({"lintian", "--fail-on", "error", Deb.string()});
+// The copyright file is in Debian's machine-readable form and carries the
+// MIT licence of the source tree's LICENSE, word for word, under the name
+// Debian gives it (Expat).
+TEST_F(Package, CarriesTheLicenceOfTheSourceTree) {
+  const std::string copyright = ReadFileBytes(Root / "usr/share/doc/vespera/copyright");
+  EXPECT_TRUE(copyright.starts_with(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 the vespera authors\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  const std::string licence = ReadFileBytes(fs::path(VESPERA_SOURCE_DIR) / "LICENSE");
+  ASSERT_TRUE(licence.starts_with("MIT License\n\nCopyright (c) 2026 the vespera authors\n"))
+      << licence;
+  // The licence's text as the copyright file holds it, each line indented
+  // by one space and an empty one written " .".
+  std::string carried;
+  bool inLicence = false;
+  for (const std::string& line : LinesOf(copyright)) {
+    if (line.starts_with("License: ")) {
+      inLicence = true;
+    } else if (inLicence && line == " .") {
+      carried += "\n";
+    } else if (inLicence && line.starts_with(" ")) {
+      carried += line.substr(1) + "\n";
+    } else {
+      inLicence = false;
+    }
+  }
+  const std::string text = licence.substr(licence.find("Permission is hereby granted"));
+  EXPECT_EQ(carried, text);
+  EXPECT_NE(text.find("THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND"),
+            std::string::npos);
+}
+
+// lintian finds neither an error nor a warning. Where it is missing it is
+// installed as the scripts install what they need (as root); only where
+// that cannot be done is the test skipped, with the installer's words.
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
+  if (!Available("lintian")) {
+    const ChildResult installed =
+        RunIn({"bash", "-c", ". \"$0\" && ensure_listed_packages lintian",
+               (fs::path(VESPERA_SOURCE_DIR) / "scripts/lib/ensure-packages.sh").string()});
+    if (!Available("lintian")) {
+      GTEST_SKIP() << "lintian is not installed and could not be: " << installed.Err;
+    }
+  }
+  const ChildResult lintian = RunIn({"lintian", "--fail-on", "error,warning", Deb.string()});
   EXPECT_EQ(lintian.ExitCode, 0) << lintian.Out << lintian.Err;
   for (const std::string& line : LinesOf(lintian.Out)) {
-    EXPECT_FALSE(line.starts_with("E: ")) << line;
+    EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
   }
 }
 
@@ -198,51 +196,6 @@ TEST_F(Package, InstalledProgramsRunOnTheDemonstrationBbs) {
   const ChildResult usage = RunIn({vespera, "--help"});
   EXPECT_NE(usage.Out.find("\n                   /etc/vespera/\n"), std::string::npos)
       << usage.Out;
-}
-
-// The service runs the packaged program once with the variables of
-// /etc/default/vespera; the timer starts it every day. systemd itself
-// finds nothing to complain about in either, read from the scratch root.
-TEST_F(Package, TheSystemdUnitsVerify) {
-  const std::string service = ReadFileBytes(Root / "lib/systemd/system/vespera.service");
-  const std::string timer = ReadFileBytes(Root / "lib/systemd/system/vespera.timer");
-  for (const char* line : {"\nType=oneshot\n", "\nEnvironmentFile=/etc/default/vespera\n",
-                           "\nExecStart=/usr/bin/vespera\n"}) {
-    EXPECT_NE(service.find(line), std::string::npos) << line;
-  }
-  for (const char* line : {"\nOnCalendar=*-*-* 04:15:00\n", "\nPersistent=true\n",
-                           "\nWantedBy=timers.target\n"}) {
-    EXPECT_NE(timer.find(line), std::string::npos) << line;
-  }
-  if (!Available("systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
-  const ChildResult calendar = RunIn({"systemd-analyze", "calendar", "*-*-* 04:15:00"});
-  EXPECT_EQ(calendar.ExitCode, 0) << calendar.Err;
-  // The units' own dependencies (sysinit.target, timers.target) are those of
-  // the host's systemd, which the scratch root has not: only the units
-  // themselves are verified, their program and pages looked up in the root.
-  const ChildResult verify =
-      RunIn({"systemd-analyze", "verify", "--recursive-errors=no", "--root=" + Root.string(),
-             "/lib/systemd/system/vespera.service", "/lib/systemd/system/vespera.timer"},
-            {{"MANPATH", (Root / "usr/share/man").string()}});
-  EXPECT_EQ(verify.ExitCode, 0) << verify.Out << verify.Err;
-  EXPECT_EQ(verify.Err, "");
-  EXPECT_EQ(verify.Out, "");
-}
-
-// Every line of /etc/default/vespera is a comment; those that set a
-// variable once their "#" goes set the variables the manual page names.
-TEST_F(Package, TheEnvironmentFileNamesTheVariablesCommentedOut) {
-  const std::string file = ReadFileBytes(Root / "etc/default/vespera");
-  std::set<std::string> variables;
-  const std::regex assignment("^#([A-Z_]+)=(\\S+)$");
-  for (const std::string& line : LinesOf(file)) {
-    ASSERT_TRUE(line.starts_with("#")) << line;
-    std::smatch match;
-    if (std::regex_match(line, match, assignment)) variables.insert(match[1]);
-  }
-  EXPECT_EQ(variables, (std::set<std::string>{"VESPERA", "VESPERA_DRIVE_C", "RA", "FD", "IM",
-                                              "BGFAX", "TASK"}));
-  EXPECT_NE(file.find("#RA='C:\\RA'\n"), std::string::npos);
 }
 
 TEST_F(Package, ItsPagesRenderWithoutWarnings) {

@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/bbs_tree.h"
+#include "tests/support/param_name.h"
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tree_snapshot.h"
@@ -36,6 +37,8 @@ struct Mistake {
   std::vector<std::string> RunLines;
   int RunCode;
 };
+
+void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.Name; }
 
 std::string Filled(std::string text, const BbsTree& tree) {
   const fs::path bin = fs::canonical(fs::path(VesperaProgram()).parent_path());
@@ -185,16 +188,6 @@ TEST_P(SetupMistakes, TheRunTellsItAndEndsAsBefore) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Mistake>& info) {
-  std::string name;
-  for (char ch : std::string(info.param.Name)) {
-    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-    else if (!name.empty() && name.back() != '_') name += '_';
-  }
-  while (!name.empty() && name.back() == '_') name.pop_back();
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SetupMistakes, ::testing::ValuesIn(Mistakes), CaseName);
+INSTANTIATE_TEST_SUITE_P(Table, SetupMistakes, ::testing::ValuesIn(Mistakes), ValueName());
 
 }  // namespace

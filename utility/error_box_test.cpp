@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/param_name.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/scripted_keys.h"
 
@@ -41,6 +43,8 @@ struct BoxCase {
   int Left;   // the frame's first column
   int Right;  // its last column
 };
+
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << "error " << c.Code; }
 
 class ErrorBoxTest : public testing::TestWithParam<BoxCase> {};
 
@@ -92,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{217, "217", 20, 60},
         // "Error Description : Print of disk redirection is paused", 55
         // characters: half of it is 27.
-        BoxCase{72, "Print of disk redirection is paused", 11, 69}));
+        BoxCase{72, "Print of disk redirection is paused", 11, 69}),
+    ValueName());
 
 TEST(ErrorBox, AFailureOfAHostFileNamesItOnARowOfItsOwn) {
   Box box({Typed('x')});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "common/letter_case.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ std::uint8_t AltScanOf(std::uint8_t ch) {
   static constexpr std::string_view Row1 = "qwertyuiop";  // 16-25
   static constexpr std::string_view Row2 = "asdfghjkl";   // 30-38
   static constexpr std::string_view Row3 = "zxcvbnm";     // 44-50
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<std::uint8_t>(ch - 'A' + 'a');
+  ch = static_cast<std::uint8_t>(LowerChar(static_cast<char>(ch)));
   if (const auto at = Row1.find(static_cast<char>(ch)); at != std::string_view::npos) {
     return static_cast<std::uint8_t>(16 + at);
   }

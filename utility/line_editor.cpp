@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/letter_case.h"
 #include "common/screen_text.h"
 
 namespace {
@@ -74,8 +75,8 @@ bool EditLine(TextUi& ui, int x, int y, int maxLen, int fg, int bg, EditMode mod
   bool entered = false;
   for (;;) {
     std::uint8_t key = GetKey(ui.Keys);
-    if (EditModeUpperCases(mode) && key >= 'a' && key <= 'z') {
-      key = static_cast<std::uint8_t>(key - 'a' + 'A');
+    if (EditModeUpperCases(mode)) {
+      key = static_cast<std::uint8_t>(UpperChar(static_cast<char>(key)));
     }
     if (key == KeyEnter) {
       text = buf;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "tests/support/param_name.h"
 #include "tests/support/screen_cells.h"
 #include "utility/screen_slots.h"
 
@@ -42,6 +44,8 @@ struct MarkupCase {
   std::vector<std::uint8_t> Attrs;  // their attributes
 };
 
+void PrintTo(const MarkupCase& c, std::ostream* out) { *out << c.Name; }
+
 class WriteMarkupTest : public testing::TestWithParam<MarkupCase> {};
 
 TEST_P(WriteMarkupTest, DrawsTextInTheColoursOfItsMarkups) {
@@ -71,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"SecondOfTwoWins", "[K12[K34A", "A", {0x43}},
         MarkupCase{"ColourChangesMidText", "[K10ab[KF0cd", "abcd", {0x01, 0x01, 0x0F, 0x0F}},
         MarkupCase{"MarkupAtTheEndTakesNoColumn", "ab[K10", "ab", {7, 7}}),
-    [](const testing::TestParamInfo<MarkupCase>& info) { return info.param.Name; });
+    ValueName());
 
 TEST(WriteMarkup, EveryCallStartsInGreyOnBlack) {
   ScreenGrid screen = Dotted();

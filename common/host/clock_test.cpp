@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "tests/support/param_name.h"
 #include "tests/support/time_zone.h"
 
 namespace {
@@ -45,6 +47,13 @@ struct LocalCase {
   DateTime Local;
 };
 
+// The zone by its name alone (CET of CET-1CEST,M3.5.0,M10.5.0/3), and the
+// seconds after 1970.
+void PrintTo(const LocalCase& c, std::ostream* out) {
+  const std::string zone = c.Zone;
+  *out << zone.substr(0, zone.find_first_of("+-,")) << " at " << c.Stamp;
+}
+
 class LocalConversion : public ::testing::TestWithParam<LocalCase> {};
 
 TEST_P(LocalConversion, StampToLocalAndBack) {
@@ -65,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // ... and one hour ahead in winter.
                       LocalCase{"CET-1CEST,M3.5.0,M10.5.0/3", 946684800, {2000, 1, 1, 1, 0, 0}},
                       // Beyond the signed 32-bit range of seconds.
-                      LocalCase{"UTC0", 4102444799, {2099, 12, 31, 23, 59, 59}}));
+                      LocalCase{"UTC0", 4102444799, {2099, 12, 31, 23, 59, 59}}),
+    ValueName());
 
 // The instants at which the local clock showed a time: none in the time the
 // clock skips, two (the zone's change apart) in the time it repeats.
