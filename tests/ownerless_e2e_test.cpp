@@ -17,6 +17,7 @@
 
 #include "tests/support/fault_tree.h"
 #include "tests/support/host_faults.h"
+#include "tests/support/mounted_text_files.h"
 #include "tests/support/test_name.h"
 #include "tests/support/vespera_child.h"
 
@@ -69,32 +70,19 @@ TEST(OwnerlessFileSystems, ThreeRunsInARowOnAFatTextFilesDirectory) {
                   "&& [ -c /dev/fuse ]") != 0) {
     GTEST_SKIP() << "mkfs.vfat (dosfstools), fusefat or /dev/fuse is not here";
   }
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no mount namespace for the FAT file system here";
-  }
+  if (!MountNamespacesHere()) GTEST_SKIP() << "no mount namespace for the FAT file system here";
   const std::map<std::string, std::string> complete = CompleteBulletins(TestName());
   const FaultTree fault(TestName());
-  const fs::path image = fault.Tree.Root / "fat.img";
-  const fs::path before = fault.Tree.Root / "before";
-  const fs::path after = fault.Tree.Root / "after";
-  fs::create_directories(before);
-  for (const std::string& name : BulletinFiles()) {
-    fs::copy_file(fault.Tree.TxtDir / name, before / name);
-  }
-  ChildRun run = fault.Run();
-  run.Args = {"-m", "/bin/sh", "-c",
-              "mkfs.vfat -C \"$5\" 4096 >/dev/null || exit 97\n"
-              "fusefat -o rw+,nonempty \"$5\" \"$2\" >/dev/null 2>&1 || exit 97\n"
-              "mountpoint -q \"$2\" || exit 97\n"
-              "trap 'umount \"$2\"' EXIT\n"
-              "cp \"$3\"/* \"$2\"/ || exit 96\n"
-              "for round in 1 2 3; do \"$1\" > \"$4.$round\" 2>&1 || exit $round; done\n"
-              "\"$1\" --check > \"$4.check\" 2>&1\n"
-              "mkdir -p \"$4\" && cp \"$2\"/* \"$4\"/ || exit 95\n",
-              "sh", VesperaProgram(), fault.Tree.TxtDir.string(), before.string(),
-              after.string(), image.string()};
-  const ChildResult result = RunChild("unshare", run);
-  if (result.ExitCode == 97) GTEST_SKIP() << "no FAT file system can be mounted here";
+  const fs::path after = AfterTheRuns(fault);
+  const ChildResult result = RunOnMountedTextFiles(
+      fault,
+      "mkfs.vfat -C \"$5\" 4096 >/dev/null || exit 97\n"
+      "fusefat -o rw+,nonempty \"$5\" \"$2\" >/dev/null 2>&1 || exit 97\n"
+      "mountpoint -q \"$2\" || exit 97\n"
+      "trap 'umount \"$2\"' EXIT\n",
+      "for round in 1 2 3; do \"$1\" > \"$4.$round\" 2>&1 || exit $round; done\n"
+      "\"$1\" --check > \"$4.check\" 2>&1");
+  if (result.ExitCode == NotMountedHere) GTEST_SKIP() << "no FAT file system can be mounted here";
   std::string runs;
   for (int round = 1; round <= 3; ++round) {
     const fs::path out = after.string() + "." + std::to_string(round);

@@ -53,6 +53,23 @@ class Service : public BuiltPackage {
             {"RA", "C:\\RA"}, {"FD", "C:\\FD"}, {"BGFAX", "C:\\BGFAX"}, {"TASK", "1"}};
   }
 
+  // The demonstration BBS made at demo.
+  static bool MadeDemo(const fs::path& demo) {
+    const ChildResult made = RunIn({MAKE_DEMO_BIN, demo.string()});
+    EXPECT_EQ(made.ExitCode, 0) << made.Err;
+    return made.ExitCode == 0;
+  }
+
+  // A run that ended normally: exit code 0, nothing on standard error,
+  // "All Done" its last line.
+  static void ExpectAllDone(const ChildResult& run) {
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::vector<std::string> lines = LinesOf(run.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "All Done");
+  }
+
   // The value of the one line "Name=value" of the service unit.
   static std::string UnitValue(const std::string& name) {
     std::string value;
@@ -154,16 +171,11 @@ TEST_F(Service, TheCommandLineRunsWithNoMoreThanTheUnitGivesIt) {
     GTEST_SKIP() << "only root can start a command with the unit's bounding set of capabilities";
   }
   const fs::path demo = Scratch / "service-demo";
-  const ChildResult made = RunIn({MAKE_DEMO_BIN, demo.string()});
-  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  ASSERT_TRUE(MadeDemo(demo));
   const fs::path text = demo / "c" / "RA" / "TXT";
   ASSERT_FALSE(fs::exists(text / "VESPERA.ASC"));
   const ChildResult run = RunIn(ServiceCommandLine(), DemoEnvironment(demo));
-  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-  EXPECT_EQ(run.Err, "");
-  const std::vector<std::string> lines = LinesOf(run.Out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "All Done");
+  ExpectAllDone(run);
   for (const char* bulletin : {"VESPERA.ASC", "VESPERA.ANS", "INBOUND.AVT", "FAXIN.ASC"}) {
     EXPECT_EQ(fs::status(text / bulletin).permissions(), fs::perms(0664)) << bulletin;
   }
@@ -180,8 +192,7 @@ TEST_F(Service, TheCommandLineOnTheBbsOfAnotherUserWorksAsThatUser) {
   }
   constexpr uid_t Nobody = 65534;
   const fs::path demo = Scratch / "service-demo-of-nobody";
-  const ChildResult made = RunIn({MAKE_DEMO_BIN, demo.string()});
-  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  ASSERT_TRUE(MadeDemo(demo));
   ASSERT_EQ(lchown(demo.c_str(), Nobody, Nobody), 0);
   for (const auto& entry : fs::recursive_directory_iterator(demo)) {
     ASSERT_EQ(lchown(entry.path().c_str(), Nobody, Nobody), 0) << entry.path();
@@ -191,11 +202,7 @@ TEST_F(Service, TheCommandLineOnTheBbsOfAnotherUserWorksAsThatUser) {
   for (const char* round : {"creates", "replaces"}) {
     SCOPED_TRACE(std::string("the run that ") + round + " the bulletins");
     const ChildResult run = RunIn(ServiceCommandLine(), DemoEnvironment(demo));
-    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-    EXPECT_EQ(run.Err, "");
-    const std::vector<std::string> lines = LinesOf(run.Out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "All Done");
+    ExpectAllDone(run);
     EXPECT_TRUE(fs::exists(text / "VESPERA.ASC"));
     std::vector<std::string> others;
     for (const auto& entry : fs::recursive_directory_iterator(demo)) {

@@ -5,6 +5,18 @@
 #include <cstdint>
 #include <string>
 
+// A user of the host's user data base.
+struct UserEntry {
+  bool Found = false;
+  std::uint32_t Uid = 0;
+  std::uint32_t Gid = 0;  // the user's own primary group
+  std::string Name;
+};
+
+// The user of that number, or of that name.
+UserEntry UserById(std::uint32_t uid);
+UserEntry UserByName(const std::string& name);
+
 // The user's name, or its number as text.
 std::string UserNameOf(std::uint32_t uid);
 

@@ -1,12 +1,10 @@
 #include "common/host/run_user.h"
 
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "common/host/account_names.h"
 #include "common/host/directory_cache.h"
@@ -15,54 +13,14 @@
 
 namespace {
 
-constexpr std::size_t EntryRoom = 1024;
-constexpr std::size_t EntryRoomMax = 1 << 20;
-
 // The user data base's entry of a name, or of a number when no name is
-// that text; false when there is neither.
-bool LookUpUser(const std::string& text, std::uint32_t& uid, std::uint32_t& gid,
-                std::string& name) {
-  std::vector<char> room(EntryRoom);
-  const bool digits =
-      !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 10;
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1 && !digits) break;
-    for (;;) {
-      passwd entry {};
-      passwd* found = nullptr;
-      const int error =
-          pass == 0 ? getpwnam_r(text.c_str(), &entry, room.data(), room.size(), &found)
-                    : getpwuid_r(static_cast<uid_t>(std::stoul(text)), &entry, room.data(),
-                                 room.size(), &found);
-      if (error == ERANGE && room.size() < EntryRoomMax) {
-        room.resize(room.size() * 2);
-        continue;
-      }
-      if (error == 0 && found != nullptr) {
-        uid = found->pw_uid;
-        gid = found->pw_gid;
-        name = found->pw_name;
-        return true;
-      }
-      break;
-    }
-  }
-  return false;
-}
-
-// True when the user data base knows the uid by a name.
-bool HasName(std::uint32_t uid) {
-  std::vector<char> room(EntryRoom);
-  for (;;) {
-    passwd entry {};
-    passwd* found = nullptr;
-    const int error = getpwuid_r(uid, &entry, room.data(), room.size(), &found);
-    if (error == ERANGE && room.size() < EntryRoomMax) {
-      room.resize(room.size() * 2);
-      continue;
-    }
-    return error == 0 && found != nullptr;
-  }
+// that text.
+UserEntry LookUpUser(const std::string& text) {
+  const UserEntry named = UserByName(text);
+  const bool digits = !text.empty() && text.size() < 10 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (named.Found || !digits) return named;
+  return UserById(static_cast<std::uint32_t>(std::stoul(text)));
 }
 
 std::string CallFailure(const char* call, int error) {
@@ -96,17 +54,17 @@ RunUser ChooseRunUser(const std::string& raDir, const std::string& vesperaUser) 
     user.Uid = geteuid();
     user.Gid = getegid();
     user.Name = UserNameOf(user.Uid);
-    user.KnownByName = HasName(user.Uid);
+    user.KnownByName = UserById(user.Uid).Found;
     return user;
   }
   if (!vesperaUser.empty()) {
     user.Source = RunUserSource::VesperaUser;
-    user.Name = vesperaUser;
-    if (LookUpUser(vesperaUser, user.Uid, user.Gid, user.Name)) {
-      user.KnownByName = true;
-    } else {
-      user.Problem = "no such user";
-    }
+    const UserEntry entry = LookUpUser(vesperaUser);
+    user.Name = entry.Found ? entry.Name : vesperaUser;
+    user.Uid = entry.Uid;
+    user.Gid = entry.Gid;
+    user.KnownByName = entry.Found;
+    if (!entry.Found) user.Problem = "no such user";
     return user;
   }
   user.Source = RunUserSource::OwnerOfRa;
@@ -124,7 +82,7 @@ RunUser ChooseRunUser(const std::string& raDir, const std::string& vesperaUser) 
   user.Uid = info.st_uid;
   user.Gid = info.st_gid;
   user.Name = UserNameOf(user.Uid);
-  user.KnownByName = HasName(user.Uid);
+  user.KnownByName = UserById(user.Uid).Found;
   return user;
 }
 

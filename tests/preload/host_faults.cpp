@@ -80,31 +80,21 @@ bool RenameRefused(const char* target) {
   return NamedBy("VESPERA_FAULT_RENAME", target);
 }
 
-// True when the running program file's name begins with "vespera".
-bool IsTheGenerator() {
+// True when the running program file's name begins with prefix.
+bool ProgramNameBeginsWith(const char* prefix) {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return false;
   path[length] = '\0';
   const char* slash = std::strrchr(path, '/');
-  return std::strncmp(slash != nullptr ? slash + 1 : path, "vespera", 7) == 0;
+  return std::strncmp(slash != nullptr ? slash + 1 : path, prefix, std::strlen(prefix)) == 0;
 }
 
-// True when the running program file's name begins with "vespera" or
-// "vescfg".
-bool IsOneOfThePrograms() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return false;
-  path[length] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  const char* name = slash != nullptr ? slash + 1 : path;
-  return std::strncmp(name, "vespera", 7) == 0 || std::strncmp(name, "vescfg", 6) == 0;
-}
+bool IsTheGenerator() { return ProgramNameBeginsWith("vespera"); }
 
 // The error every fchown and fchmod fails with; 0 when they go through.
 int OwnersFault() {
-  static const bool program = IsOneOfThePrograms();
+  static const bool program = IsTheGenerator() || ProgramNameBeginsWith("vescfg");
   const char* fault = std::getenv("VESPERA_FAULT_OWNERS");
   if (!program || fault == nullptr) return 0;
   if (std::strcmp(fault, "EPERM") == 0) return EPERM;
