@@ -6,6 +6,25 @@ namespace {
 
 constexpr std::string_view HostPathLabel = "Host path : ";
 
+// Who the run could not become, and why.
+std::string RunUserStopMessage(const RunUser& user) {
+  std::string who;
+  switch (user.Source) {
+    case RunUserSource::VesperaUser: who = "VESPERA_USER " + user.Name; break;
+    case RunUserSource::AsStarted: who = user.Name; break;
+    case RunUserSource::OwnerOfRa:
+      if (user.RaDir.empty()) {
+        who = "the owner of RA";
+      } else if (user.Name.empty()) {
+        who = "the owner of " + user.RaDir;
+      } else {
+        who = user.Name + " (owner of " + user.RaDir + ")";
+      }
+      break;
+  }
+  return "Cannot run as " + who + ": " + user.Problem;
+}
+
 }  // namespace
 
 std::string FatalErrorMessage(int code, const RunContext& run) {
@@ -34,6 +53,7 @@ std::string FatalErrorMessage(int code, const RunContext& run) {
       break;
     case AllEmulationsOff: message = "Cannot use -NOANSI, -NOASCII and -NOAVATAR"; break;
     case RunInProgress: message = "Another run of Vespera is in progress"; break;
+    case RunUserFailed: message = RunUserStopMessage(run.User); break;
     case AllBulletinsOff:
       message = "Cannot disable all ASCII, ANSi and AVATAR bulletins";
       break;
@@ -54,6 +74,12 @@ std::string FatalErrorDosPath(int code, const RunContext& run) {
     case SystemPathMissing: return run.SystemPath;
     case TextFilesPathMissing: return run.TextFilesPath;
     case MailerLogDirMissing: return run.MailerLogDir;
+    case RunUserFailed: {
+      // The RA directory whose owner could not be found.
+      const bool noDirectory = run.User.Source == RunUserSource::OwnerOfRa &&
+                               run.User.Name.empty() && !run.User.RaDir.empty();
+      return noDirectory ? run.User.RaDir : std::string();
+    }
     default: return {};
   }
 }
@@ -72,7 +98,12 @@ std::string FatalErrorHostLine(int code, const RunContext& run) {
 }
 
 std::string FatalErrorHint(int code, const RunContext& run) {
-  if (code != RaNotSet || run.Env.Terminal || run.Env.ServiceFile.empty()) return {};
+  // RA unset: the stop of its own, or, for a run started as root, the
+  // switch to the owner of a directory that no variable names.
+  const bool raUnset = code == RaNotSet || (code == RunUserFailed &&
+                                            run.User.Source == RunUserSource::OwnerOfRa &&
+                                            run.User.RaDir.empty());
+  if (!raUnset || run.Env.Terminal || run.Env.ServiceFile.empty()) return {};
   return "See " + run.Env.ServiceFile + " and vespera --check";
 }
 

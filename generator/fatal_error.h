@@ -37,6 +37,7 @@ enum ErrorCode : std::uint8_t {
   AllEmulationsOff = 51,
   AllBulletinsOff = 52,
   RunInProgress = 60,
+  RunUserFailed = 70,
 };
 
 // Longest message shown.
@@ -48,12 +49,18 @@ constexpr std::size_t FatalMessageMax = 255;
 //   11 "Cannot open " + RaDir + "CONFIG.RA"
 //   31 "Directory " + RaDir + " doesn't exist"  (and so on)
 //   60 "Another run of Vespera is in progress"
+//   70 "Cannot run as " + the user + ": " + why (generator/run_as.h):
+//      "Cannot run as VESPERA_USER bbss: no such user"
+//      "Cannot run as the owner of RA: RA environment variable not set"
+//      "Cannot run as the owner of C:\RA: directory doesn't exist"
+//      "Cannot run as bbs (owner of C:\RA): setresgid failed (Operation not permitted)"
 std::string FatalErrorMessage(int code, const RunContext& run);
 
 // The DOS path that a stop about a directory or a set-up file tried, as it
 // stands in run now: 11 and 21 CONFIG.RA in RaDir, 12 SETUP.FD and 13
 // FD.SYS in MailerDir, 31 RaDir, 32 MailerDir, 33 SystemPath, 34
-// TextFilesPath, 35 MailerLogDir. Empty for every other code.
+// TextFilesPath, 35 MailerLogDir, 70 the RA directory when it is not there.
+// Empty for every other code.
 std::string FatalErrorDosPath(int code, const RunContext& run);
 
 // The second line of those stops, naming what was tried on the host:
@@ -64,10 +71,11 @@ std::string FatalErrorDosPath(int code, const RunContext& run);
 std::string FatalErrorHostLine(int code, const RunContext& run);
 
 // A line after the stop's lines that says where to look, for a run without
-// a terminal (cron, the service) stopped because RA is not set, when the
-// service's environment file is there: "See /etc/default/vespera and
-// vespera --check". Empty for every other stop, on a terminal, and when
-// there is no such file.
+// a terminal (cron, the service) stopped because RA is not set (stop 1, or
+// the stop 70 of a run started as root, which takes its user from the RA
+// directory), when the service's environment file is there: "See
+// /etc/default/vespera and vespera --check". Empty for every other stop, on
+// a terminal, and when there is no such file.
 std::string FatalErrorHint(int code, const RunContext& run);
 
 // The exception that carries a planned stop (or another planned end of the

@@ -274,6 +274,17 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
   return ImportOutcome::Imported;
 }
 
+bool ImportWouldWrite(const std::string& lastCallPath, ImportKind kind, const Settings& settings,
+                      const RunContext& run) {
+  if (!ImportWanted(kind, settings)) return false;
+  LastCallRecord record;
+  FileHandle file = OpenFile(lastCallPath, ReadDenyNone);
+  if (file.IsOpen()) record = StoredCall(file);
+  file.Close();
+  const ImportCall call = BuildImportCall(kind, settings, run, run.Now, record.Last);
+  return StartsLater(call.Block.Start, record.Last.Start);
+}
+
 int ImportStopCode(ImportOutcome outcome, const Settings& settings) {
   switch (outcome) {
     case ImportOutcome::LastCallFail:

@@ -165,6 +165,13 @@ ImportOutcome ImportLastCall(const std::string& lastCallPath, ImportKind kind,
                              const Settings& settings, const RunContext& run,
                              Console& console);
 
+// True when an import of `kind` into the last-call file at lastCallPath
+// would write into it: the import is wanted and its call started later than
+// the call the file holds (a missing file, or one that cannot be read,
+// holds none). Only reads; for vespera --check.
+bool ImportWouldWrite(const std::string& lastCallPath, ImportKind kind, const Settings& settings,
+                      const RunContext& run);
+
 // The planned stop of an outcome: 26 for LastCallFail with InterMail, 23
 // with FrontDoor (or any other mailer), 24 for InboundFail; 0 for an
 // outcome that is no failure.

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "generator/bulletin_frame.h"
 #include "generator/check_lines.h"
+#include "generator/check_writes.h"
 #include "generator/fatal_error.h"
 #include "generator/fax_bulletins.h"
 #include "generator/fax_log.h"
@@ -24,6 +25,7 @@
 #include "generator/mail_bulletins.h"
 #include "generator/mailer_nodes.h"
 #include "generator/ra_files.h"
+#include "generator/run_as.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
 #include "generator/run_warnings.h"
@@ -110,7 +112,8 @@ bool AnyCallersBulletin(const Settings& settings) {
 
 // MODEM.RA and LASTCALL.BBS; the stop 22 when LASTCALL.BBS is there but
 // cannot be opened while the run reads it.
-int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run) {
+int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run,
+                 ForeseenFailure& failure) {
   if (settings.LocalBaud < 0) {
     const std::string modem = run.SystemPath + "MODEM.RA";
     WriteCheckPath(out, "Reads", modem, ReadFileState(modem));
@@ -118,7 +121,10 @@ int CheckCallers(std::ostream& out, const Settings& settings, RunContext& run) {
   ReadLocalSpeed(settings, run);
   const std::string lastCalls = LastCallBbsPath(run);
   const bool there = FileExists(lastCalls);
-  WriteCheckPath(out, "Reads", lastCalls, ReadFileState(lastCalls, "missing, a run creates it"));
+  WriteAnswer created;
+  const std::string whenMissing = there ? std::string() : CreatedFileState(lastCalls, created);
+  WriteCheckPath(out, "Reads", lastCalls, ReadFileState(lastCalls, whenMissing));
+  Foresee(failure, created, LastCallBbsWrite);
   if (!there) return 0;
   run.LastCallerCount = 0;
   run.LastCaller = BbsCallRecord{};
@@ -187,9 +193,13 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
     for (const auto& history : histories) {
       const std::string path = MailerFilePath(settings, run, history.Kind, node);
       if (!done.insert(UpperCase(path)).second) continue;
-      const std::string state = ReadFileState(path, "missing, a run creates it");
+      // A missing history is created, whether a mail bulletin reads it or not.
+      WriteAnswer created;
+      const std::string whenMissing =
+          FileExists(path) ? std::string() : CreatedFileState(path, created);
+      const std::string state = ReadFileState(path, whenMissing);
       WriteCheckPath(out, "Reads", path, state);
-      if (history.Read && state.starts_with("cannot be read")) {
+      if (!created.Allowed || (history.Read && state.starts_with("cannot be read"))) {
         return MailHistoryStop(history.Direction);
       }
     }
@@ -199,12 +209,13 @@ int CheckHistories(std::ostream& out, const Settings& settings, const RunContext
 
 // Every bulletin file the run writes: the set names of the five bulletins,
 // all emptied at its start.
-void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& settings) {
+void ReportBulletins(std::ostream& out, const RunContext& run, const Settings& settings,
+                     ForeseenFailure& failure) {
   std::set<std::string> done;
   const auto report = [&](const std::string& name) {
     if (name.empty() || !done.insert(UpperCase(name)).second) return;
     const std::string path = run.TextFilesPath + name;
-    WriteCheckPath(out, "Writes", path, WrittenFileState(path));
+    WriteCheckPath(out, "Writes", path, ReplacedFileState(path, failure));
   };
   for (BulletinKind kind : AllBulletinKinds) {
     for (Emulation e : AllEmulations) report(NameOf(NamesOf(settings, kind), e));
@@ -239,35 +250,73 @@ void ReportLastImport(std::ostream& out, const RunContext& run, const std::strin
 
 // The last-call file and the inbound history that an import of today's
 // last caller or last fax writes into, and what the import would find of
-// them.
-void ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
-                  std::string_view what, std::set<std::string>& told) {
-  if (!ImportNodeHasFiles(settings, run.ImportNode)) return;
+// them; the mailer's stop when the import would write a file this user may
+// not (a last-call file that cannot be created stops the run whether or not
+// the call is later).
+int ReportImport(std::ostream& out, const Settings& settings, RunContext& run,
+                 std::string_view what, ImportKind kind, std::set<std::string>& told) {
+  if (!ImportNodeHasFiles(settings, run.ImportNode)) return 0;
   const std::string lastCall = MailerFilePath(settings, run, LastCallFile, run.ImportNode);
   const std::string history = ImportHistoryPath(settings, run);
   const std::string label = "Imports into";
   const std::string suffix = ", " + std::string(what);
-  WriteCheckPath(out, label, lastCall, WrittenFileState(lastCall), suffix);
-  WriteCheckPath(out, label, history, ReadFileState(history), suffix);
+  const bool lastCallThere = FileExists(lastCall);
+  WriteAnswer lastCallWrite;
+  WriteCheckPath(out, label, lastCall, ImportedFileState(lastCall, lastCallWrite), suffix);
+  WriteAnswer historyWrite;
+  const std::string historyState = FileExists(history)
+                                       ? ImportedFileState(history, historyWrite)
+                                       : ReadFileState(history);
+  WriteCheckPath(out, label, history, historyState, suffix);
   ReportRecordLocks(out, lastCall, told);
   ReportRecordLocks(out, history, told);
   ReportLastImport(out, run, lastCall, told);
+  const int lastCallStop = settings.MailerIsInterMail ? LastCallImShareFailed : LastCallFdShareFailed;
+  if (!lastCallThere && !lastCallWrite.Allowed) return lastCallStop;
+  if (!ImportWouldWrite(lastCall, kind, settings, run)) return 0;
+  if (!lastCallWrite.Allowed) return lastCallStop;
+  if (!historyWrite.Allowed || !FileExists(history)) return InboundHisShareFailed;
+  return 0;
 }
 
-void ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
+int ReportImports(std::ostream& out, const Settings& settings, RunContext& run) {
   std::set<std::string> told;
+  int stop = 0;
   if (settings.RA_To_Mailer_Import && run.LastCallerCount > 0 && !run.LastCaller.Name.empty()) {
     run.ImportNode = run.LastCaller.Node;
-    ReportImport(out, settings, run, "the last caller", told);
+    stop = ReportImport(out, settings, run, "the last caller", ImportCaller, told);
   }
-  if (settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 && !run.LastFax.FaxRemoteId.empty()) {
+  if (stop == 0 && settings.Fax_To_Mailer_Import && run.LastFaxCount > 0 &&
+      !run.LastFax.FaxRemoteId.empty()) {
     if (settings.MailerNodes == 1) {
       run.ImportNode = 1;
     } else {
       ParseInteger(run.Env.Task, run.ImportNode);
     }
-    ReportImport(out, settings, run, "the last fax", told);
+    stop = ReportImport(out, settings, run, "the last fax", ImportFax, told);
   }
+  return stop;
+}
+
+// Who the check, and a run, work as: a check started as root becomes the
+// BBS's user as a run would, before it reads anything, so that each of its
+// answers is the one that user would get. False when it cannot (the run's
+// stop 70).
+bool ReportRunUser(std::ostream& out, RunContext& run) {
+  if (!BecomeTheRunsUser(run)) {
+    WriteCheckLine(out, "Runs as", "cannot switch: " + FatalErrorMessage(RunUserFailed, run));
+    // The RA directory whose owner was looked for, and where it was sought.
+    if (run.User.Source == RunUserSource::OwnerOfRa) {
+      if (run.User.RaDir.empty()) {
+        WriteCheckLine(out, "RA", "not set");
+      } else {
+        WriteCheckPath(out, "RA", run.User.RaDir, DirectoryState(run.User.RaDir));
+      }
+    }
+    return false;
+  }
+  WriteCheckLine(out, "Runs as", RunUserText(run.User, run.Env));
+  return true;
 }
 
 void ReportEnd(std::ostream& out, const RunContext& run, int stop) {
@@ -287,6 +336,10 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
   run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
+  if (!ReportRunUser(out, run)) {
+    ReportEnd(out, run, RunUserFailed);
+    return RunUserFailed;
+  }
   ReportControlFile(out, settings, ControlFileIn(run.HomeDir));
   ApplySwitches(settings, parameters);
   SwitchOffUnnamedEmulations(settings);
@@ -303,8 +356,11 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
     ReportEnd(out, run, stop);
     return stop;
   }
-  ReportRunLock(out, run);
-  stop = CheckCallers(out, settings, run);
+  // The first write a run would fail at, before the mailer's files.
+  ForeseenFailure failure;
+  ReportTextDirectory(out, run);
+  if (ReportRunLockDirectory(out, run, failure)) ReportRunLock(out, run);
+  stop = CheckCallers(out, settings, run, failure);
   const bool faxesWritten = stop == 0;
   if (faxesWritten) CheckFaxes(out, settings, run);
   const bool mailer = settings.MailerSoftware != MailerNone;
@@ -317,8 +373,12 @@ int Check(const std::vector<std::string>& parameters, std::ostream& out) {
   }
   // The bulletins are written, as they stand, before a stop after the
   // RemoteAccess set-up too.
-  ReportBulletins(out, run, settings);
-  if (stop == 0 && mailer) ReportImports(out, settings, run);
+  ReportBulletins(out, run, settings, failure);
+  if (failure.Fails) {
+    ReportForeseenFailure(out, failure);
+    return RunErrorExitCode;
+  }
+  if (stop == 0 && mailer) stop = ReportImports(out, settings, run);
   ReportEnd(out, run, stop);
   return stop;
 }

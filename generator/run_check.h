@@ -20,16 +20,20 @@
 //   future; no call is imported until then");
 // - the end a run would come to: "All Done", or the planned stop and its
 //   message.
-// The set-up steps and their stops are the run's own (generator/
-// run_setup.h). Nothing is written or created: no bulletin, no mailer
-// file, no temporary file, no LASTCALL.BBS; the run lock is only tried and
-// let go at once, the record locks only looked at. The stops that only a
-// write can meet (a history or last-call file that cannot be created or
-// stays locked, 23 to 26) are not foreseen. A failure to read a file
-// is a run-time failure, reported on the error stream as in a run.
+// Its first line says whom a run works as (generator/run_as.h); a check
+// started as root becomes that user first, as a run does, and every answer
+// after it is that user's. Every write a run will make is asked of the host
+// as that user (generator/check_writes.h). The set-up steps and their stops
+// are the run's own (generator/run_setup.h). Nothing is written or created:
+// no bulletin, no mailer file, no temporary file, no LASTCALL.BBS; the run
+// lock is only tried and let go at once, the record locks only looked at,
+// so a mailer's file that stays locked (23 to 26) is not foreseen. A
+// failure to read a file is a run-time failure, reported on the error
+// stream as in a run.
 //
-// The exit code is the planned stop's code, 0 when a run would end with
-// "All Done", 255 after a run-time failure.
+// The exit code is the code a run would end with: the planned stop's, 0 when
+// it would end with "All Done", 255 when it would fail at a write; 255 too
+// after a run-time failure of the check itself.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/host/clock.h"
+#include "common/host/run_user.h"
 #include "generator/bbs_call_record.h"
 #include "generator/fax_entry.h"
 #include "generator/run_environment.h"
@@ -18,6 +19,8 @@ struct RunContext {
   Moment Now = CurrentMoment();
   // The environment of the run, read once when it starts; empty until then.
   RunEnvironment Env;
+  // Who the run does the BBS's work as (generator/run_as.h).
+  RunUser User;
   std::string HomeDir;        // directory of VESPERA.CTL (common/host/control_dir.h)
   std::string FaxLogDir;      // BGFAX, upper case, trailing backslash; empty: no faxes
   std::string RaDir;          // RA, upper case, trailing backslash

@@ -12,5 +12,6 @@ RunEnvironment ReadRunEnvironment() {
   env.Task = GetEnv("TASK");
   env.ServiceFile = ServiceEnvironmentFile();
   env.Terminal = HasTerminal();
+  env.VesperaUser = GetEnv("VESPERA_USER");
   return env;
 }

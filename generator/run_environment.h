@@ -24,6 +24,7 @@ struct RunEnvironment {
   std::string ServiceFile;
   // Whether one of the standard streams is a terminal.
   bool Terminal = false;
+  std::string VesperaUser;  // the user a run started as root works as (common/host/run_user.h)
 };
 
 // The variables as the process environment has them now, and the host's

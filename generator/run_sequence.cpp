@@ -13,6 +13,7 @@
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "generator/ra_files.h"
+#include "generator/run_as.h"
 #include "generator/run_setup.h"
 #include "generator/run_time_report.h"
 #include "generator/run_warnings.h"
@@ -41,8 +42,17 @@ int RunSequence(Console& console, Settings& settings, RunContext& run, const std
   run.HomeDir = ControlDirectoryFor(run.Env.Vespera);
   run.FaxLogDir = DirectoryText(run.Env.Bgfax);
   SetDefaults(settings);
-  // Read once: the settings and what is wrong with the file together.
-  const ControlFileMistakes mistakes = ReadControlFileOfRun(settings, ControlFileIn(run.HomeDir));
+  ControlFileMistakes mistakes;
+  // The help screen, the usage and the version read nothing, whoever runs.
+  if (SwitchOutcomeOf(parameters) == SwitchOutcome::Run) {
+    if (!BecomeTheRunsUser(run)) {
+      ShowBanner(console);
+      ReportIgnoredOptions(console, parameters);
+      FatalError(console, run, RunUserFailed);
+    }
+    // Read once: the settings and what is wrong with the file together.
+    mistakes = ReadControlFileOfRun(settings, ControlFileIn(run.HomeDir));
+  }
   switch (ApplySwitches(settings, parameters)) {
     case SwitchOutcome::Help: ShowHelp(console); return 0;
     case SwitchOutcome::Usage: WriteUsageLines(console); return 0;

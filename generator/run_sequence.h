@@ -14,6 +14,9 @@
 // whole sections written so far stay). A run-time failure puts nothing in
 // place: every bulletin stays as it was before the run.
 //
+// A run started as root becomes the BBS's user before it reads anything,
+// the control file included (generator/run_as.h): stop 70 when it cannot.
+//
 // One run at a time: once the text-files directory is known, the run takes
 // its lock (common/host/run_lock.h) and holds it to the end, imports
 // included; a run that still finds it held after 60 seconds ends with the

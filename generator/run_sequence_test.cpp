@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/host/account_names.h"
+#include "common/host/run_user.h"
 #include "generator/fatal_error.h"
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
@@ -75,11 +77,20 @@ const std::string FrontDoor = "MailerSoftware FD21x\r\nSystemAddress 2:250/1\r\n
 TEST(RunSequence, EachPlannedStopEndsTheRunWithItsCode) {
   using Args = std::vector<std::string>;
   const std::vector<StopCase> cases = {
-      {"RA unset", [](const RunTree&, RunEnvironment& env, Args&) { env.Ra.clear(); }, 1,
-       "Error : RA environment variable not set", false},
+      // A run started as root has no owner of RA to become without RA:
+      // here it is told to stay the user it is.
+      {"RA unset",
+       [](const RunTree&, RunEnvironment& env, Args&) {
+         env.Ra.clear();
+         env.VesperaUser = UserNameOf(RunningUser());
+       },
+       1, "Error : RA environment variable not set", false},
       {"RA no directory",
-       [](const RunTree&, RunEnvironment& env, Args&) { env.Ra = "c:\\nothere"; }, 31,
-       "Error : Directory C:\\NOTHERE doesn't exist", false},
+       [](const RunTree&, RunEnvironment& env, Args&) {
+         env.Ra = "c:\\nothere";
+         env.VesperaUser = UserNameOf(RunningUser());
+       },
+       31, "Error : Directory C:\\NOTHERE doesn't exist", false},
       {"CONFIG.RA missing",
        [](const RunTree& t, RunEnvironment&, Args&) { fs::remove(t.DriveC() / "RA" / "CONFIG.RA"); },
        11, "Error : Cannot open C:\\RA\\CONFIG.RA", false},
@@ -155,6 +166,45 @@ TEST(RunSequence, EachPlannedStopEndsTheRunWithItsCode) {
     const fs::path callers = fs::exists(tree.Txt()) ? tree.Txt() / "VESPERA.ASC"
                                                     : tree.DriveC() / "RA" / "OLD" / "VESPERA.ASC";
     EXPECT_EQ(ReadFileBytes(callers) != "yesterday's callers", c.BulletinsEmptied);
+  }
+}
+
+// A run started as root that cannot tell whom to become stops with 70
+// before it reads anything; a run of another user is not asked to become
+// anyone, and goes on to the stops of RA.
+TEST(RunSequence, ARunThatCannotBecomeItsUserStopsWith70) {
+  const struct {
+    const char* Name;
+    std::string Ra;
+    std::string VesperaUser;
+    int RootCode;
+    std::string RootError;
+    int OtherCode;
+  } cases[] = {
+      {"RA unset", "", "", 70, "Error : Cannot run as the owner of RA: RA environment variable not set", 1},
+      {"RA no directory", "c:\\nothere", "", 70,
+       "Error : Cannot run as the owner of C:\\NOTHERE: directory doesn't exist", 31},
+      {"VESPERA_USER unknown", "C:\\RA", "no-such-user-here", 70,
+       "Error : Cannot run as VESPERA_USER no-such-user-here: no such user", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const RunTree tree;
+    RunEnvironment env = tree.Env();
+    env.Ra = c.Ra;
+    env.VesperaUser = c.VesperaUser;
+    std::ostringstream progress;
+    std::ostringstream errors;
+    Console console = PlainConsole(progress, errors);
+    const int code = RunOnConsole(console, env, {});
+    if (StartedAsRoot()) {
+      EXPECT_EQ(code, c.RootCode) << errors.str();
+      const std::string err = errors.str();
+      EXPECT_EQ(err.substr(0, err.find('\n')), c.RootError);
+      EXPECT_EQ(ReadFileBytes(tree.Txt() / "VESPERA.ASC"), "yesterday's callers");
+    } else {
+      EXPECT_EQ(code, c.OtherCode) << errors.str();
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tree_snapshot.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/vespera_child.h"
 
 namespace {
@@ -76,6 +77,12 @@ std::set<std::string> ChangedFiles(const fs::path& dir, const TreeSnapshot& befo
   return files;
 }
 
+// Whom a check on a tree of the tests' own says it runs as: root stays root
+// in a tree that root owns.
+std::string RunsAsOnTheTree() {
+  return geteuid() == 0 ? "root (owner of C:\\RA)" : TestUserName();
+}
+
 void OpenToEveryone(const fs::path& dir) {
   fs::permissions(dir, fs::perms::all);
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -96,11 +103,13 @@ TEST(Check, OnAWholeSystemForeseesAllDoneAndWritesNothing) {
   const std::string c = fault.Tree.DriveC.string();
   const std::vector<std::string> lines = LinesOf(check.Out);
   const std::vector<std::string> expected = {
+      "Runs as      : " + RunsAsOnTheTree(),
       "Control file : " + fault.Tree.Home.string() + "/VESPERA.CTL",
       "RA           : C:\\RA\\ -> " + c + "/RA (exists)",
       "Reads        : C:\\RA\\CONFIG.RA -> " + c + "/RA/CONFIG.RA (exists)",
       "System Path  : C:\\RA\\SYS\\ -> " + c + "/RA/SYS (exists)",
       "TextFiles    : C:\\RA\\TXT\\ -> " + c + "/RA/TXT (exists)",
+      "Writes in    : C:\\RA\\TXT\\ -> " + c + "/RA/TXT (a run may make and rename its bulletins here)",
       "Run lock     : free",
       "Reads        : C:\\RA\\SYS\\LASTCALL.BBS -> " + c + "/RA/SYS/LASTCALL.BBS (exists)",
       "BGFAX        : C:\\BGFAX\\ -> " + c + "/BGFAX (exists)",
@@ -245,10 +254,23 @@ TEST(Check, ForeseesThePlannedStopOfTheRun) {
        }},
       {"all flavours off", 51,
        [](FaultTree&, ChildRun& run) { run.Args = {"-NOASCII", "/noansi", "-NoAvatar"}; }},
-      {"RA unset", 1, [](FaultTree&, ChildRun& run) { run.Env.erase("RA"); }},
-      {"RA missing", 31, [](FaultTree&, ChildRun& run) { run.Env["RA"] = "C:\\NORA"; }},
+      // As a user who is not root: a run started as root without an RA
+      // directory has no user to become (tests/identity_e2e_test).
+      {"RA unset", 1,
+       [](FaultTree&, ChildRun& run) {
+         run.Env.erase("RA");
+         run.Unprivileged = true;
+       }},
+      {"RA missing", 31,
+       [](FaultTree&, ChildRun& run) {
+         run.Env["RA"] = "C:\\NORA";
+         run.Unprivileged = true;
+       }},
       {"drive not mapped", 31,
-       [](FaultTree&, ChildRun& run) { run.Env.erase("VESPERA_DRIVE_C"); }},
+       [](FaultTree&, ChildRun& run) {
+         run.Env.erase("VESPERA_DRIVE_C");
+         run.Unprivileged = true;
+       }},
       {"no CONFIG.RA", 11, [](FaultTree& f, ChildRun&) { fs::remove(f.Tree.RaDir / "CONFIG.RA"); }},
       {"CONFIG.RA unreadable", 21,
        [](FaultTree& f, ChildRun& run) {

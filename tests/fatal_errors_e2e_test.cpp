@@ -39,17 +39,22 @@ class PlannedStops : public ::testing::Test {
   BbsTree Tree;
 };
 
+// Made as a user who is not root: a run started as root without an RA
+// directory has no user to become and stops with 70 (tests/identity_e2e_test).
 TEST_F(PlannedStops, EnvironmentAndRemoteAccessDirectory) {
   ChildRun unset = BbsRun(Tree);
+  unset.Unprivileged = true;
   unset.Env.erase("RA");
   ExpectStop(unset, 1, "Error : RA environment variable not set\n", "");
 
   ChildRun empty = BbsRun(Tree);
+  empty.Unprivileged = true;
   empty.Env["RA"] = "";
   ExpectStop(empty, 1, "Error : RA environment variable not set\n", "");
 
   // The value as typed, upper-cased, without a backslash added.
   ChildRun missing = BbsRun(Tree);
+  missing.Unprivileged = true;
   missing.Env["RA"] = "c:\\nothere";
   ExpectStop(missing, 31,
              "Error : Directory C:\\NOTHERE doesn't exist\nHost path : " +
@@ -57,6 +62,7 @@ TEST_F(PlannedStops, EnvironmentAndRemoteAccessDirectory) {
              "");
 
   ChildRun noDrive = BbsRun(Tree);
+  noDrive.Unprivileged = true;
   noDrive.Env["RA"] = "D:\\RA";
   ExpectStop(noDrive, 31,
              "Error : Directory D:\\RA doesn't exist\n"

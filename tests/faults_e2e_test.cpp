@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/fault_tree.h"
+#include "tests/support/mounted_text_files.h"
 #include "tests/support/host_faults.h"
 #include "tests/support/test_name.h"
 #include "tests/support/time_of_day.h"
@@ -176,27 +177,12 @@ TEST(Faults, DiskFullLeavesNoPartialBulletin) {
   // A memory file system of 512 kB over the text-files directory, in a
   // mount namespace of the run's own, so that nothing stays mounted; the
   // bulletins are copied in before the run and out after it.
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no mount namespace for a small file system here";
-  }
-  const fs::path before = fault.Tree.Root / "before";
-  const fs::path after = fault.Tree.Root / "after";
-  fs::create_directories(before);
-  for (const std::string& name : BulletinFiles()) {
-    fs::copy_file(fault.Tree.TxtDir / name, before / name);
-  }
-  ChildRun run = fault.Run();
-  run.Args = {"-m", "/bin/sh", "-c",
-              "mount -t tmpfs -o size=512k tmpfs \"$2\" || exit 97\n"
-              "cp -p \"$3\"/* \"$2\"/ || exit 97\n"
-              "\"$1\"; rc=$?\n"
-              "mkdir -p \"$4\" && cp -p \"$2\"/* \"$4\"/\n"
-              "exit $rc\n",
-              "sh", VesperaProgram(), fault.Tree.TxtDir.string(), before.string(), after.string()};
-  const ChildResult result = RunChild("unshare", run);
-  if (result.ExitCode == 97) GTEST_SKIP() << "a small file system cannot be mounted here";
+  if (!MountNamespacesHere()) GTEST_SKIP() << "no mount namespace for a small file system here";
+  const ChildResult result = RunOnMountedTextFiles(
+      fault, "mount -t tmpfs -o size=512k tmpfs \"$2\" || exit 97\n", "\"$1\"");
+  if (result.ExitCode == NotMountedHere) GTEST_SKIP() << "a small file system cannot be mounted here";
   ExpectRunTimeError(result, "101", DiskWriteError);
-  ExpectBulletins(after, NothingTouched);
+  ExpectBulletins(AfterTheRuns(fault), NothingTouched);
 }
 
 // The same with a file-size limit on the run, which fails a write the way a

@@ -26,6 +26,7 @@
 #include "generator/fatal_error.h"
 #include "generator/help_screen.h"
 #include "generator/usage_text.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/vespera_child.h"
 
 namespace {
@@ -383,12 +384,13 @@ TEST_F(Installed, CrontabExamplesNameTheProgramByItsPath) {
 TEST_F(Installed, ProgramsLookForTheControlFileInTheConfiguredDirectory) {
   const std::string configured = std::string(VESPERA_CONFIGURED_CONTROL_DIR) + "/VESPERA.CTL";
   const std::string absent = configured + " not found, the defaults apply";
-  const ChildResult check = RunInstalled("vespera", {"--check"});
+  // No RA: a check started as root would find no user to become.
+  const std::map<std::string, std::string> asTester = {{"VESPERA_USER", TestUserName()}};
+  const ChildResult check = RunInstalled("vespera", {"--check"}, asTester);
   const std::vector<std::string> lines = Lines(check.Out);
-  ASSERT_FALSE(lines.empty()) << check.Err;
-  EXPECT_TRUE(lines.front() == "Control file : " + configured ||
-              lines.front() == "Control file : " + absent)
-      << lines.front();
+  ASSERT_GE(lines.size(), 2u) << check.Err;
+  EXPECT_TRUE(lines[1] == "Control file : " + configured || lines[1] == "Control file : " + absent)
+      << lines[1];
   EXPECT_EQ(check.Out.find((Prefix / "bin").string()), std::string::npos) << check.Out;
 
   const ChildResult usage = RunInstalled("vespera", {"--help"});
@@ -413,9 +415,11 @@ TEST_F(Installed, ProgramsLookForTheControlFileInTheConfiguredDirectory) {
       << ownDirectory.Out;
 #endif
   // With VESPERA the variable wins.
-  const ChildResult chosen =
-      RunInstalled("vespera", {"--check"}, {{"VESPERA", (Root / "work").string()}});
-  EXPECT_TRUE(Lines(chosen.Out).front().starts_with("Control file : " + (Root / "work").string()))
+  const ChildResult chosen = RunInstalled(
+      "vespera", {"--check"},
+      {{"VESPERA", (Root / "work").string()}, {"VESPERA_USER", TestUserName()}});
+  ASSERT_GE(Lines(chosen.Out).size(), 2u) << chosen.Out;
+  EXPECT_TRUE(Lines(chosen.Out)[1].starts_with("Control file : " + (Root / "work").string()))
       << chosen.Out;
 }
 
@@ -442,6 +446,8 @@ RunContext PlaceholderDirectories(int code) {
   run.SystemPath = "system\\";
   run.TextFilesPath = "textfiles\\";
   run.MailerLogDir = "log\\";
+  run.User.Name = "user";
+  run.User.Problem = "why";
   return run;
 }
 

@@ -3,6 +3,8 @@
 // and the programs installed from it into a scratch root, run on the
 // demonstration BBS of scripts/demo. Its systemd units and maintainer
 // scripts: package_service_e2e_test.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,8 +170,12 @@ TEST_F(Package, InstalledProgramsRunOnTheDemonstrationBbs) {
   EXPECT_EQ(check.ExitCode, 0) << check.Out << check.Err;
   EXPECT_EQ(check.Err, "");
   const std::vector<std::string> lines = LinesOf(check.Out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "Control file : " + (demo / "vespera" / "VESPERA.CTL").string());
+  ASSERT_GE(lines.size(), 2u);
+  // Root stays root in a tree that root owns.
+  if (geteuid() == 0) {
+    EXPECT_EQ(lines[0], "Runs as      : root (owner of C:\\RA)");
+  }
+  EXPECT_EQ(lines[1], "Control file : " + (demo / "vespera" / "VESPERA.CTL").string());
   EXPECT_EQ(lines.back(), "Result       : a run would end with \"All Done\"");
   const std::string c = (demo / "c").string();
   for (const std::string& line :
@@ -184,7 +190,8 @@ TEST_F(Package, InstalledProgramsRunOnTheDemonstrationBbs) {
   std::map<std::string, std::string> withoutVespera = env;
   withoutVespera.erase("VESPERA");
   const ChildResult configured = RunIn({vespera, "--check"}, withoutVespera);
-  EXPECT_TRUE(LinesOf(configured.Out).front().starts_with("Control file : /etc/vespera/VESPERA.CTL"))
+  ASSERT_GE(LinesOf(configured.Out).size(), 2u) << configured.Out;
+  EXPECT_TRUE(LinesOf(configured.Out)[1].starts_with("Control file : /etc/vespera/VESPERA.CTL"))
       << configured.Out;
   const ChildResult usage = RunIn({vespera, "--help"});
   EXPECT_NE(usage.Out.find("\n                   /etc/vespera/\n"), std::string::npos)

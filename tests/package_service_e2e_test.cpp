@@ -3,6 +3,7 @@
 // with no more than the unit gives it, and the maintainer scripts through
 // installing, enabling, upgrading, removing and purging in a scratch root.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -26,6 +27,48 @@ namespace fs = std::filesystem;
 class Service : public BuiltPackage {
  protected:
   static std::string UnitText() { return ReadFileBytes(Root / "lib/systemd/system/vespera.service"); }
+
+  // The service's command line as systemd starts it: with nothing but the
+  // capabilities of the unit's bounding set, no new privileges and the
+  // unit's umask.
+  static std::vector<std::string> ServiceCommandLine() {
+    std::string capabilities = "-all";
+    std::istringstream bounding(UnitValue("CapabilityBoundingSet"));
+    for (std::string name; bounding >> name;) {
+      EXPECT_TRUE(name.starts_with("CAP_")) << name;
+      std::string lower;
+      for (const char ch : name.substr(4)) lower += static_cast<char>(std::tolower(ch));
+      capabilities += ",+" + lower;
+    }
+    EXPECT_EQ(UnitValue("NoNewPrivileges"), "yes");
+    const std::string exec = UnitValue("ExecStart");
+    EXPECT_EQ(exec, "/usr/bin/vespera");
+    return {"setpriv", "--bounding-set=" + capabilities, "--inh-caps=-all", "--no-new-privs", "sh",
+            "-c", "umask " + UnitValue("UMask") + " && exec \"$0\"", (Root.string() + exec)};
+  }
+
+  // The variables of a run on the demonstration BBS at demo.
+  static std::map<std::string, std::string> DemoEnvironment(const fs::path& demo) {
+    return {{"VESPERA", (demo / "vespera").string()}, {"VESPERA_DRIVE_C", (demo / "c").string()},
+            {"RA", "C:\\RA"}, {"FD", "C:\\FD"}, {"BGFAX", "C:\\BGFAX"}, {"TASK", "1"}};
+  }
+
+  // The demonstration BBS made at demo.
+  static bool MadeDemo(const fs::path& demo) {
+    const ChildResult made = RunIn({MAKE_DEMO_BIN, demo.string()});
+    EXPECT_EQ(made.ExitCode, 0) << made.Err;
+    return made.ExitCode == 0;
+  }
+
+  // A run that ended normally: exit code 0, nothing on standard error,
+  // "All Done" its last line.
+  static void ExpectAllDone(const ChildResult& run) {
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::vector<std::string> lines = LinesOf(run.Out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "All Done");
+  }
 
   // The value of the one line "Name=value" of the service unit.
   static std::string UnitValue(const std::string& name) {
@@ -127,34 +170,47 @@ TEST_F(Service, TheCommandLineRunsWithNoMoreThanTheUnitGivesIt) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "only root can start a command with the unit's bounding set of capabilities";
   }
-  std::string capabilities = "-all";
-  std::istringstream bounding(UnitValue("CapabilityBoundingSet"));
-  for (std::string name; bounding >> name;) {
-    ASSERT_TRUE(name.starts_with("CAP_")) << name;
-    std::string lower;
-    for (const char ch : name.substr(4)) lower += static_cast<char>(std::tolower(ch));
-    capabilities += ",+" + lower;
-  }
-  ASSERT_EQ(UnitValue("NoNewPrivileges"), "yes");
-  const std::string exec = UnitValue("ExecStart");
-  ASSERT_EQ(exec, "/usr/bin/vespera");
   const fs::path demo = Scratch / "service-demo";
-  const ChildResult made = RunIn({MAKE_DEMO_BIN, demo.string()});
-  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  ASSERT_TRUE(MadeDemo(demo));
   const fs::path text = demo / "c" / "RA" / "TXT";
   ASSERT_FALSE(fs::exists(text / "VESPERA.ASC"));
-  const ChildResult run = RunIn(
-      {"setpriv", "--bounding-set=" + capabilities, "--inh-caps=-all", "--no-new-privs", "sh",
-       "-c", "umask " + UnitValue("UMask") + " && exec \"$0\"", (Root.string() + exec)},
-      {{"VESPERA", (demo / "vespera").string()}, {"VESPERA_DRIVE_C", (demo / "c").string()},
-       {"RA", "C:\\RA"}, {"FD", "C:\\FD"}, {"BGFAX", "C:\\BGFAX"}, {"TASK", "1"}});
-  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-  EXPECT_EQ(run.Err, "");
-  const std::vector<std::string> lines = LinesOf(run.Out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "All Done");
+  const ChildResult run = RunIn(ServiceCommandLine(), DemoEnvironment(demo));
+  ExpectAllDone(run);
   for (const char* bulletin : {"VESPERA.ASC", "VESPERA.ANS", "INBOUND.AVT", "FAXIN.ASC"}) {
     EXPECT_EQ(fs::status(text / bulletin).permissions(), fs::perms(0664)) << bulletin;
+  }
+}
+
+// The same command line on the demonstration BBS of an unprivileged user
+// (nobody owns all of it): the run becomes that user at once, ends with
+// "All Done", and every file it creates (the bulletins, the histories of
+// the lines) and, on the next run, replaces belongs to that user; the
+// mailer's files it writes in place stay that user's.
+TEST_F(Service, TheCommandLineOnTheBbsOfAnotherUserWorksAsThatUser) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can start a command with the unit's bounding set of capabilities";
+  }
+  constexpr uid_t Nobody = 65534;
+  const fs::path demo = Scratch / "service-demo-of-nobody";
+  ASSERT_TRUE(MadeDemo(demo));
+  ASSERT_EQ(lchown(demo.c_str(), Nobody, Nobody), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(demo)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), Nobody, Nobody), 0) << entry.path();
+  }
+  const fs::path text = demo / "c" / "RA" / "TXT";
+  ASSERT_FALSE(fs::exists(text / "VESPERA.ASC"));
+  for (const char* round : {"creates", "replaces"}) {
+    SCOPED_TRACE(std::string("the run that ") + round + " the bulletins");
+    const ChildResult run = RunIn(ServiceCommandLine(), DemoEnvironment(demo));
+    ExpectAllDone(run);
+    EXPECT_TRUE(fs::exists(text / "VESPERA.ASC"));
+    std::vector<std::string> others;
+    for (const auto& entry : fs::recursive_directory_iterator(demo)) {
+      struct stat info {};
+      ASSERT_EQ(lstat(entry.path().c_str(), &info), 0) << entry.path();
+      if (info.st_uid != Nobody) others.push_back(fs::relative(entry.path(), demo).string());
+    }
+    EXPECT_EQ(others, std::vector<std::string>{}) << "entries that are not nobody's";
   }
 }
 

@@ -22,6 +22,7 @@
 #include "tests/support/scripted_keys.h"
 #include "tests/support/settings_dump.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/vespera_child.h"
 #include "utility/program.h"
 
@@ -225,6 +226,8 @@ TEST(SchemaWalk, EveryKeyWithAWrongValueIsNamedByTheCheck) {
   ChildRun run;
   run.WorkDir = home.Root;
   run.Env["VESPERA"] = home.Root.string();
+  // No RA: a check started as root would find no user to become.
+  run.Env["VESPERA_USER"] = TestUserName();
   run.Args = {"--check"};
   const ChildResult check = RunVespera(run);
   for (std::size_t i = 0; i < lines.size(); ++i) {

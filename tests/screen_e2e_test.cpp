@@ -24,6 +24,7 @@
 #include "tests/support/bbs_tree.h"
 #include "tests/support/held_lock.h"
 #include "tests/support/test_name.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/vespera_child.h"
 
 namespace {
@@ -490,6 +491,8 @@ TEST_F(ScreenRun, HelpScreen) {
 TEST_F(ScreenRun, PlannedStopInTheMessageBox) {
   ChildRun run = BbsRun(Tree);
   run.Env.erase("RA");
+  // Without RA a run started as root would find no user to become.
+  run.Env["VESPERA_USER"] = TestUserName();
   ASSERT_EQ(RunInPane(GeneratorCommand(run)), 1) << Pane->Capture(false);
   const ShownScreen screen = Pane->Screen();
   ExpectBanner(screen);
@@ -506,6 +509,7 @@ TEST_F(ScreenRun, PlannedStopInTheMessageBox) {
 TEST_F(ScreenRun, IgnoredOptionsAndTheHostPathOfAStopInTheMessageBox) {
   ChildRun run = BbsRun(Tree, {"--dry-run", "-NOAVTAR"});
   run.Env.erase("VESPERA_DRIVE_C");
+  run.Env["VESPERA_USER"] = TestUserName();
   ASSERT_EQ(RunInPane(GeneratorCommand(run)), 31) << Pane->Capture(false);
   const ShownScreen screen = Pane->Screen();
   ExpectBanner(screen);

@@ -78,17 +78,28 @@ const std::string RaNotMapped = "RA           : C:\\RA -> " + DriveCNotMapped;
 const std::string RaStop = "Result       : a run would stop with 31, \"Directory C:\\RA doesn't exist\"";
 
 const Mistake Mistakes[] = {
-    {"VESPERA_DRIVE_C unset", [](BbsTree&, ChildRun& run) { run.Env.erase("VESPERA_DRIVE_C"); },
+    // The mistakes that hide the RA directory, made by a user who is not
+    // root: a run started as root then has no owner of RA to become, and
+    // stops with 70 (tests/identity_e2e_test).
+    {"VESPERA_DRIVE_C unset",
+     [](BbsTree&, ChildRun& run) {
+       run.Env.erase("VESPERA_DRIVE_C");
+       run.Unprivileged = true;
+     },
      {RaNotMapped, RaStop}, 31,
      {"Error : Directory C:\\RA doesn't exist", DriveCNotMapped}, 31},
     {"VESPERA_DRIVE_C one level too high",
-     [](BbsTree& tree, ChildRun& run) { run.Env["VESPERA_DRIVE_C"] = tree.Root.string(); },
+     [](BbsTree& tree, ChildRun& run) {
+       run.Env["VESPERA_DRIVE_C"] = tree.Root.string();
+       run.Unprivileged = true;
+     },
      {"RA           : C:\\RA -> {root}/RA (missing)", RaStop}, 31,
      {"Error : Directory C:\\RA doesn't exist", "Host path : {root}/RA"}, 31},
     {"VESPERA_DRIVE_c misspelt",
      [](BbsTree& tree, ChildRun& run) {
        run.Env.erase("VESPERA_DRIVE_C");
        run.Env["VESPERA_DRIVE_c"] = tree.DriveC.string();
+       run.Unprivileged = true;
      },
      {RaNotMapped,
       "Note         : VESPERA_DRIVE_c is set, but drive letters are upper case: set "
@@ -97,7 +108,10 @@ const Mistake Mistakes[] = {
      31, {"Error : Directory C:\\RA doesn't exist", DriveCNotMapped}, 31,
      {"Warning : VESPERA_DRIVE_c is set, but drive letters are upper case: set VESPERA_DRIVE_C"}},
     {"VESPERA_DRIVE_C a directory that does not exist",
-     [](BbsTree&, ChildRun& run) { run.Env["VESPERA_DRIVE_C"] = "/nonexistent/vespera-bbs"; },
+     [](BbsTree&, ChildRun& run) {
+       run.Env["VESPERA_DRIVE_C"] = "/nonexistent/vespera-bbs";
+       run.Unprivileged = true;
+     },
      {"RA           : C:\\RA -> /nonexistent/vespera-bbs/RA (missing)", RaStop}, 31,
      {"Error : Directory C:\\RA doesn't exist", "Host path : /nonexistent/vespera-bbs/RA"}, 31},
     {"IncludeHiden No", [](BbsTree& tree, ChildRun&) { Control(tree, "IncludeHiden No\n"); },

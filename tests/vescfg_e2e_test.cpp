@@ -271,6 +271,34 @@ TEST_F(VescfgE2e, FirstStartSavesACompleteFileOfTheDetectedValues) {
   ExpectTerminalGivenBack(pane);
 }
 
+// On a file system that keeps no owners or modes of its own (the shim fails
+// fchown and fchmod as FAT, CIFS and the like answer them), two saves in a
+// row: the second replaces the file the first made, with the modes the file
+// system gives.
+TEST_F(VescfgE2e, TwoSavesInARowWhereOwnersAndModesCannotBeKept) {
+  const Settings expected = Detected();
+  for (const char* error : {"EPERM", "ENOSYS", "EOPNOTSUPP"}) {
+    SCOPED_TRACE(error);
+    fs::remove(Work.ControlFile());
+    std::map<std::string, std::string> env = Env;
+    env["LD_PRELOAD"] = VESFAULT_LIB;
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] =
+        std::string(sanitizer != nullptr ? sanitizer : "") + ":verify_asan_link_order=0";
+    env["VESPERA_FAULT_OWNERS"] = error;
+    for (int save = 1; save <= 2; ++save) {
+      SCOPED_TRACE("save " + std::to_string(save));
+      Pane pane(Work, env);
+      ASSERT_TRUE(pane.WaitFor(TitleLine)) << pane.Screen();
+      pane.Keys({"Enter"});
+      ASSERT_EQ(pane.ExitCode(), 0) << pane.Screen();
+      EXPECT_TRUE(pane.WaitFor(Farewell)) << pane.Screen();
+      EXPECT_EQ(ReadFileBytes(Work.ControlFile()), ControlFileText(expected));
+    }
+    EXPECT_EQ(EntryNames(Work.Home()), std::vector<std::string>{"VESPERA.CTL"});
+  }
+}
+
 TEST_F(VescfgE2e, WhatIsChangedInTheMenusIsWhatTheFileSays) {
   Settings expected = Detected();
   Pane pane(Work, Env);

@@ -16,11 +16,13 @@
 
 // Makes bytes the whole content of the file at dosPath, creating it when
 // missing. An existing file (under whatever letter case it exists, or the
-// file a symbolic link at that name points to) is replaced and keeps its
-// permission bits and, where the host allows it, its owner; a file that may
-// not be written is refused (error 5), as an open for writing would be, and
-// so is anything but a regular file (a device, a pipe, a socket) and a
-// symbolic link that cannot be trusted. On any failure the temporary file
+// file a symbolic link at that name points to) is replaced by the rules of
+// common/host/staged_file.h: another user's file wherever this user may
+// write the directory, keeping its permission bits and, where the host
+// allows it, its owner (best effort on a file system that keeps none); a
+// read-only file is refused (error 5), and so is a directory this user may
+// not write (named with its owner and mode), anything but a regular file (a
+// device, a pipe, a socket) and a symbolic link that cannot be trusted. On any failure the temporary file
 // is removed, the old file is untouched, and RunError is raised with the
 // DOS error number of the failure. Temporaries that earlier saves killed
 // outright left in the directory are removed first.

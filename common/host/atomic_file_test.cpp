@@ -96,6 +96,48 @@ TEST_F(AtomicFileTest, AnUntrustedLinkIsRefusedAndItsTargetKept) {
   EXPECT_EQ(EntryNames(Root / "Secret"), Names{"profile"});
 }
 
+// A control file that root saved, in a directory the sysop's own user may
+// write: that user's save replaces it, the new file the user's with the old
+// mode. In a directory the user may not write, the refusal names the
+// directory with its owner and mode, and the file stays.
+TEST_F(AtomicFileTest, AnotherUsersFileIsReplacedWhereTheDirectoryMayBeWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "the directories are given to another user (lchown)";
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "the user's directory" : "root's directory");
+    const fs::path home = Root / (writable ? "Mine" : "Roots");
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms(0755));
+    if (writable) {
+      ASSERT_EQ(lchown(home.c_str(), 65534, 65534), 0);
+    }
+    WriteFileBytes(home / "VESPERA.CTL", "root's");
+    fs::permissions(home / "VESPERA.CTL", fs::perms(0640));
+    const std::string dosPath = writable ? "C:\\MINE\\VESPERA.CTL" : "C:\\ROOTS\\VESPERA.CTL";
+    const std::string refusal = home.string() +
+                                " Permission denied: directory of root:root, mode 755, not "
+                                "writable by nobody";
+    EXPECT_EXIT(
+        {
+          BecomeNobody();
+          try {
+            ReplaceFileAtomically(dosPath, "nobody's");
+          } catch (const RunError& error) {
+            _exit(!writable && error.Code == 5 && error.HostPath + " " + error.SystemText == refusal
+                      ? 0
+                      : 2);
+          }
+          _exit(writable ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    struct stat info {};
+    ASSERT_EQ(stat((home / "VESPERA.CTL").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, writable ? 65534u : 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(home / "VESPERA.CTL"), writable ? "nobody's" : "root's");
+    EXPECT_EQ(EntryNames(home), Names{"VESPERA.CTL"});
+  }
+}
+
 TEST_F(AtomicFileTest, AFileOfAnotherOwnerKeepsItsOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "only a privileged user may give a file away";
   WriteFileBytes(Root / "VESPERA.CTL", "old");

@@ -154,6 +154,8 @@ void ForgetDirectoryListing(const std::string& hostPath) {
   }
 }
 
+void ForgetAllDirectoryListings() { Kept().clear(); }
+
 bool ListingIsSettled(HostStamp changed, HostStamp now) {
   const std::int64_t since = now.Seconds - changed.Seconds;
   return since > ListingStampGrain ||

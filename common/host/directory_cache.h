@@ -48,6 +48,10 @@ EntryLookup LookUpEntry(const std::string& dir, std::string_view name);
 // of its directory is dropped.
 void ForgetDirectoryListing(const std::string& hostPath);
 
+// Every listing is dropped: the program now runs as another user, who may
+// not read every directory the listings were taken of.
+void ForgetAllDirectoryListings();
+
 // A moment of the host's clock, as its file stamps have it.
 struct HostStamp {
   std::int64_t Seconds = 0;  // since 1970

@@ -13,6 +13,8 @@
 #include "common/host/dos_path.h"
 #include "common/host/environment.h"
 #include "common/host/guarded_open.h"
+#include "common/host/write_access.h"
+#include "common/host/host_path.h"
 #include "common/host/host_error.h"
 #include "common/host/host_path.h"
 #include "common/host/retried_calls.h"
@@ -53,6 +55,11 @@ FileHandle HandleOf(const HostOpen& opened, const std::string& dosPath, HostIo i
     const int error = creating && opened.Errno == ENOENT
                           ? DosError::PathNotFound
                           : DosErrorOf(opened.Errno, io);
+    // A create in a directory that may not be written names the directory.
+    if (creating && (opened.Errno == EACCES || opened.Errno == EPERM || opened.Errno == EROFS)) {
+      const std::string dir = ParentDirectory(opened.HostPath);
+      return FileHandle::Failed(error, dosPath, dir, DirectoryRefusal(dir, opened.Errno));
+    }
     return FileHandle::Failed(error, dosPath, opened.HostPath, SystemErrorText(opened.Errno));
   }
   return FileHandle(opened.Fd, dosPath, opened.HostPath);

@@ -17,6 +17,7 @@
 #include "common/host/host_path.h"
 #include "common/host/retried_calls.h"
 #include "common/host/temporary_file.h"
+#include "common/host/write_access.h"
 #include "common/run_error.h"
 
 StagedTemporary::StagedTemporary(Descriptor directory, std::string name, std::string path)
@@ -70,6 +71,13 @@ void CreateTemporary(FileHandle& file, StagedTemporary& temporary, const std::st
     if (made.Errno == ENOENT) {
       throw RunError(DosError::PathNotFound, path, SystemErrorText(ENOENT), where);
     }
+    // A directory that may not be written is named, with its owner and
+    // mode, never the temporary that could not be made in it.
+    if (made.Errno == EACCES || made.Errno == EPERM || made.Errno == EROFS) {
+      const std::string dir = ParentDirectory(target);
+      throw RunError(DosErrorOf(made.Errno, HostIo::Write), dir,
+                     DirectoryRefusal(dir, made.Errno), where);
+    }
     RaiseHostError(made.Errno, HostIo::Write, path, where);
   }
   file = FileHandle(made.Fd, dosPath, made.Path);
@@ -77,16 +85,27 @@ void CreateTemporary(FileHandle& file, StagedTemporary& temporary, const std::st
                               std::move(made.Path));
 }
 
+// The answers of a file system that keeps no owners or modes of its own
+// (FAT, CIFS and the like), or of a user who may not give a file away: the
+// file keeps what it was given.
+bool NotKeptHere(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
 // The old file's owner, where the host lets us give the file away, and then
 // its permission bits (never the set-user-id, set-group-id or sticky bit of
 // a file that is only read), so that the BBS nodes that read it still may.
+// Both are best effort: where they cannot be kept the file is this user's,
+// with the group it may give it (the old one when the user is in it), and
+// where the file system keeps no modes it has those the file system gives.
 void CopyOwnership(const FileHandle& file, const EntryStatus& old, SourcePlace where) {
   if (old.Owner != geteuid() || old.Group != getegid()) {
     // Only a privileged user may give a file away; without that right the
-    // file belongs to whoever wrote it last.
-    (void)!fchown(file.Fd(), old.Owner, old.Group);
+    // file belongs to whoever wrote it last, in the old group if it may.
+    if (fchown(file.Fd(), old.Owner, old.Group) != 0 && errno == EPERM &&
+        old.Group != getegid()) {
+      (void)!fchown(file.Fd(), static_cast<uid_t>(-1), old.Group);
+    }
   }
-  if (fchmod(file.Fd(), old.Permissions) != 0) {
+  if (fchmod(file.Fd(), old.Permissions) != 0 && !NotKeptHere(errno)) {
     RaiseHostError(errno, HostIo::Write, file.HostPath(), where);
   }
 }
@@ -141,10 +160,13 @@ StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace 
   }
   // A FIFO, a device or a socket is never written to nor replaced.
   if (existed && !old.IsRegularFile) RaiseRefusal(target.Path, NotARegularFile, where);
-  // A file that may not be written stays as it is, as it would if it were
-  // opened for writing: the rename would replace it all the same.
-  if (existed && access(target.Path.c_str(), W_OK) != 0) {
-    RaiseHostError(errno, HostIo::Write, target.Path, where);
+  // A file that another user's run left is replaced where this user may
+  // write the directory; a read-only file, and another's file in a sticky
+  // directory, stay as they are (common/host/write_access.h). A directory
+  // that may not be written refuses the temporary below.
+  const WriteAnswer may = MayReplace(target.Path, existed ? &old : nullptr);
+  if (!may.Allowed && may.Path == target.Path) {
+    throw RunError(DosErrorOf(may.Errno, HostIo::Write), may.Path, may.Reason, where);
   }
 
   StagedFile staged;

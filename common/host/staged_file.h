@@ -8,7 +8,17 @@
 // of the file it replaces (the directory of the file a trusted symbolic link
 // points to, for a link; see common/host/guarded_open.h) and takes over, where
 // the host allows it, the old file's owner and then its read, write and
-// execute bits. A content may be built in several pieces, so a long one
+// execute bits. Both are best effort: a user who may not give the file away
+// leaves it its own (in the old group when it is in it), and a file system
+// that keeps no owners or modes (FAT, CIFS: EPERM, ENOSYS, EOPNOTSUPP) gives
+// the file what it gives.
+//
+// Who may replace a file (common/host/write_access.h): a file that another
+// user's run left is replaced wherever this user may write the directory,
+// as the rename allows; a read-only file, and another user's file in a
+// directory with the sticky bit, are refused (error 5); so is a directory
+// this user may not write, named with its owner and mode, never the
+// temporary that could not be made in it. A content may be built in several pieces, so a long one
 // never has to be held in memory. Until it is committed nothing of it is
 // seen; when the holder goes out of scope uncommitted (a failure on the way)
 // or an ending signal comes, the temporary is removed and the file stays as
@@ -86,9 +96,9 @@ class StagedFile {
 // it is created under the name given unless it exists under another
 // letter case). With OldContent the present content is copied first. The
 // failures of the old writers raise RunError here: an empty path 2, a
-// missing directory or drive 3, a directory of that name 5, a file or a
-// directory that may not be written 5, anything but a regular file or an
-// untrusted link 5, a full disk 101.
+// missing directory or drive 3, a directory of that name 5, a file that may
+// not be replaced or a directory that may not be written 5, anything but a
+// regular file or an untrusted link 5, a full disk 101.
 StagedFile StageFile(const std::string& dosPath, StagedStart start,
                      SourcePlace where = SourcePlace::Current());
 

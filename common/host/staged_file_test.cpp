@@ -285,6 +285,44 @@ TEST_F(StagedFileTest, AWriterWithoutRightsChangesNothing) {
   EXPECT_EQ(EntryNames(Root / "Locked"), std::vector<std::string>{"FAXIN.ASC"});
 }
 
+// A bulletin another user's run left (root's, mode 644) in a directory this
+// user may write is replaced: the new file is this user's, with the old
+// mode. In a directory this user may not write, the refusal names the
+// directory with its owner and mode, never a temporary, and nothing changes.
+TEST_F(StagedFileTest, AnotherUsersFileIsReplacedWhereTheDirectoryMayBeWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "the directory is given to another user (lchown)";
+  WriteFileBytes(Txt / "VESPERA.ASC", "root's");
+  fs::permissions(Txt / "VESPERA.ASC", fs::perms(0640));
+  fs::create_directories(Root / "Closed");
+  fs::permissions(Root / "Closed", fs::perms(0755));
+  WriteFileBytes(Root / "Closed" / "FAXIN.ASC", "root's too");
+  ASSERT_EQ(lchown(Txt.c_str(), 65534, 65534), 0);
+  const std::string refusal = (Root / "Closed").string() +
+                              " Permission denied: directory of root:root, mode 755, not "
+                              "writable by nobody";
+  EXPECT_EXIT(
+      {
+        BecomeNobody();
+        StagedFile staged = StageFile("C:\\RA\\TXT\\VESPERA.ASC", StagedStart::Empty);
+        StageBytes(staged, "nobody's");
+        CommitStagedFile(staged);
+        try {
+          StageFile("C:\\CLOSED\\FAXIN.ASC", StagedStart::Empty);
+        } catch (const RunError& error) {
+          _exit(error.Code == 5 && error.HostPath + " " + error.SystemText == refusal ? 0 : 2);
+        }
+        _exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  struct stat info {};
+  ASSERT_EQ(stat((Txt / "VESPERA.ASC").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFileBytes(Txt / "VESPERA.ASC"), "nobody's");
+  EXPECT_EQ(ReadFileBytes(Root / "Closed" / "FAXIN.ASC"), "root's too");
+  EXPECT_EQ(EntryNames(Root / "Closed"), std::vector<std::string>{"FAXIN.ASC"});
+}
+
 // A disk that fills up while the content is written (here a file-size
 // limit, which fails the write the same way) raises error 101 and leaves
 // the old file whole, with no temporary behind.

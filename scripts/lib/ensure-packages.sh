@@ -27,8 +27,11 @@ ensure_listed_packages() {
 # lintian and its systemd units with systemd-analyze (systemd). The web
 # page test opens a page in chromium, which draws it in the font the page
 # names first (fonts-dejavu-core, only a recommendation of chromium's) and
-# finds it with fc-match (fontconfig).
+# finds it with fc-match (fontconfig). The runs on a FAT text-files
+# directory make its image with mkfs.vfat (dosfstools) and mount it in user
+# space (fusefat).
 ensure_packages() {
   ensure_listed_packages "${BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev tmux chromium \
-    fonts-dejavu-core fontconfig python3 man-db groff-base strace dpkg-dev lintian systemd "$@"
+    fonts-dejavu-core fontconfig python3 man-db groff-base strace dpkg-dev lintian systemd \
+    dosfstools fusefat "$@"
 }

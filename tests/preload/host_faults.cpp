@@ -29,6 +29,10 @@
 //   lock call of fcntl (F_SETLK, F_SETLKW, F_GETLK and their open-file
 //   kinds), fails with that error, as on a file system that takes no such
 //   locks.
+// - VESPERA_FAULT_OWNERS holds EPERM, ENOSYS or EOPNOTSUPP: every fchown
+//   and fchmod of the programs (a program file whose name begins with
+//   "vespera" or "vescfg") fails with that error, as on a file system that
+//   keeps no owners or modes of its own (FAT, CIFS and the like answer so).
 //
 // Every other call goes on to the C library.
 #undef _FORTIFY_SOURCE
@@ -81,14 +85,27 @@ bool RenameRefused(const char* target) {
   return NamedBy("VESPERA_FAULT_RENAME", target);
 }
 
-// True when the running program file's name begins with "vespera".
-bool IsTheGenerator() {
+// True when the running program file's name begins with prefix.
+bool ProgramNameBeginsWith(const char* prefix) {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return false;
   path[length] = '\0';
   const char* slash = std::strrchr(path, '/');
-  return std::strncmp(slash != nullptr ? slash + 1 : path, "vespera", 7) == 0;
+  return std::strncmp(slash != nullptr ? slash + 1 : path, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsTheGenerator() { return ProgramNameBeginsWith("vespera"); }
+
+// The error every fchown and fchmod fails with; 0 when they go through.
+int OwnersFault() {
+  static const bool program = IsTheGenerator() || ProgramNameBeginsWith("vescfg");
+  const char* fault = std::getenv("VESPERA_FAULT_OWNERS");
+  if (!program || fault == nullptr) return 0;
+  if (std::strcmp(fault, "EPERM") == 0) return EPERM;
+  if (std::strcmp(fault, "ENOSYS") == 0) return ENOSYS;
+  if (std::strcmp(fault, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
+  return 0;
 }
 
 const char* InterruptReport() {
@@ -309,6 +326,26 @@ extern "C" int fcntl(int fd, int command, ...) {
   using Fcntl = int (*)(int, int, ...);
   static const Fcntl next = Next<Fcntl>("fcntl");
   return next(fd, command, argument);
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) {
+  if (const int error = OwnersFault()) {
+    errno = error;
+    return -1;
+  }
+  using Fchown = int (*)(int, uid_t, gid_t);
+  static const Fchown next = Next<Fchown>("fchown");
+  return next(fd, owner, group);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  if (const int error = OwnersFault()) {
+    errno = error;
+    return -1;
+  }
+  using Fchmod = int (*)(int, mode_t);
+  static const Fchmod next = Next<Fchmod>("fchmod");
+  return next(fd, mode);
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,

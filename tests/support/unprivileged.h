@@ -2,6 +2,7 @@
 // Checks of what file modes forbid, made in a child process that has given
 // up root's privileges: root may open any file, nobody may not.
 #include <grp.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -9,6 +10,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+// The name of the user the tests run as. Given as VESPERA_USER, it keeps a
+// run that the tests start as root from becoming the owner of the RA
+// directory (here root all the same), also where the run is made without
+// an RA directory at all, so that it reaches the stops about RA.
+inline std::string TestUserName() {
+  const passwd* entry = getpwuid(geteuid());
+  return entry != nullptr ? std::string(entry->pw_name) : std::to_string(geteuid());
+}
 
 // The exit code of a child that could not give up its privileges; no body
 // run as nobody answers it.
