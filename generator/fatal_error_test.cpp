@@ -168,18 +168,24 @@ TEST(FatalErrorHint, RaUnsetWithoutATerminalPointsAtTheServicesFile) {
     bool Terminal;
     std::string ServiceFile;
     std::string Hint;
+    std::string RaOfUser = "C:\\RA\\";  // the RA directory a root run took its user from
   } cases[] = {
       {"no terminal", RaNotSet, false, "/etc/default/vespera",
        "See /etc/default/vespera and vespera --check"},
       {"on a terminal", RaNotSet, true, "/etc/default/vespera", ""},
       {"no such file", RaNotSet, false, "", ""},
       {"another stop", RaDirMissing, false, "/etc/default/vespera", ""},
+      {"root's run without RA", RunUserFailed, false, "/etc/default/vespera",
+       "See /etc/default/vespera and vespera --check", ""},
+      {"root's run with RA", RunUserFailed, false, "/etc/default/vespera", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     RunContext run = SampleRun();
     run.Env.Terminal = c.Terminal;
     run.Env.ServiceFile = c.ServiceFile;
+    run.User.Source = RunUserSource::OwnerOfRa;
+    run.User.RaDir = c.RaOfUser;
     EXPECT_EQ(FatalErrorHint(c.Code, run), c.Hint);
     std::ostringstream out;
     std::ostringstream err;
@@ -189,8 +195,11 @@ TEST(FatalErrorHint, RaUnsetWithoutATerminalPointsAtTheServicesFile) {
     const std::string message = "Error : " + FatalErrorMessage(c.Code, run) + "\n";
     if (c.Code == RaNotSet) {
       EXPECT_EQ(err.str(), message + (c.Hint.empty() ? "" : c.Hint + "\n"));
-    } else {
+    } else if (c.Hint.empty()) {
       EXPECT_EQ(err.str().find("See "), std::string::npos) << err.str();
+    } else {
+      EXPECT_TRUE(err.str().starts_with(message)) << err.str();
+      EXPECT_TRUE(err.str().ends_with(c.Hint + "\n")) << err.str();
     }
   }
 }

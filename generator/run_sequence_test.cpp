@@ -245,6 +245,9 @@ TEST(RunSequence, WarningsOnTheErrorStreamAndTheHintOfAnUnsetRa) {
   RunEnvironment env = tree.Env();
   env.Ra.clear();
   env.ServiceFile = (tree.Home() / "vespera").string();
+  // The test's own user, so that a run started as root reaches the stop
+  // about RA instead of the one of a user it cannot take from RA.
+  env.VesperaUser = UserNameOf(RunningUser());
   std::ostringstream stopped;
   std::ostringstream stopErrors;
   Console stopConsole = PlainConsole(stopped, stopErrors);

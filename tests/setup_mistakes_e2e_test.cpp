@@ -20,6 +20,7 @@
 #include "tests/support/ra_fixture.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tree_snapshot.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/vespera_child.h"
 
 namespace {
@@ -302,39 +303,55 @@ TEST(SetupMistakesRun, AMistakeAddsItsWarningAndChangesNothingElse) {
 
 // RA unset in a run without a terminal (the service, cron): the stop's
 // message is followed by a line that points at the service's environment
-// file, when that file is there, and at the check. The file is the one
-// fixed when the program was built; the run is made in a mount namespace
-// of its own with a small file system holding it, so that nothing of the
-// host changes.
+// file, when that file is there, and at the check. A run started as root
+// (the service) takes its user from the RA directory and stops with 70; a
+// run with VESPERA_USER set stops with 1. The file is the one fixed when the
+// program was built; the runs are made in a mount namespace of their own
+// with a small file system holding it, so that nothing of the host changes.
 TEST(SetupMistakesRun, RaUnsetWithoutATerminalPointsAtTheServicesEnvironmentFile) {
   const fs::path file = VESPERA_SERVICE_ENVIRONMENT_FILE;
-  BbsTree tree = MakeBbsTree(TestName());
-  ChildRun run = BbsRun(tree);
-  run.Env.erase("RA");
-  if (!fs::exists(file)) {
-    const ChildResult plain = RunVespera(run);
-    EXPECT_EQ(plain.ExitCode, 1);
-    EXPECT_EQ(plain.Err, "Error : RA environment variable not set\n") << "no file, no line";
-  }
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
+  const struct {
+    const char* Name;
+    bool NamesTheUser;  // VESPERA_USER set to the test's own user
+    int Code;
+    std::string Error;
+  } cases[] = {
+      {"the user from RA", false, 70,
+       "Error : Cannot run as the owner of RA: RA environment variable not set\n"},
+      {"VESPERA_USER", true, 1, "Error : RA environment variable not set\n"},
+  };
+  const bool root = geteuid() == 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!root && !c.NamesTheUser) continue;
+    BbsTree tree = MakeBbsTree(TestName());
+    ChildRun run = BbsRun(tree);
+    run.Env.erase("RA");
+    if (c.NamesTheUser) run.Env["VESPERA_USER"] = TestUserName();
+    if (!fs::exists(file)) {
+      const ChildResult plain = RunVespera(run);
+      EXPECT_EQ(plain.ExitCode, c.Code);
+      EXPECT_EQ(plain.Err, c.Error) << "no file, no line";
+    }
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
+      RemoveBbsTree(tree);
+      GTEST_SKIP() << "no mount namespace to put " << file << " in";
+    }
+    // The nearest directory above the file that exists gets the file system.
+    fs::path mountPoint = file.parent_path();
+    while (!fs::is_directory(mountPoint)) mountPoint = mountPoint.parent_path();
+    run.Args = {"-m", "/bin/sh", "-c",
+                "mount -t tmpfs -o size=64k tmpfs \"$2\" || exit 97\n"
+                "mkdir -p \"$(dirname \"$3\")\" && echo '#RA=C:/RA' >\"$3\" || exit 97\n"
+                "exec \"$1\"\n",
+                "sh", VesperaProgram(), mountPoint.string(), file.string()};
+    const ChildResult result = RunChild("unshare", run);
     RemoveBbsTree(tree);
-    GTEST_SKIP() << "no mount namespace to put " << file << " in";
+    if (result.ExitCode == 97) GTEST_SKIP() << "no file system can be mounted on " << mountPoint;
+    EXPECT_EQ(result.ExitCode, c.Code);
+    EXPECT_EQ(result.Err, c.Error + "See " + file.string() + " and vespera --check\n");
+    EXPECT_EQ(result.Out.find("All Done"), std::string::npos);
   }
-  // The nearest directory above the file that exists gets the file system.
-  fs::path mountPoint = file.parent_path();
-  while (!fs::is_directory(mountPoint)) mountPoint = mountPoint.parent_path();
-  run.Args = {"-m", "/bin/sh", "-c",
-              "mount -t tmpfs -o size=64k tmpfs \"$2\" || exit 97\n"
-              "mkdir -p \"$(dirname \"$3\")\" && echo '#RA=C:/RA' >\"$3\" || exit 97\n"
-              "exec \"$1\"\n",
-              "sh", VesperaProgram(), mountPoint.string(), file.string()};
-  const ChildResult result = RunChild("unshare", run);
-  RemoveBbsTree(tree);
-  if (result.ExitCode == 97) GTEST_SKIP() << "no file system can be mounted on " << mountPoint;
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Err, "Error : RA environment variable not set\nSee " + file.string() +
-                            " and vespera --check\n");
-  EXPECT_EQ(result.Out.find("All Done"), std::string::npos);
 }
 
 }  // namespace
