@@ -11,11 +11,13 @@
 
 #include "common/host/directory_cache.h"
 #include "common/host/file_handle.h"
+#include "common/host/staged_file.h"
 
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_directory.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unmoving_directory_stamps.h"
 #include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -217,6 +219,47 @@ TEST_F(DosPathTest, ADirectoryThatGainsAMatchingEntryDuringTheRunIsReadAgain) {
   // And one is removed behind the programs' back.
   fs::remove(Host("Txt/vespera.asc"));
   EXPECT_EQ(ResolveDosPath("C:\\TXT\\VESPERA.ASC").HostPath, Host("Txt/VESPERA.ASC"));
+}
+
+// Where a directory's stamp does not move when an entry is made in it (a
+// network share's cached attributes), the listing kept of it is right only
+// while the programs say nothing: a file they make, or put in place, is
+// found at once, under any spelling, and is never made a second time under
+// another letter case.
+TEST_F(DosPathTest, AFileTheProgramsMakeIsFoundAtOnceWhereTheDirectoryStampStays) {
+  const struct {
+    const char* What;
+    const char* Made;    // the name it is made under
+    const char* Sought;  // the name a later lookup spells
+    void (*Make)(const std::string& dosPath);
+  } cases[] = {
+      {"a new file", "new.his", "NEW.HIS",
+       [](const std::string& dosPath) {
+         FileHandle made = CreateNewFile(dosPath);
+         ASSERT_TRUE(made.IsOpen());
+         made.Close();
+       }},
+      {"a staged file put in place", "new.asc", "NEW.ASC",
+       [](const std::string& dosPath) {
+         StagedFile staged = StageFile(dosPath, StagedStart::Empty);
+         StageBytes(staged, "new\r\n");
+         CommitStagedFile(staged);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string dir = std::string("Sys-") + c.Made;
+    fs::create_directories(Host(dir));
+    const std::string sought = "C:\\" + dir + "\\" + c.Sought;
+    const UnmovingDirectoryStamps unmoving;
+    // Listed while the name is missing, and kept.
+    EXPECT_EQ(ResolveDosPath(sought).HostPath, Host(dir + "/" + c.Sought));
+    Touch(dir + "/behind.txt");
+    EXPECT_EQ(DirectoryReadsOf([&] { ResolveDosPath("C:\\" + dir + "\\OTHER.TXT"); }), 0u)
+        << "the listing is kept though another program made an entry: the stamp stays";
+    c.Make("C:\\" + dir + "\\" + c.Made);
+    EXPECT_EQ(ResolveDosPath(sought).HostPath, Host(dir + "/" + c.Made));
+  }
 }
 
 TEST_F(DosPathTest, UnreadableButSearchableDirectoryTakesNamesAsGiven) {
