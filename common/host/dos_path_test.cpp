@@ -171,6 +171,10 @@ TEST_F(DosPathTest, FoldedNameIsTheFirstOfSeveralInByteOrderAtEveryLevel) {
   for (const char* dir : {"log", "Log", "LOG"}) {
     for (const char* file : {"inb1.his", "Inb1.His", "INB1.his"}) Touch(std::string(dir) + "/" + file);
   }
+  // The last letter of each case too.
+  for (const char* dir : {"zip", "Zip"}) {
+    for (const char* file : {"faxz.log", "FaxZ.Log"}) Touch(std::string(dir) + "/" + file);
+  }
   const struct {
     const char* Dos;
     const char* Host;
@@ -181,6 +185,9 @@ TEST_F(DosPathTest, FoldedNameIsTheFirstOfSeveralInByteOrderAtEveryLevel) {
       {"C:\\log\\Inb1.His", "log/Inb1.His"},  // byte-equal at both levels
       {"C:\\lOg\\inb1.his", "LOG/inb1.his"},
       {"C:\\LoG\\INB2.HIS", "LOG/INB2.HIS"},  // not there: kept as given
+      {"C:\\ZIP\\FAXZ.LOG", "Zip/FaxZ.Log"},  // "Zip" < "zip", "FaxZ.Log" < "faxz.log"
+      {"C:\\zip\\FAXZ.LOG", "zip/FaxZ.Log"},
+      {"C:\\zIP\\faxz.log", "Zip/faxz.log"},
   };
   for (const auto& c : cases) {
     const ResolvedPath resolved = ResolveDosPath(c.Dos);
@@ -352,6 +359,9 @@ TEST_F(DosPathTest, DotsNeverClimbAboveTheRootOfADrive) {
 // that does gives the host path of the file, there or still to be made.
 TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
   Touch("Ra/Config.ra");
+  // The first and the last of the drive letters, on the same directory.
+  const DriveMapping driveA{'A', Root};
+  const DriveMapping driveZ{'Z', Root};
   const struct {
     const char* Dos;
     int Error;
@@ -365,6 +375,9 @@ TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
       {"C:\\RA\\", 5, "Ra"},
       {"C:\\RA\\CONFIG.RA\\", 2, "Ra/Config.ra"},
       {"C:\\RA\\MISSING/", 2, "Ra/MISSING"},
+      {"A:\\RA\\CONFIG.RA", 0, "Ra/Config.ra"},
+      {"Z:\\RA\\CONFIG.RA", 0, "Ra/Config.ra"},
+      {"z:\\ra\\config.ra", 0, "Ra/Config.ra"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dos);
