@@ -219,17 +219,19 @@ TEST_F(HostCallsOfARun, TheRunLockIsExclusive) {
 
 // --- vescfg ---------------------------------------------------------------------
 
-// vescfg started on a terminal with a control file in its home, and its
-// Save & Exit taken: the control file is replaced, recorded.
+// vescfg started on a terminal with a control file in its home, C:\HOME,
+// and its Save & Exit taken: the control file is replaced, recorded.
 class HostCallsOfAVescfgSave : public testing::Test {
  protected:
   void SetUp() override {
-    const fs::path home = Scratch.Root / "home";
+    const fs::path drive = Scratch.Root / "c";
+    const fs::path home = drive / "HOME";
     fs::create_directories(home);
     WriteFileBytes(home / "VESPERA.CTL", "LocalBaud 2400\r\n");
     ChildRun child;
     child.WorkDir = Scratch.Root;
-    child.Env["VESPERA"] = home.string();
+    child.Env["VESPERA_DRIVE_C"] = drive.string();
+    child.Env["VESPERA"] = "C:\\HOME";
     WithCallRecord(child, Scratch.Root / "calls");
     {
       TerminalChild vescfg(VESCFG_BIN, child, "xterm-256color");
@@ -240,8 +242,11 @@ class HostCallsOfAVescfgSave : public testing::Test {
       ASSERT_EQ(Described(end), "exit 0") << vescfg.Output();
     }
     Run.Calls = ReadCallRecord(Scratch.Root / "calls");
-    Run.Trees = {Resolved(home)};
+    Run.Trees = {Resolved(drive)};
     ASSERT_EQ(CountOf(Run, "rename"), 1) << "the control file put in place";
+    // The whole file written anew, the setting kept.
+    const std::string saved = ReadFileBytes(home / "VESPERA.CTL");
+    ASSERT_NE(saved.find("\r\nLocalBaud                   2400\r\n"), std::string::npos) << saved;
   }
 
   TempTree Scratch{"host_calls_vescfg"};
