@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -79,7 +78,10 @@ std::vector<std::string> OpensThroughALink(const RecordedRun& run, bool director
 }
 
 // True when the run reaches its directories by a walk: a directory of the
-// BBS opened by its name in the directory above, held open.
+// BBS opened by its name in the directory above, held open. A directory
+// opened by its whole path instead is reached through whatever links lie
+// on the way, whatever the flags of the open: the directory tests hold the
+// opens of a walk.
 bool WalksItsDirectories(const RecordedRun& run) {
   return std::any_of(run.Calls.begin(), run.Calls.end(), [&run](const RecordedCall& call) {
     return call.Kind == "openat" && OfTheBbs(run, call.Path) && OpensADirectory(call);
