@@ -67,6 +67,7 @@ TEST(CheckControlText, EveryLineThatIsNoSettingIsTold) {
       // A key without a value, "=" or not, leaves its setting.
       {"MultiLine\r\n", {"1|MultiLine|value not understood|MultiLine stays No"}},
       {"  AVATAR =   \r\n", {"1|  AVATAR =|value not understood|AVATAR stays Yes"}},
+      {"MultiLine=\r\n", {"1|MultiLine=|value not understood|MultiLine stays No"}},
       {"Lonely\r\n", {"1|Lonely|unknown setting|ignored"}},
       // Comments, blank lines and good settings say nothing.
       {"; IncludeHiden No\r\n\r\n   \t \r\nMultiLine Yes\r\nMailerSoftware = FD220\r\n"

@@ -65,6 +65,9 @@ TEST(WallTime, CallsAroundTheChangesKeepTheirDayAndRealLength) {
         {"a start in the skipped time counts by the readings", MinutesOn(s, 10),
          MinutesOn(s, k + 10), z.SpringChange + 1200, MinutesOn(s, 10), MinutesOn(s, k + 10),
          std::int64_t{k} * 60},
+        {"a call that starts and ends at one reading of the skipped time keeps its day",
+         MinutesOn(s, 10), MinutesOn(s, 10), z.SpringChange + 1200, MinutesOn(s, 10),
+         MinutesOn(s, 10), 0},
     };
     for (const CallCase& c : cases) ExpectCall(c);
   }

@@ -340,28 +340,38 @@ TEST(CallerRows, FieldTexts) {
 }
 
 TEST(CallerRows, LongNamesPushColumnsAndTheLocationKeepsWithin79) {
-  Fixture f;
-  f.settings.MultiLine = true;
   const std::string name(35, 'N');
   const std::string location = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25, the most a record holds
-  BbsCallRecord call = Call(name, 14400, 1234, location);
-  call.Node = 255;
+  const struct {
+    bool MultiLine;
+    const char* Node;      // the node column, on a BBS of several lines
+    const char* Location;  // what is left of 79 columns for the location
+  } cases[] = {
+      {true, "255", "ABCDEFGHIJK"},    // 4 + 35 + 7 + 7 + 8 + 7 = 68 before it: 11 left
+      {false, "", "ABCDEFGHIJKLMNO"},  // no node column: 64 before it, 15 left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.MultiLine ? "several lines" : "one line");
+    Fixture lines;
+    lines.settings.MultiLine = c.MultiLine;
+    BbsCallRecord call = Call(name, 14400, 1234, location);
+    call.Node = 255;
+    const std::string ascii = lines.Row(Emulation::Ascii, call);
+    EXPECT_EQ(ascii, AsciiRow(c.Node, name, "14400", "1,234", "10:05", "10:30", c.Location));
+    EXPECT_EQ(ascii.size(), 79u);
 
-  const std::string ascii = f.Row(Emulation::Ascii, call);
-  // 4 + 35 + 7 + 7 + 8 + 7 = 68 columns before the location: 11 are left.
-  EXPECT_EQ(ascii, AsciiRow("255", name, "14400", "1,234", "10:05", "10:30", "ABCDEFGHIJK"));
-  EXPECT_EQ(ascii.size(), 79u);
-
-  const std::string ansi = f.Row(Emulation::Ansi, call);
-  EXPECT_EQ(AnsiColumns(ansi), 79);
-  EXPECT_NE(ansi.find(name), std::string::npos);
-  const std::string tail = Esc("[33m") + "ABCDEFGHIJK";
-  ASSERT_GE(ansi.size(), tail.size());
-  EXPECT_EQ(ansi.substr(ansi.size() - tail.size()), tail);
+    const std::string ansi = lines.Row(Emulation::Ansi, call);
+    EXPECT_EQ(AnsiColumns(ansi), 79);
+    EXPECT_NE(ansi.find(name), std::string::npos);
+    const std::string tail = Esc("[33m") + c.Location;
+    ASSERT_GE(ansi.size(), tail.size());
+    EXPECT_EQ(ansi.substr(ansi.size() - tail.size()), tail);
+  }
 
   // A normal row shows the location's first 20 characters whole.
-  call.Name = "Ann";
-  call.Node = 1;
+  Fixture f;
+  f.settings.MultiLine = true;
+  BbsCallRecord call = Call("Ann", 14400, 1234, location);
   const std::string normal = f.Row(Emulation::Ansi, call);
   EXPECT_EQ(normal.substr(normal.size() - 20), location.substr(0, 20));
   EXPECT_EQ(AnsiColumns(normal), 78);

@@ -309,6 +309,14 @@ bool MayChangeFiles(const SystemCall& call) {
                    call.Line.find("O_TRUNC") != std::string::npos);
 }
 
+// The calls that give the process memory or take it back: the program
+// maps no file, so these change none.
+bool ManagesMemory(const SystemCall& call) {
+  static const std::vector<std::string> memory = {"brk",      "mmap",    "munmap",
+                                                  "mremap",   "mprotect", "madvise"};
+  return std::find(memory.begin(), memory.end(), call.Name) != memory.end();
+}
+
 // Of the other calls, one in this many is a kill point too, so that a call
 // wrongly taken for one that changes nothing would still be met.
 constexpr std::size_t SampleStride = 16;
@@ -404,8 +412,8 @@ TEST(Crashes, AKillBeforeAnySystemCallLeavesWholeFilesAndTheNextRunImportsOnce) 
   ASSERT_GT(calls.size(), 100u);
   ASSERT_EQ(calls.front().Name, "execve");
 
-  // Every call of the run is a kill point (some 2,000, half a minute with
-  // eight workers). A sanitized build makes more calls (its own start, its
+  // Every call of the run is a kill point, bar the waits and the memory
+  // calls below (some 2,000, half a minute with eight workers). A sanitized build makes more calls (its own start, its
   // shadow memory) and each traced run takes twice as long; there the
   // points are the calls that can change a file, a directory or a lock,
   // with one in SampleStride of the others: a kill before a call that
@@ -418,12 +426,15 @@ TEST(Crashes, AKillBeforeAnySystemCallLeavesWholeFilesAndTheNextRunImportsOnce) 
   // kill before the next call does.
   //
   // How often the threads of a run wait for one another (futex) depends on
-  // the timing of the moment: such a call may not come again in the run
-  // that is to be stopped before it, and it changes no file.
+  // the timing of the moment, and how often the memory allocator asks the
+  // host for memory (brk, mmap and the like) on the allocator and on what
+  // the run allocated before: such a call may not come again in the run
+  // that is to be stopped before it, and it changes no file, so a kill
+  // before it leaves the files as a kill before the next call does.
   std::vector<SystemCall> points;
   std::size_t others = 0;
   for (const SystemCall& call : std::vector<SystemCall>(calls.begin() + 1, calls.end())) {
-    if (call.Name == "futex") continue;
+    if (call.Name == "futex" || ManagesMemory(call)) continue;
     if (!SanitizedBuild || MayChangeFiles(call) || others++ % SampleStride == 0) {
       points.push_back(call);
     }

@@ -21,9 +21,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/host/temporary_file.h"
 #include "tests/support/fault_tree.h"
 #include "tests/support/held_child.h"
 #include "tests/support/test_name.h"
@@ -317,30 +319,50 @@ TEST(BulletinModes, SetIdBitsAreNeverHandedOn) {
   }
 }
 
-// Files under the names that temporaries of a run of that process id once
-// had (the bulletin's own name, then ".<pid>-<n>.tmp" for n from 0 to 99),
-// placed by another user before the run starts: the run makes its
-// temporaries under names no one can foretell, ends normally, and leaves
-// the other user's files exactly as they were.
+// Files and links under names of the temporaries' pattern for the process
+// id the run will have (.vsp-<pid>-<12 letters and digits>.tmp: the
+// letters repeated, and names drawn at random), placed by another user
+// before the run starts, the links pointing at a file of that user outside
+// the tree: the run makes its temporaries under names no one can foretell
+// and never through an entry that is there, ends normally, and leaves the
+// other user's files, links and the file they point at exactly as they
+// were.
 TEST(TemporaryNames, FilesPlacedUnderForetoldNamesAreLeftAlone) {
   REQUIRE_ROOT();
   const FaultSystem system = SharedSystem();
   const std::map<std::string, std::string> complete = CompleteBulletins(TestName(), system);
   const FaultTree fault(TestName(), system);
+  const fs::path victim = fault.Tree.Root / "theirs.txt";
+  const std::string planted = "placed here by another user\n";
+  WriteFileBytes(victim, planted);
   StartGate gate;
   HeldChild run = HoldVespera(fault.Run(), gate);
   ASSERT_GT(run.Pid, 0);
-  const std::string planted = "placed here by another user\n";
+  const std::string letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::vector<std::string> guesses;
+  for (const char letter : letters) guesses.push_back(std::string(12, letter));
+  std::mt19937 random(static_cast<unsigned>(run.Pid));
+  for (int n = 0; n < 400; ++n) {
+    std::string guess;
+    for (int i = 0; i < 12; ++i) guess += letters[random() % letters.size()];
+    guesses.push_back(guess);
+  }
   std::vector<fs::path> plantedFiles;
-  for (const std::string& name : BulletinFiles()) {
-    for (int n = 0; n < 100; ++n) {
-      const fs::path file = fault.Tree.TxtDir /
-                            (name + "." + std::to_string(run.Pid) + "-" + std::to_string(n) + ".tmp");
-      WriteFileBytes(file, planted);
-      ASSERT_EQ(lchown(file.c_str(), Nobody, Nobody), 0);
-      ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-      plantedFiles.push_back(file);
+  std::vector<fs::path> plantedLinks;
+  for (std::size_t n = 0; n < guesses.size(); ++n) {
+    const std::string name = ".vsp-" + std::to_string(run.Pid) + "-" + guesses[n] + ".tmp";
+    long pid = 0;
+    ASSERT_TRUE(IsTemporaryName(name, pid) && pid == run.Pid) << name << " is no name of the run's";
+    const fs::path entry = fault.Tree.TxtDir / name;
+    if (n % 40 == 0) {
+      fs::create_symlink(victim, entry);
+      plantedLinks.push_back(entry);
+    } else {
+      WriteFileBytes(entry, planted);
+      ASSERT_EQ(chmod(entry.c_str(), 0644), 0);
+      plantedFiles.push_back(entry);
     }
+    ASSERT_EQ(lchown(entry.c_str(), Nobody, Nobody), 0);
   }
   ASSERT_TRUE(gate.Open(1));
   const ChildResult result = FinishChild(run);
@@ -355,11 +377,17 @@ TEST(TemporaryNames, FilesPlacedUnderForetoldNamesAreLeftAlone) {
                       ReadFileBytes(file) == planted;
     if (!same) ++changed;
   }
-  EXPECT_EQ(changed, 0u) << "of the other user's " << plantedFiles.size() << " files";
+  for (const fs::path& link : plantedLinks) {
+    std::error_code error;
+    if (fs::read_symlink(link, error) != victim) ++changed;
+  }
+  EXPECT_EQ(changed, 0u) << "of the other user's " << plantedFiles.size() + plantedLinks.size()
+                         << " entries";
+  EXPECT_TRUE(ReadFileBytes(victim) == planted) << "written through a link";
   for (const std::string& name : BulletinFiles()) {
     EXPECT_TRUE(ReadFileBytes(fault.Tree.TxtDir / name) == complete.at(name)) << name;
   }
-  EXPECT_EQ(EntryNames(fault.Tree.TxtDir).size(), BulletinFiles().size() + plantedFiles.size());
+  EXPECT_EQ(EntryNames(fault.Tree.TxtDir).size(), BulletinFiles().size() + guesses.size());
 }
 
 // Temporaries of the run's pattern left in the text-files directory: the

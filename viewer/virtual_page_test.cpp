@@ -233,6 +233,12 @@ TEST(VirtualPage, RowsToShowAreTheNewAndTheChangedOnes) {
   ClearPage(page, 7);
   PutText(page, "new");
   EXPECT_EQ(takes(), (std::pair{1, 1}));
+
+  // The last row shown, and every row above it, scrolls off the screen
+  // without being written out again.
+  for (int row = 1; row <= PageScreenRows; ++row) LineFeed(page);
+  EXPECT_EQ(page.ScreenTop, 2);
+  EXPECT_TRUE(TakeFinishedRows(page).empty()) << "a row already shown is finished again";
 }
 
 TEST(VirtualPage, ShownWidthEndsAtTheLastVisibleCell) {

@@ -21,7 +21,7 @@ std::optional<std::string> EntryOf(const fs::path& dir, std::string_view name) {
 
 TEST(DirectoryCacheTest, ByteEqualEntryElseTheFirstFoldedInByteOrder) {
   TempTree temp("vespera-dircache");
-  for (const char* name : {"Setup.fd", "SETUP.fd", "setup.FD", "\x82t\x82.txt"}) {
+  for (const char* name : {"Setup.fd", "SETUP.fd", "setup.FD", "\x82t\x82.txt", "zmodem.Z"}) {
     WriteFileBytes(temp.Root / name, "x");
   }
   const struct {
@@ -31,6 +31,7 @@ TEST(DirectoryCacheTest, ByteEqualEntryElseTheFirstFoldedInByteOrder) {
       {"setup.FD", "setup.FD"},  {"Setup.fd", "Setup.fd"}, {"SETUP.FD", "SETUP.fd"},
       {"sEtUp.Fd", "SETUP.fd"},  {"SETUP.F", nullptr},     {"SETUP.FDX", nullptr},
       {"\x82T\x82.TXT", "\x82t\x82.txt"}, {"\x90T\x90.TXT", nullptr},  // only A-Z fold
+      {"ZMODEM.z", "zmodem.Z"},  {"ZMODEM.Y", nullptr},       // the last letter of each case
       {".", nullptr},  // "." and ".." are no entries of their own
   };
   for (const auto& c : cases) {

@@ -44,6 +44,8 @@ TEST(DosPatternTest, WildcardsAndLetterCase) {
       {"", "?", false},
       {"ABC", "A**C", true},
       {"ABXBC", "A*BC", true},
+      {"inbz.his", "INBZ.*", true},  // the last letter of each case
+      {"INBZ.HIS", "*z.his", true},
       {"\x82TE.HIS", "\x82*.HIS", true},
       {"\x82TE.HIS", "\x90*.HIS", false},  // accented letters are not folded
   };

@@ -11,11 +11,13 @@
 
 #include "common/host/directory_cache.h"
 #include "common/host/file_handle.h"
+#include "common/host/staged_file.h"
 
 #include "tests/support/drive_mapping.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/in_directory.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/unmoving_directory_stamps.h"
 #include "tests/support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +171,10 @@ TEST_F(DosPathTest, FoldedNameIsTheFirstOfSeveralInByteOrderAtEveryLevel) {
   for (const char* dir : {"log", "Log", "LOG"}) {
     for (const char* file : {"inb1.his", "Inb1.His", "INB1.his"}) Touch(std::string(dir) + "/" + file);
   }
+  // The last letter of each case too.
+  for (const char* dir : {"zip", "Zip"}) {
+    for (const char* file : {"faxz.log", "FaxZ.Log"}) Touch(std::string(dir) + "/" + file);
+  }
   const struct {
     const char* Dos;
     const char* Host;
@@ -179,6 +185,9 @@ TEST_F(DosPathTest, FoldedNameIsTheFirstOfSeveralInByteOrderAtEveryLevel) {
       {"C:\\log\\Inb1.His", "log/Inb1.His"},  // byte-equal at both levels
       {"C:\\lOg\\inb1.his", "LOG/inb1.his"},
       {"C:\\LoG\\INB2.HIS", "LOG/INB2.HIS"},  // not there: kept as given
+      {"C:\\ZIP\\FAXZ.LOG", "Zip/FaxZ.Log"},  // "Zip" < "zip", "FaxZ.Log" < "faxz.log"
+      {"C:\\zip\\FAXZ.LOG", "zip/FaxZ.Log"},
+      {"C:\\zIP\\faxz.log", "Zip/faxz.log"},
   };
   for (const auto& c : cases) {
     const ResolvedPath resolved = ResolveDosPath(c.Dos);
@@ -217,6 +226,47 @@ TEST_F(DosPathTest, ADirectoryThatGainsAMatchingEntryDuringTheRunIsReadAgain) {
   // And one is removed behind the programs' back.
   fs::remove(Host("Txt/vespera.asc"));
   EXPECT_EQ(ResolveDosPath("C:\\TXT\\VESPERA.ASC").HostPath, Host("Txt/VESPERA.ASC"));
+}
+
+// Where a directory's stamp does not move when an entry is made in it (a
+// network share's cached attributes), the listing kept of it is right only
+// while the programs say nothing: a file they make, or put in place, is
+// found at once, under any spelling, and is never made a second time under
+// another letter case.
+TEST_F(DosPathTest, AFileTheProgramsMakeIsFoundAtOnceWhereTheDirectoryStampStays) {
+  const struct {
+    const char* What;
+    const char* Made;    // the name it is made under
+    const char* Sought;  // the name a later lookup spells
+    void (*Make)(const std::string& dosPath);
+  } cases[] = {
+      {"a new file", "new.his", "NEW.HIS",
+       [](const std::string& dosPath) {
+         FileHandle made = CreateNewFile(dosPath);
+         ASSERT_TRUE(made.IsOpen());
+         made.Close();
+       }},
+      {"a staged file put in place", "new.asc", "NEW.ASC",
+       [](const std::string& dosPath) {
+         StagedFile staged = StageFile(dosPath, StagedStart::Empty);
+         StageBytes(staged, "new\r\n");
+         CommitStagedFile(staged);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string dir = std::string("Sys-") + c.Made;
+    fs::create_directories(Host(dir));
+    const std::string sought = "C:\\" + dir + "\\" + c.Sought;
+    const UnmovingDirectoryStamps unmoving;
+    // Listed while the name is missing, and kept.
+    EXPECT_EQ(ResolveDosPath(sought).HostPath, Host(dir + "/" + c.Sought));
+    Touch(dir + "/behind.txt");
+    EXPECT_EQ(DirectoryReadsOf([&] { ResolveDosPath("C:\\" + dir + "\\OTHER.TXT"); }), 0u)
+        << "the listing is kept though another program made an entry: the stamp stays";
+    c.Make("C:\\" + dir + "\\" + c.Made);
+    EXPECT_EQ(ResolveDosPath(sought).HostPath, Host(dir + "/" + c.Made));
+  }
 }
 
 TEST_F(DosPathTest, UnreadableButSearchableDirectoryTakesNamesAsGiven) {
@@ -309,6 +359,9 @@ TEST_F(DosPathTest, DotsNeverClimbAboveTheRootOfADrive) {
 // that does gives the host path of the file, there or still to be made.
 TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
   Touch("Ra/Config.ra");
+  // The first and the last of the drive letters, on the same directory.
+  const DriveMapping driveA{'A', Root};
+  const DriveMapping driveZ{'Z', Root};
   const struct {
     const char* Dos;
     int Error;
@@ -322,6 +375,9 @@ TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
       {"C:\\RA\\", 5, "Ra"},
       {"C:\\RA\\CONFIG.RA\\", 2, "Ra/Config.ra"},
       {"C:\\RA\\MISSING/", 2, "Ra/MISSING"},
+      {"A:\\RA\\CONFIG.RA", 0, "Ra/Config.ra"},
+      {"Z:\\RA\\CONFIG.RA", 0, "Ra/Config.ra"},
+      {"z:\\ra\\config.ra", 0, "Ra/Config.ra"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dos);

@@ -75,6 +75,10 @@ TEST_F(TemporaryFileTest, ThePatternIsExact) {
   } cases[] = {
       {".vsp-1234-abcdefABCDEF.tmp", true, 1234},
       {".vsp-7-0123456789Az.tmp", true, 7},
+      {".vsp-123456-abcdefABCDEF.tmp", true, 123456},  // ids of six digits and more
+      {".vsp-4194304-abcdefABCDEF.tmp", true, 4194304},
+      {".vsp-999999999-abcdefABCDEF.tmp", true, 999999999},
+      {".vsp-1234567890-abcdefABCDEF.tmp", false, 0},
       {".vsp-1234-abcdefABCDE.tmp", false, 0},    // 11 letters
       {".vsp-1234-abcdefABCDEFG.tmp", false, 0},  // 13
       {".vsp--abcdefABCDEF.tmp", false, 0},       // no pid
@@ -125,7 +129,9 @@ TEST_F(TemporaryFileTest, StaleOnesOfOursGoOthersStay) {
 }
 
 // Every ending signal removes the temporaries that were not put in place
-// yet, and then ends the program with 128 + its number.
+// yet, and then ends the program with 128 + its number. A temporary that
+// has been put in place is no longer one: a file that has its name since
+// (made here by another program) is left alone.
 TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
   for (const int signal : EndingSignals()) {
     SCOPED_TRACE(signal);
@@ -140,6 +146,9 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
       // One has taken its file's place: it is no temporary any more.
       if (rename(placed.Path.c_str(), (dir / "PLACED.ASC").c_str()) != 0) _exit(3);
       ForgetTemporary(placed.DirectoryFd, placed.Name);
+      const int later = open(placed.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (later < 0) _exit(5);
+      close(later);
       raise(signal);
       _exit(4);
     }
@@ -147,7 +156,12 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-    EXPECT_EQ(EntryNames(dir), std::vector<std::string>{"PLACED.ASC"});
+    // The pending ones gone; the later file under the placed one's name kept.
+    const std::vector<std::string> left = EntryNames(dir);
+    ASSERT_EQ(left.size(), 2u);
+    long pid = 0;
+    EXPECT_TRUE(IsTemporaryName(left[0], pid) && pid == child) << left[0];
+    EXPECT_EQ(left[1], "PLACED.ASC");
   }
 }
 

@@ -56,7 +56,6 @@ TEST(TerminalCapsFor, SixteenColourEntryFromTerminfo) {
   EXPECT_FALSE(caps->CursorDefault.empty());
   EXPECT_NE(caps->EnterAlternate.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(caps->LeaveAlternate.find("\x1b[?1049l"), std::string::npos);
-  EXPECT_FALSE(caps->LastCellScrolls);
 }
 
 TEST(TerminalCapsFor, EightColourEntryUsesBoldUnlessToldOtherwise) {
@@ -96,6 +95,27 @@ TEST(TerminalCapsFor, OldAndUnknownAndDumbTerminals) {
     EXPECT_EQ(caps->CursorTo, ansi.CursorTo) << name;
     EXPECT_EQ(caps->Foreground, ansi.Foreground) << name;
   }
+}
+
+// Whether writing the screen's last cell scrolls it: only on a terminal
+// that wraps at the margin (am) and has no delayed wrap (xenl).
+TEST(TerminalCapsFor, TheLastCellScrollsWithoutDelayedWrap) {
+  const struct {
+    const char* Term;
+    bool Scrolls;
+  } cases[] = {
+      {"xterm-256color", false},  // am, xenl
+      {"vt100", false},           // am, xenl
+      {"ansi", true},             // am
+      {"pcansi", true},           // am
+      {"vt52", false},            // no wrap at all
+  };
+  for (const auto& c : cases) {
+    const auto caps = TerminalCapsFor(c.Term, false);
+    ASSERT_TRUE(caps.has_value()) << c.Term;
+    EXPECT_EQ(caps->LastCellScrolls, c.Scrolls) << c.Term;
+  }
+  EXPECT_FALSE(AnsiTerminalCaps().LastCellScrolls);
 }
 
 TEST(TerminalCapsFromEnvironment, TermAndColourTerm) {
