@@ -327,7 +327,7 @@ TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
     SCOPED_TRACE(c.Dos);
     const ResolvedFile file = ResolveDosFile(c.Dos);
     EXPECT_EQ(file.DosError, c.Error);
-    EXPECT_EQ(file.HostPath, c.Host == nullptr ? "" : Host(c.Host));
+    EXPECT_EQ(file.Walk.HostPath, c.Host == nullptr ? "" : Host(c.Host));
   }
 }
 

@@ -56,7 +56,7 @@ TEST_F(GuardedOpenTest, ALinkIsFollowedOnlyWhenItCanBeTrusted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dir);
     const std::string link = LinkIn(c.Dir, c.DirMode, c.Owner);
-    const HostOpen opened = OpenRegularFile(link, O_RDWR);
+    const HostOpen opened = OpenRegularFile(WalkHostPath(link), O_RDWR);
     if (c.Refusal == nullptr) {
       ASSERT_GE(opened.Fd, 0);
       EXPECT_EQ(opened.HostPath, (Root / "Target" / "real.his").string());
@@ -67,7 +67,7 @@ TEST_F(GuardedOpenTest, ALinkIsFollowedOnlyWhenItCanBeTrusted) {
       EXPECT_EQ(opened.HostPath, link);
       EXPECT_EQ(opened.Reason, c.Refusal);
     }
-    EXPECT_EQ(FollowTrustedLinks(link).Refused, c.Refusal != nullptr);
+    EXPECT_EQ(WalkHostPath(link).Refused, c.Refusal != nullptr);
   }
   EXPECT_EQ(ReadFileBytes(Root / "Target" / "real.his"), "history");
 }
@@ -78,18 +78,18 @@ TEST_F(GuardedOpenTest, LinksToLinksAreEachJudgedAndLoopsEnd) {
   fs::create_symlink(Root / "Target" / "real.his", Root / "Mid" / "planted");
   ASSERT_EQ(lchown((Root / "Mid" / "planted").c_str(), 65534, 65534), 0);
   fs::create_symlink(Root / "Mid" / "planted", Root / "INB1.HIS");
-  const HostOpen chained = OpenRegularFile((Root / "INB1.HIS").string(), O_RDONLY);
+  const HostOpen chained = OpenRegularFile(WalkHostPath((Root / "INB1.HIS").string()), O_RDONLY);
   EXPECT_TRUE(chained.Refused);
   EXPECT_EQ(chained.HostPath, (Root / "Mid" / "planted").string());
   // Relative links are seen from their own directory.
   fs::create_symlink("../Target/real.his", Root / "Mid" / "relative");
-  const HostOpen relative = OpenRegularFile((Root / "Mid" / "relative").string(), O_RDONLY);
+  const HostOpen relative = OpenRegularFile(WalkHostPath((Root / "Mid" / "relative").string()), O_RDONLY);
   ASSERT_GE(relative.Fd, 0);
   close(relative.Fd);
   // Two links pointing at each other.
   fs::create_symlink(Root / "B", Root / "A");
   fs::create_symlink(Root / "A", Root / "B");
-  const HostOpen loop = OpenRegularFile((Root / "A").string(), O_RDONLY);
+  const HostOpen loop = OpenRegularFile(WalkHostPath((Root / "A").string()), O_RDONLY);
   EXPECT_EQ(loop.Fd, -1);
   EXPECT_FALSE(loop.Refused);
   EXPECT_EQ(loop.Errno, ELOOP);
@@ -110,7 +110,7 @@ TEST_F(GuardedOpenTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
   };
   for (const auto& c : cases) {
     for (const int access : {O_RDONLY, O_WRONLY, O_RDWR}) {
-      const HostOpen opened = OpenRegularFile(c.Path, access);
+      const HostOpen opened = OpenRegularFile(WalkHostPath(c.Path), access);
       EXPECT_EQ(opened.Fd, -1) << c.Path;
       EXPECT_EQ(opened.Refused, c.Refused) << c.Path;
       EXPECT_EQ(opened.Errno, c.Errno) << c.Path;
@@ -120,7 +120,7 @@ TEST_F(GuardedOpenTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
     }
   }
   // A regular file is opened, and reads and writes wait as usual.
-  const HostOpen real = OpenRegularFile((Root / "Target" / "real.his").string(), O_RDONLY);
+  const HostOpen real = OpenRegularFile(WalkHostPath((Root / "Target" / "real.his").string()), O_RDONLY);
   ASSERT_GE(real.Fd, 0);
   EXPECT_EQ(fcntl(real.Fd, F_GETFL) & O_NONBLOCK, 0);
   close(real.Fd);
@@ -134,13 +134,13 @@ TEST_F(GuardedOpenTest, CreateNeverOpensWhatIsThere) {
   fs::create_symlink(Root / "Target" / "planted.his", Root / "their-dangling");
   ASSERT_EQ(lchown((Root / "their-dangling").c_str(), 65534, 65534), 0);
 
-  EXPECT_EQ(CreateRegularFile((Root / "fifo").string(), O_RDWR).Errno, EEXIST);
-  EXPECT_EQ(CreateRegularFile((Root / "Target" / "real.his").string(), O_RDWR).Errno, EEXIST);
+  EXPECT_EQ(CreateRegularFile(WalkHostPath((Root / "fifo").string()), O_RDWR).Errno, EEXIST);
+  EXPECT_EQ(CreateRegularFile(WalkHostPath((Root / "Target" / "real.his").string()), O_RDWR).Errno, EEXIST);
   EXPECT_EQ(ReadFileBytes(Root / "Target" / "real.his"), "history");
-  EXPECT_TRUE(CreateRegularFile((Root / "their-dangling").string(), O_RDWR).Refused);
+  EXPECT_TRUE(CreateRegularFile(WalkHostPath((Root / "their-dangling").string()), O_RDWR).Refused);
   EXPECT_FALSE(fs::exists(Root / "Target" / "planted.his"));
   // A trusted link to nothing yet: the file is made where it points.
-  const HostOpen made = CreateRegularFile((Root / "own-dangling").string(), O_RDWR);
+  const HostOpen made = CreateRegularFile(WalkHostPath((Root / "own-dangling").string()), O_RDWR);
   ASSERT_GE(made.Fd, 0);
   close(made.Fd);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Root / "Target" / "new.his")));
