@@ -418,12 +418,14 @@ TEST(Crashes, AKillBeforeAnySystemCallLeavesWholeFilesAndTheNextRunImportsOnce) 
   // kill before the next call does.
   //
   // How often the threads of a run wait for one another (futex) depends on
-  // the timing of the moment: such a call may not come again in the run
-  // that is to be stopped before it, and it changes no file.
+  // the timing of the moment, and how often the allocator asks the host for
+  // more memory (brk) on the lengths of the tree's paths, which differ from
+  // tree to tree: such a call may not come again in the run that is to be
+  // stopped before it, and it changes no file.
   std::vector<SystemCall> points;
   std::size_t others = 0;
   for (const SystemCall& call : std::vector<SystemCall>(calls.begin() + 1, calls.end())) {
-    if (call.Name == "futex") continue;
+    if (call.Name == "futex" || call.Name == "brk") continue;
     if (!SanitizedBuild || MayChangeFiles(call) || others++ % SampleStride == 0) {
       points.push_back(call);
     }

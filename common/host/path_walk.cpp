@@ -8,6 +8,7 @@
 
 #include "common/host/directory_cache.h"
 #include "common/host/host_path.h"
+#include "common/host/kept_directories.h"
 #include "common/host/retried_calls.h"
 
 const char* const LinkOfAnotherUser = "symbolic link owned by another user";
@@ -64,7 +65,36 @@ struct Pending {
   std::string Name;
   bool Shown = true;    // part of the texts of the walk
   bool Folded = false;  // a DOS name, looked up with its letters folded
+  int Request = -1;     // its place among the components asked for; -1 for a link's
 };
+
+// The keys under which the directories of a walk are kept
+// (common/host/kept_directories.h): the walk's start and its kind, then
+// one component after another, each key a beginning of the next.
+struct WalkKeys {
+  std::string Text;              // the key of the last directory
+  std::vector<std::size_t> Ends;  // where the key of the directory before component i ends
+};
+
+WalkKeys KeysOf(const WalkRequest& request) {
+  WalkKeys keys;
+  if (!KeepingDirectories()) return keys;
+  keys.Text = request.Start;
+  keys.Text += '\0';
+  keys.Text += request.StartIsDrive ? 'D' : 'H';
+  keys.Text += request.FoldNames ? 'F' : 'E';
+  for (const std::string_view component : request.Components) {
+    keys.Ends.push_back(keys.Text.size());
+    keys.Text += '\0';
+    keys.Text += component;
+  }
+  // A text with a NUL in it names nothing the host has; it is not kept.
+  if (request.Start.find('\0') != std::string::npos) return WalkKeys();
+  for (const std::string_view component : request.Components) {
+    if (component.find('\0') != std::string_view::npos) return WalkKeys();
+  }
+  return keys;
+}
 
 // One walk: the directory held, the texts so far and the components to go
 // (the next one at the back).
@@ -78,6 +108,19 @@ class Walker {
     Shown = std::move(text);
     Real = fromRoot ? "/" : "";
     Current = Descriptor(OpenPath(fromRoot ? "/" : ".", HeldDirectory));
+    if (!Current.IsOpen()) Fail(errno, "");
+    return !Over;
+  }
+
+  // Begins in a directory that an earlier walk of the same start and
+  // components kept.
+  bool Resume(const KeptDirectory& kept) {
+    Shown = kept.Shown;
+    Real = kept.Real;
+    Result.OnDrive = kept.OnDrive;
+    Result.DriveDevice = kept.DriveDevice;
+    Result.DriveInode = kept.DriveInode;
+    Current = Descriptor(fcntl(kept.Fd, F_DUPFD_CLOEXEC, 0));
     if (!Current.IsOpen()) Fail(errno, "");
     return !Over;
   }
@@ -117,7 +160,18 @@ class Walker {
 
   void Push(const std::vector<std::string_view>& components, bool shown, bool folded) {
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
-      Stack.push_back(Pending{std::string(*it), shown, folded});
+      Stack.push_back(Pending{std::string(*it), shown, folded, -1});
+    }
+  }
+
+  // The components asked for from the first-th on, each kept under its
+  // key once the walk is in the directory before it.
+  void PushRequest(const std::vector<std::string_view>& components, std::size_t first,
+                   bool folded, const WalkKeys* keys) {
+    Keys = keys != nullptr && !keys->Text.empty() ? keys : nullptr;
+    for (std::size_t i = components.size(); i > first; --i) {
+      Stack.push_back(Pending{std::string(components[i - 1]), true, folded,
+                              static_cast<int>(i - 1)});
     }
   }
 
@@ -127,6 +181,7 @@ class Walker {
     while (!Over && !Stack.empty()) {
       Pending next = std::move(Stack.back());
       Stack.pop_back();
+      if (Keys != nullptr && next.Request >= 0) Keep(static_cast<std::size_t>(next.Request));
       if (next.Name == "." || next.Name == "..") {
         Dots(next);
       } else if (InStart || !Stack.empty()) {
@@ -139,6 +194,18 @@ class Walker {
   }
 
  private:
+  // The directory before the component asked for at `request`.
+  void Keep(std::size_t request) {
+    KeptDirectory kept;
+    kept.Fd = Current.Get();
+    kept.Shown = Shown;
+    kept.Real = Real;
+    kept.OnDrive = Result.OnDrive;
+    kept.DriveDevice = Result.DriveDevice;
+    kept.DriveInode = Result.DriveInode;
+    KeepDirectory(std::string_view(Keys->Text).substr(0, Keys->Ends[request]), kept);
+  }
+
   void Dots(const Pending& next) {
     if (next.Name == "." || AtDriveRoot()) {
       if (next.Name == "." && next.Shown) Shown = JoinPath(Shown, next.Name);
@@ -304,6 +371,7 @@ class Walker {
   std::string Real;   // where Current is, links followed (names a refused link on the way)
   std::vector<Pending> Stack;
   const std::vector<std::string_view>* Later = nullptr;  // still to come after the start
+  const WalkKeys* Keys = nullptr;  // when the directories are kept
   int Followed = 0;
   bool InStart = false;
   bool Named = false;
@@ -332,10 +400,22 @@ std::vector<std::string_view> HostComponents(std::string_view hostPath) {
 WalkedPath Walk(const WalkRequest& request) {
   WalkedPath result;
   Walker walker(result);
+  const WalkKeys keys = KeysOf(request);
+  // The walk goes on from the last directory on its way that a walk of the
+  // run has kept, when there is one.
+  for (std::size_t i = keys.Ends.size(); i > 0; --i) {
+    const std::string_view key = std::string_view(keys.Text).substr(0, keys.Ends[i - 1]);
+    if (const KeptDirectory* kept = FindKeptDirectory(key)) {
+      if (!walker.Resume(*kept)) return result;
+      walker.PushRequest(request.Components, i - 1, request.FoldNames, &keys);
+      walker.Run();
+      return result;
+    }
+  }
   const bool fromRoot = !request.Start.empty() && request.Start[0] == '/';
   if (!walker.Begin(fromRoot, request.Start)) return result;
   if (!walker.WalkStart(request.Start, request.StartIsDrive, request.Components)) return result;
-  walker.Push(request.Components, true, request.FoldNames);
+  walker.PushRequest(request.Components, 0, request.FoldNames, &keys);
   walker.Run();
   return result;
 }

@@ -19,10 +19,11 @@
 //   nothing. A close that fails so has closed the descriptor all the same,
 //   as on Linux. Each failure adds the call's name as a line to the report
 //   file, and a close made again on the descriptor whose close was just
-//   interrupted adds "close made again" (on Linux that descriptor may
-//   already belong to another open). Only the generator is interrupted (a
-//   program file whose name begins with "vespera"): a shell or a tool that
-//   starts it goes its way undisturbed.
+//   interrupted, with no open or copy of a descriptor since, adds "close
+//   made again" (on Linux that descriptor may already belong to another
+//   open). Only the generator is interrupted (a program file whose name
+//   begins with "vespera"): a shell or a tool that starts it goes its way
+//   undisturbed.
 //
 // Every other call goes on to the C library.
 #undef _FORTIFY_SOURCE
@@ -276,7 +277,11 @@ extern "C" int fcntl(int fd, int command, ...) {
   if (IsRecordLock(command) && Interrupted(LockCalls)) return -1;
   using Fcntl = int (*)(int, int, ...);
   static const Fcntl next = Next<Fcntl>("fcntl");
-  return next(fd, command, argument);
+  const int result = next(fd, command, argument);
+  // A copy of a descriptor may be given the number a closed one had, as an
+  // open may.
+  if ((command == F_DUPFD || command == F_DUPFD_CLOEXEC) && result >= 0) InterruptedClose = -1;
+  return result;
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
