@@ -51,8 +51,9 @@ HostOpen WayTo(const WalkedPath& walked) {
 
 // Opens the last name of the walk with `open` (the directory's descriptor
 // and the name to an open descriptor, or -1 with errno set). A link found
-// there by the open (ELOOP: it came since the walk looked) is judged by
-// the walk, and the open is made again where a trusted one leads.
+// there by the open (it came since the walk looked: ELOOP, or ENOTDIR for
+// an open of a directory) is judged by the walk, and the open is made
+// again where a trusted one leads.
 template <typename Check, typename Open>
 HostOpen OpenAtTheEnd(const WalkedPath& walked, Check check, Open open) {
   WalkedPath again;
@@ -64,7 +65,7 @@ HostOpen OpenAtTheEnd(const WalkedPath& walked, Check check, Open open) {
     if (checked.Refused || checked.Errno != 0) return checked;
     const int fd = open(at->Directory.Get(), at->Name.c_str());
     if (fd >= 0) return Opened(at->TargetPath, fd);
-    if (errno != ELOOP) return Failure(at->TargetPath, errno);
+    if (errno != ELOOP && errno != ENOTDIR) return Failure(at->TargetPath, errno);
     again = WalkOnFrom(*at);
     at = &again;
   }

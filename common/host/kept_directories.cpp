@@ -26,18 +26,6 @@ KeptSet& Set() {
   return set;
 }
 
-// The kept directories, once the effective user is the one they were
-// walked as (they are let go when it is not).
-std::vector<Kept>& ForThisUser() {
-  KeptSet& set = Set();
-  const uid_t user = geteuid();
-  if (user != set.User) {
-    set.Directories.clear();
-    set.User = user;
-  }
-  return set.Directories;
-}
-
 }  // namespace
 
 KeptDirectories::KeptDirectories() {
@@ -53,11 +41,21 @@ KeptDirectories::~KeptDirectories() {
   set.Directories.clear();
 }
 
-bool KeepingDirectories() { return Set().On; }
+bool KeepingDirectories() {
+  KeptSet& set = Set();
+  if (!set.On) return false;
+  // Those walked as another user are let go.
+  const uid_t user = geteuid();
+  if (user != set.User) {
+    set.Directories.clear();
+    set.User = user;
+  }
+  return true;
+}
 
 const KeptDirectory* FindKeptDirectory(std::string_view key) {
   if (!Set().On) return nullptr;
-  for (const Kept& kept : ForThisUser()) {
+  for (const Kept& kept : Set().Directories) {
     if (kept.Key == key) return &kept.Directory;
   }
   return nullptr;
@@ -65,7 +63,7 @@ const KeptDirectory* FindKeptDirectory(std::string_view key) {
 
 void KeepDirectory(std::string_view key, const KeptDirectory& directory) {
   if (!Set().On || FindKeptDirectory(key) != nullptr) return;
-  std::vector<Kept>& kept = ForThisUser();
+  std::vector<Kept>& kept = Set().Directories;
   Kept entry{std::string(key), Descriptor(fcntl(directory.Fd, F_DUPFD_CLOEXEC, 0)), directory};
   if (!entry.Held.IsOpen()) return;
   entry.Directory.Fd = entry.Held.Get();

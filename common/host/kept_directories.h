@@ -42,7 +42,8 @@ struct KeptDirectory {
 // The directories kept at most; the oldest goes first.
 constexpr std::size_t KeptDirectoriesMax = 64;
 
-// True while directories are kept.
+// True while directories are kept; asked once at the start of each walk,
+// which lets go of those kept when the effective user has changed since.
 bool KeepingDirectories();
 
 // The directory kept under key; null when there is none.

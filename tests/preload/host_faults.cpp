@@ -24,6 +24,13 @@
 //   open). Only the generator is interrupted (a program file whose name
 //   begins with "vespera"): a shell or a tool that starts it goes its way
 //   undisturbed.
+// - VESPERA_SWAP_NAME holds a file name and VESPERA_SWAP_LINK the text of
+//   a symbolic link: at the generator's first openat of an entry of that
+//   name, the shim first renames the entry to that name with ".real" added
+//   and puts a link with that text in its place, as another user of a
+//   directory open to all could at that moment, between the look at the
+//   entry that came before and its open. The link is the program's user's
+//   own: only its directory, open to all, makes it untrusted.
 //
 // Every other call goes on to the C library.
 #undef _FORTIFY_SOURCE
@@ -157,6 +164,22 @@ int Opened(Counted& kind, Call call) {
   return call();
 }
 
+// The swap of VESPERA_SWAP_NAME, made once.
+std::atomic<bool> Swapped{false};
+
+void SwapIfNamed(int directory, const char* path) {
+  static const bool generator = IsTheGenerator();
+  const char* link = std::getenv("VESPERA_SWAP_LINK");
+  if (!generator || link == nullptr || !NamedBy("VESPERA_SWAP_NAME", path)) return;
+  if (Swapped.exchange(true)) return;
+  using RenameAt = int (*)(int, const char*, int, const char*);
+  static const RenameAt rename = Next<RenameAt>("renameat");
+  char moved[4096];
+  const int length = std::snprintf(moved, sizeof moved, "%s.real", path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof moved) return;
+  if (rename(directory, path, directory, moved) == 0) (void)symlinkat(link, directory, path);
+}
+
 bool IsRecordLock(int command) {
   return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK ||
          command == F_OFD_SETLKW;
@@ -221,6 +244,7 @@ extern "C" int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = CreationMode(flags, arguments);
   va_end(arguments);
+  SwapIfNamed(directory, path);
   using OpenAt = int (*)(int, const char*, int, ...);
   static const OpenAt next = Next<OpenAt>("openat");
   return Opened(OpenatCalls, [&] { return next(directory, path, flags, mode); });
