@@ -146,4 +146,57 @@ TEST_F(GuardedOpenTest, CreateNeverOpensWhatIsThere) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Root / "Target" / "new.his")));
 }
 
+// A link put in place of the entry after the walk looked at it (the
+// moment between the walk and the open): every open judges it before
+// anything is opened through it. Another user's link, in a directory open
+// to all, is refused; one of ours where nobody else could have put it is
+// followed.
+TEST(LinkSwappedIn, IsJudgedBeforeTheOpenAfterTheWalk) {
+  TempTree temp("vespera-guarded-open");
+  const fs::path target = temp.Root / "Target";
+  WriteFileBytes(target / "entry", "theirs");
+  fs::create_directories(target / "dir");
+  const struct {
+    const char* Name;
+    bool Directory;
+    int Access;
+  } opens[] = {
+      {"read a file", false, O_RDONLY},
+      {"write a file", false, O_RDWR},
+      {"read a directory", true, O_RDONLY},
+      {"a way to a directory", true, O_PATH},
+  };
+  for (const auto& open : opens) {
+    for (const unsigned mode : {0777u, 0755u}) {
+      SCOPED_TRACE(std::string(open.Name) + (mode == 0777 ? ", open to all" : ", ours"));
+      const fs::path dir = temp.Root / (std::string(open.Name) + std::to_string(mode));
+      const fs::path entry = dir / "entry";
+      if (open.Directory) {
+        fs::create_directories(entry);
+      } else {
+        WriteFileBytes(entry, "ours");
+      }
+      fs::permissions(dir, fs::perms(mode));
+      const WalkedPath walked = WalkHostPath(entry.string());
+      ASSERT_TRUE(walked.Exists);
+      fs::rename(entry, dir / "entry.real");
+      fs::create_symlink(open.Directory ? target / "dir" : target / "entry", entry);
+
+      const HostOpen opened = open.Directory ? OpenDirectory(walked, open.Access)
+                                             : OpenRegularFile(walked, open.Access);
+      if (mode == 0777) {
+        EXPECT_EQ(opened.Fd, -1);
+        EXPECT_TRUE(opened.Refused);
+        EXPECT_EQ(opened.HostPath, entry.string());
+        EXPECT_EQ(opened.Reason, LinkInOpenDirectory);
+      } else {
+        EXPECT_GE(opened.Fd, 0);
+        EXPECT_EQ(opened.HostPath, (open.Directory ? target / "dir" : target / "entry").string());
+      }
+      if (opened.Fd >= 0) close(opened.Fd);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(target / "entry"), "theirs");
+}
+
 }  // namespace
