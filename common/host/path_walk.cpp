@@ -226,9 +226,22 @@ class Walker {
            static_cast<std::uint64_t>(info.st_ino) == Result.DriveInode;
   }
 
+  // A DOS name that is not there as spelled is looked up once in the
+  // directory held: true when it stands for an entry of another spelling,
+  // `name` then being that entry's. An unreadable directory may still be
+  // searchable: the name is then taken as given.
+  bool FoundFolded(const Pending& next, int error, bool& looked, std::string& name) {
+    if (error != ENOENT || !next.Folded || looked) return false;
+    looked = true;
+    const EntryLookup lookup = LookUpEntryIn(Current.Get(), name);
+    if (!lookup.Entry || *lookup.Entry == name) return false;
+    name = *lookup.Entry;
+    return true;
+  }
+
   void IntoDirectory(const Pending& next) {
     std::string name = next.Name;
-    for (bool looked = false;; looked = true) {
+    for (bool looked = false;;) {
       const int fd = OpenPathAt(Current.Get(), name.c_str(), HeldDirectory);
       if (fd >= 0) {
         Current = Descriptor(fd);
@@ -237,13 +250,7 @@ class Walker {
         return;
       }
       const int error = errno;
-      if (error == ENOENT && next.Folded && !looked) {
-        const EntryLookup lookup = LookUpEntryIn(Current.Get(), name);
-        if (lookup.Entry && *lookup.Entry != name) {
-          name = *lookup.Entry;
-          continue;
-        }
-      }
+      if (FoundFolded(next, error, looked, name)) continue;
       if (error == ENOTDIR || error == ELOOP) {
         // A link, or no directory at all.
         struct stat info {};
@@ -262,22 +269,14 @@ class Walker {
 
   void OntoLastName(const Pending& next) {
     std::string name = next.Name;
-    for (bool looked = false;; looked = true) {
+    for (bool looked = false;;) {
       struct stat info {};
       if (fstatat(Current.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(info.st_mode)) return FollowLink(name, info, next.Shown, true);
         return Finish(name, &info);
       }
       const int error = errno;
-      if (error == ENOENT && next.Folded && !looked) {
-        // An unreadable directory may still be searchable: the name is
-        // then taken as given.
-        const EntryLookup lookup = LookUpEntryIn(Current.Get(), name);
-        if (lookup.Entry && *lookup.Entry != name) {
-          name = *lookup.Entry;
-          continue;
-        }
-      }
+      if (FoundFolded(next, error, looked, name)) continue;
       if (error == ENOENT) return Finish(name, nullptr);
       return Fail(error, name);
     }

@@ -30,6 +30,14 @@ class PathWalkTest : public ::testing::Test {
   fs::path Root = Temp.Root;
 };
 
+// What the open file holds (up to 31 bytes); the file is closed.
+std::string ContentOf(const HostOpen& opened) {
+  char bytes[32] = {};
+  const ssize_t got = read(opened.Fd, bytes, sizeof bytes - 1);
+  close(opened.Fd);
+  return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : std::string();
+}
+
 void ExpectRefused(const WalkedPath& walked, const std::string& link, const std::string& reason) {
   EXPECT_TRUE(walked.Refused);
   EXPECT_EQ(walked.RefusedLink, link);
@@ -127,10 +135,7 @@ TEST_F(PathWalkTest, LinkTextsChainsAndLoops) {
       EXPECT_EQ(walked.TargetPath, At(c.Target));
       const HostOpen opened = OpenRegularFile(walked, O_RDONLY);
       ASSERT_GE(opened.Fd, 0);
-      char bytes[8] = {};
-      EXPECT_EQ(read(opened.Fd, bytes, sizeof bytes), 7);
-      EXPECT_EQ(std::string(bytes), "history");
-      close(opened.Fd);
+      EXPECT_EQ(ContentOf(opened), "history");
     } else {
       EXPECT_FALSE(Reached(walked));
     }
@@ -148,10 +153,7 @@ TEST_F(PathWalkTest, NothingOnTheWayIsLookedAtAgainByTheOpen) {
   fs::create_directory_symlink(Root / "Other", Root / "Target");
   const HostOpen opened = OpenRegularFile(walked, O_RDONLY);
   ASSERT_GE(opened.Fd, 0);
-  char bytes[8] = {};
-  EXPECT_EQ(read(opened.Fd, bytes, sizeof bytes), 7);
-  EXPECT_EQ(std::string(bytes), "history");
-  close(opened.Fd);
+  EXPECT_EQ(ContentOf(opened), "history");
 }
 
 // The descriptors this process holds.
