@@ -135,16 +135,18 @@ class Walker {
     return !Over;
   }
 
+  // The components that follow the start, for the texts of a walk that
+  // stops before they are pushed.
+  void Before(const std::vector<std::string_view>& later) { Later = &later; }
+
   // Walks the start's own components, every one of them a directory, and
   // takes the directory the walk then holds as the drive's root when
-  // `drive`; `later` are the components that follow the start.
-  bool WalkStart(std::string_view start, bool drive, const std::vector<std::string_view>& later) {
+  // `drive`.
+  bool WalkStart(std::string_view start, bool drive) {
     Push(HostComponents(start), false, false);
     InStart = true;
-    Later = &later;
     Run();
     InStart = false;
-    Later = nullptr;
     if (!Over && drive) {
       struct stat info {};
       if (fstat(Current.Get(), &info) != 0) {
@@ -169,6 +171,7 @@ class Walker {
   void PushRequest(const std::vector<std::string_view>& components, std::size_t first,
                    bool folded, const WalkKeys* keys) {
     Keys = keys != nullptr && !keys->Text.empty() ? keys : nullptr;
+    Later = nullptr;
     for (std::size_t i = components.size(); i > first; --i) {
       Stack.push_back(Pending{std::string(components[i - 1]), true, folded,
                               static_cast<int>(i - 1)});
@@ -412,8 +415,9 @@ WalkedPath Walk(const WalkRequest& request) {
     }
   }
   const bool fromRoot = !request.Start.empty() && request.Start[0] == '/';
+  walker.Before(request.Components);
   if (!walker.Begin(fromRoot, request.Start)) return result;
-  if (!walker.WalkStart(request.Start, request.StartIsDrive, request.Components)) return result;
+  if (!walker.WalkStart(request.Start, request.StartIsDrive)) return result;
   walker.PushRequest(request.Components, 0, request.FoldNames, &keys);
   walker.Run();
   return result;
