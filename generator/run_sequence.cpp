@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/host/control_dir.h"
+#include "common/host/kept_directories.h"
 #include "common/host/run_lock.h"
 #include "common/version_line.h"
 #include "generator/banner.h"
@@ -87,6 +88,9 @@ int RunOnConsole(Console& console, const RunEnvironment& env,
   Settings settings;
   RunContext run;
   run.Env = env;
+  // The directories on the run's paths are walked once for the run, and
+  // let go at its end.
+  const KeptDirectories kept;
   int code = 0;
   try {
     code = RunSequence(console, settings, run, parameters);

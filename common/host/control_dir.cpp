@@ -1,9 +1,8 @@
 #include "common/host/control_dir.h"
 
-#include <sys/stat.h>
-
 #include "common/host/environment.h"
 #include "common/host/host_path.h"
+#include "common/host/path_walk.h"
 #include "common/host/program_dir.h"
 
 #ifndef VESPERA_CONFIGURED_CONTROL_DIR
@@ -15,14 +14,15 @@
 
 namespace {
 
-// Both name one directory on the host: the same device and inode.
+// Both name one directory on the host (the same device and inode), each
+// reached by a walk that follows only trusted links.
 bool SameDirectory(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
   if (a.empty() || b.empty()) return false;
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return S_ISDIR(first.st_mode) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  const WalkedPath first = WalkHostPath(a);
+  const WalkedPath second = WalkHostPath(b);
+  if (!Reached(first) || !Reached(second) || !first.Exists || !second.Exists) return false;
+  return first.Status.IsDirectory && first.Status.Device == second.Status.Device &&
+         first.Status.Inode == second.Status.Inode;
 }
 
 std::string WithSlash(std::string dir) {

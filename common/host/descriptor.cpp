@@ -1,5 +1,7 @@
 #include "common/host/descriptor.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include "common/host/retried_calls.h"
@@ -15,4 +17,9 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
 int Descriptor::Close() {
   if (Fd < 0) return 0;
   return CloseDescriptor(std::exchange(Fd, -1)) == 0 ? 0 : errno;
+}
+
+Descriptor Descriptor::Duplicate() const {
+  if (Fd < 0) return Descriptor();
+  return Descriptor(fcntl(Fd, F_DUPFD_CLOEXEC, 0));
 }

@@ -21,6 +21,10 @@ class Descriptor {
   // Closes it now (common/host/retried_calls.h: CloseDescriptor): 0, or
   // the host's error number of a failed close. It is let go either way.
   int Close();
+  // A second descriptor of the same open file, closed on exec like every
+  // descriptor of the host layer; one that is not open when none is held
+  // or the host has none to give.
+  Descriptor Duplicate() const;
 
  private:
   int Fd = -1;

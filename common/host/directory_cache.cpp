@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "common/host/host_path.h"
 #include "common/host/retried_calls.h"
 #include "common/letter_case.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 // One directory as it was read.
 struct KeptListing {
-  std::string Dir;  // as the resolver names it (DirectoryKey)
   dev_t Device = 0;
   ino_t Inode = 0;
   struct timespec Changed {};  // its status-change time then
@@ -32,31 +30,23 @@ std::vector<KeptListing>& Kept() {
 
 std::size_t Reads = 0;
 
-// One text for each directory however its path was written: no repeated
-// or trailing "/" (the root stays "/"), "." for an empty text.
-std::string DirectoryKey(std::string_view dir) {
-  std::string key;
-  key.reserve(dir.size());
-  for (const char c : dir) {
-    if (c == '/' && !key.empty() && key.back() == '/') continue;
-    key += c;
-  }
-  while (key.size() > 1 && key.back() == '/') key.pop_back();
-  if (key.empty()) key = ".";
-  return key;
+bool SameDirectory(const KeptListing& kept, const struct stat& info) {
+  return kept.Device == info.st_dev && kept.Inode == info.st_ino;
 }
 
 bool SameStamp(const KeptListing& kept, const struct stat& info) {
-  return kept.Device == info.st_dev && kept.Inode == info.st_ino &&
-         kept.Changed.tv_sec == info.st_ctim.tv_sec && kept.Changed.tv_nsec == info.st_ctim.tv_nsec;
+  return SameDirectory(kept, info) && kept.Changed.tv_sec == info.st_ctim.tv_sec &&
+         kept.Changed.tv_nsec == info.st_ctim.tv_nsec;
 }
 
-// Reads the directory into listing; false with errno set when it cannot be
-// opened. `settled` tells whether the listing may be kept.
-bool ReadListing(const std::string& dir, KeptListing& listing, bool& settled) {
+// Reads the directory open at directoryFd into listing; false with errno
+// set when it cannot be read. `settled` tells whether the listing may be
+// kept.
+bool ReadListing(int directoryFd, KeptListing& listing, bool& settled) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const int fd = OpenPath(dir.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenPathAt(directoryFd, ".",
+                            O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   ++Reads;
   struct stat info {};
@@ -98,14 +88,13 @@ std::optional<std::string> FindIn(const std::string& names, std::string_view nam
   return std::string(*best);
 }
 
-// The kept listing of the directory when it is still right; dropped when
-// it is not.
-const KeptListing* StillRight(const std::string& key) {
+// The kept listing of the directory described by info when it is still
+// right; dropped when it is not.
+const KeptListing* StillRight(const struct stat& info) {
   std::vector<KeptListing>& kept = Kept();
   for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it->Dir != key) continue;
-    struct stat info {};
-    if (stat(key.c_str(), &info) == 0 && SameStamp(*it, info)) return &*it;
+    if (!SameDirectory(*it, info)) continue;
+    if (SameStamp(*it, info)) return &*it;
     kept.erase(it);
     return nullptr;
   }
@@ -120,18 +109,21 @@ void Keep(KeptListing listing) {
 
 }  // namespace
 
-EntryLookup LookUpEntry(const std::string& dir, std::string_view name) {
+EntryLookup LookUpEntryIn(int directoryFd, std::string_view name) {
   EntryLookup lookup;
-  const std::string key = DirectoryKey(dir);
-  if (const KeptListing* kept = StillRight(key)) {
+  struct stat info {};
+  if (fstat(directoryFd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+    lookup.Absent = true;
+    return lookup;
+  }
+  if (const KeptListing* kept = StillRight(info)) {
     lookup.Listed = true;
     lookup.Entry = FindIn(kept->Names, name);
     return lookup;
   }
   KeptListing listing;
-  listing.Dir = key;
   bool settled = false;
-  if (!ReadListing(key, listing, settled)) {
+  if (!ReadListing(directoryFd, listing, settled)) {
     lookup.Absent = errno == ENOENT || errno == ENOTDIR;
     return lookup;
   }
@@ -141,13 +133,12 @@ EntryLookup LookUpEntry(const std::string& dir, std::string_view name) {
   return lookup;
 }
 
-void ForgetDirectoryListing(const std::string& hostPath) {
-  std::string_view path = hostPath;
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const std::string key = DirectoryKey(ParentDirectory(path));
+void ForgetDirectoryListing(int directoryFd) {
+  struct stat info {};
+  if (fstat(directoryFd, &info) != 0) return;
   std::vector<KeptListing>& kept = Kept();
   for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it->Dir == key) {
+    if (SameDirectory(*it, info)) {
       kept.erase(it);
       return;
     }

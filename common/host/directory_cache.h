@@ -1,8 +1,9 @@
 #pragma once
-// The listings of host directories that the path resolver reads when a name
-// is not spelled as it is stored (common/host/dos_path.h), kept for the rest
-// of the process: a directory is read once for all the names looked up in
-// it, not once per name.
+// The listings of host directories that the walk of a path reads when a
+// name is not spelled as it is stored (common/host/path_walk.h), kept for
+// the rest of the process: a directory is read once for all the names
+// looked up in it, not once per name. A directory is named by a descriptor
+// the walk holds open, never by a path.
 //
 // A kept listing is used again only while it is sure to be right:
 // - the directory is still the same one (device and inode) with the same
@@ -38,15 +39,16 @@ struct EntryLookup {
   std::optional<std::string> Entry;  // the entry found in it
 };
 
-// The entry of host directory dir that name stands for: the byte-equal
-// one, else the first in byte order that is equal with the letters A-Z
-// folded. Nothing when the directory cannot be read (Absent tells whether
-// it is missing) or holds no such entry.
-EntryLookup LookUpEntry(const std::string& dir, std::string_view name);
+// The entry of the directory open at directoryFd (for a way to it, O_PATH,
+// will do) that name stands for: the byte-equal one, else the first in byte
+// order that is equal with the letters A-Z folded. Nothing when the
+// directory cannot be read (Absent tells whether it is gone, or is no
+// directory) or holds no such entry.
+EntryLookup LookUpEntryIn(int directoryFd, std::string_view name);
 
-// The programs made, renamed or removed the entry at hostPath: the listing
-// of its directory is dropped.
-void ForgetDirectoryListing(const std::string& hostPath);
+// The programs made, renamed or removed an entry in the directory open at
+// directoryFd: its listing is dropped.
+void ForgetDirectoryListing(int directoryFd);
 
 // Every listing is dropped: the program now runs as another user, who may
 // not read every directory the listings were taken of.
@@ -63,5 +65,5 @@ struct HostStamp {
 // ListingStampGrain older.
 bool ListingIsSettled(HostStamp changed, HostStamp now);
 
-// How many times a directory has been read by LookUpEntry in this process.
+// How many times a directory has been read by LookUpEntryIn in this process.
 std::size_t DirectoryReadsSoFar();

@@ -1,22 +1,40 @@
 #include "common/host/directory_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "common/host/descriptor.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/in_directory.h"
 #include "tests/support/temp_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The directory at path held as a walk holds it: a way to it.
+Descriptor Held(const fs::path& path) {
+  return Descriptor(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+EntryLookup LookUpEntry(const fs::path& dir, std::string_view name) {
+  const Descriptor held = Held(dir);
+  return LookUpEntryIn(held.Get(), name);
+}
+
 std::optional<std::string> EntryOf(const fs::path& dir, std::string_view name) {
-  return LookUpEntry(dir.string(), name).Entry;
+  return LookUpEntry(dir, name).Entry;
+}
+
+void Forget(const fs::path& dir) {
+  const Descriptor held = Held(dir);
+  ASSERT_TRUE(held.IsOpen()) << dir;
+  ForgetDirectoryListing(held.Get());
 }
 
 TEST(DirectoryCacheTest, ByteEqualEntryElseTheFirstFoldedInByteOrder) {
@@ -35,7 +53,7 @@ TEST(DirectoryCacheTest, ByteEqualEntryElseTheFirstFoldedInByteOrder) {
       {".", nullptr},  // "." and ".." are no entries of their own
   };
   for (const auto& c : cases) {
-    const EntryLookup lookup = LookUpEntry(temp.Root.string(), c.Name);
+    const EntryLookup lookup = LookUpEntry(temp.Root, c.Name);
     EXPECT_TRUE(lookup.Listed) << c.Name;
     EXPECT_FALSE(lookup.Absent) << c.Name;
     if (c.Entry == nullptr) {
@@ -46,15 +64,24 @@ TEST(DirectoryCacheTest, ByteEqualEntryElseTheFirstFoldedInByteOrder) {
   }
 }
 
-TEST(DirectoryCacheTest, MissingDirectoryOrAFileIsAbsent) {
+// A directory removed while the walk holds it holds no entry; a
+// descriptor of a file is no directory to look in.
+TEST(DirectoryCacheTest, RemovedDirectoryIsEmptyAndAFileIsAbsent) {
   TempTree temp("vespera-dircache");
   WriteFileBytes(temp.Root / "FILE", "x");
-  for (const fs::path& dir : {temp.Root / "gone", temp.Root / "FILE", temp.Root / "gone" / "x"}) {
-    const EntryLookup lookup = LookUpEntry(dir.string(), "X");
-    EXPECT_FALSE(lookup.Listed) << dir;
-    EXPECT_TRUE(lookup.Absent) << dir;
-    EXPECT_FALSE(lookup.Entry.has_value()) << dir;
-  }
+  WriteFileBytes(temp.Root / "gone" / "X", "x");
+  const Descriptor gone = Held(temp.Root / "gone");
+  fs::remove_all(temp.Root / "gone");
+  const EntryLookup removed = LookUpEntryIn(gone.Get(), "X");
+  EXPECT_FALSE(removed.Entry.has_value());
+  EXPECT_FALSE(removed.Absent && removed.Listed);
+
+  const Descriptor file(open((temp.Root / "FILE").c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_TRUE(file.IsOpen());
+  const EntryLookup lookup = LookUpEntryIn(file.Get(), "X");
+  EXPECT_FALSE(lookup.Listed);
+  EXPECT_TRUE(lookup.Absent);
+  EXPECT_FALSE(lookup.Entry.has_value());
 }
 
 TEST(DirectoryCacheTest, SettledAfterTheGrain) {
@@ -96,24 +123,19 @@ TEST(DirectoryCacheTest, SettledListingIsKeptUntilTheProgramsChangeItsDirectory)
   };
   EXPECT_EQ(readsFor(dir, "VESPERA.ASC"), 1u);
   EXPECT_EQ(readsFor(dir, "vespera.ASC"), 0u);
-  // However its path is written.
-  EXPECT_EQ(readsFor(dir.string() + "/", "VESPERA.ASC"), 0u);
-  EXPECT_EQ(readsFor(temp.Root.string() + "//Txt", "VESPERA.ASC"), 0u);
+  // However the directory was reached.
+  EXPECT_EQ(readsFor(temp.Root / "." / "Txt", "VESPERA.ASC"), 0u);
+  fs::create_directory_symlink(dir, temp.Root / "Link");
+  EXPECT_EQ(readsFor(temp.Root / "Link", "VESPERA.ASC"), 0u);
   // A change in another directory leaves it.
-  ForgetDirectoryListing((other / "NEW.TMP").string());
+  Forget(other);
   EXPECT_EQ(readsFor(dir, "VESPERA.ASC"), 0u);
-  // A change in it drops it, however the entry's path is written.
-  for (const std::string& changed :
-       {(dir / "NEW.TMP").string(), dir.string() + "//NEW.TMP", (dir / "SubDir").string() + "/"}) {
-    ForgetDirectoryListing(changed);
+  // A change in it drops it, whichever descriptor tells of it.
+  for (const fs::path& changed : {dir, temp.Root / "Link"}) {
+    Forget(changed);
     EXPECT_EQ(readsFor(dir, "VESPERA.ASC"), 1u) << changed;
     EXPECT_EQ(readsFor(dir, "VESPERA.ASC"), 0u) << changed;
   }
-  // A relative path names it from the current directory.
-  const InDirectory back(temp.Root);
-  EXPECT_EQ(readsFor("Txt", "VESPERA.ASC"), 1u);
-  ForgetDirectoryListing("Txt/NEW.TMP");
-  EXPECT_EQ(readsFor("Txt", "VESPERA.ASC"), 1u);
 }
 
 }  // namespace

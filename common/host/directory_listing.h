@@ -1,12 +1,21 @@
 #pragma once
 // An open listing of a host directory, closed on every way out.
 #include <dirent.h>
+#include <fcntl.h>
 
-#include <string>
+#include "common/host/retried_calls.h"
 
 class DirectoryListing {
  public:
-  explicit DirectoryListing(const std::string& hostPath) : Dir(opendir(hostPath.c_str())) {}
+  // The directory open at directoryFd (for a way to it, O_PATH, will do),
+  // opened again to be read; it is never a link's target.
+  explicit DirectoryListing(int directoryFd) {
+    const int fd = OpenPathAt(directoryFd, ".",
+                              O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    Dir = fdopendir(fd);
+    if (Dir == nullptr) CloseDescriptor(fd);
+  }
   ~DirectoryListing() {
     if (Dir != nullptr) closedir(Dir);
   }
@@ -21,5 +30,5 @@ class DirectoryListing {
     return entry != nullptr ? entry->d_name : nullptr;
   }
 
-  DIR* Dir;
+  DIR* Dir = nullptr;
 };

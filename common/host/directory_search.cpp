@@ -1,11 +1,13 @@
 #include "common/host/directory_search.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 
 #include <algorithm>
 
+#include "common/host/descriptor.h"
 #include "common/host/directory_listing.h"
 #include "common/host/dos_path.h"
+#include "common/host/guarded_open.h"
 #include "common/letter_case.h"
 
 bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
@@ -37,16 +39,15 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
 std::vector<std::string> FindMatchingNames(const std::string& dosDirectory,
                                            std::string_view pattern) {
   std::vector<std::string> names;
-  std::string hostPath = ".";
-  if (!dosDirectory.empty()) {
-    const ResolvedPath resolved = ResolveDosPath(dosDirectory);
-    if (!LeadsToTheHost(resolved)) return names;
-    hostPath = resolved.HostPath;
-  }
-  DirectoryListing directory(hostPath);
-  if (directory.Dir == nullptr) return names;
-  while (const dirent* entry = readdir(directory.Dir)) {
-    const std::string name(entry->d_name);
+  const WalkedPath walked = WalkDosPath(dosDirectory.empty() ? "." : dosDirectory);
+  RaiseWalkRefusal(walked);
+  const HostOpen opened = OpenDirectory(walked, O_PATH);
+  if (opened.Fd < 0) return names;
+  const Descriptor held(opened.Fd);
+  DirectoryListing directory(held.Get());
+  if (!directory.IsOpen()) return names;
+  while (const char* entry = directory.Next()) {
+    const std::string name(entry);
     if (name == "." || name == "..") continue;
     if (MatchesDosPattern(name, pattern)) names.push_back(name);
   }

@@ -14,6 +14,7 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 
 // The names of the entries of the directory that match the pattern, of any
 // kind and attribute ("." and ".." never), in byte order. Empty when the
-// directory does not exist or cannot be read.
+// directory does not exist or cannot be read; a symbolic link on its path
+// that may not be followed raises its refusal (common/host/guarded_open.h).
 std::vector<std::string> FindMatchingNames(const std::string& dosDirectory,
                                            std::string_view pattern);

@@ -20,17 +20,23 @@
 //
 // Texts are never cut: host paths may be much longer than DOS paths.
 //
-// The rules are followed at the cost of a look at the host or two when
-// the path is spelled as it is stored (DOS writes upper-case names, and the
-// set-up files hold upper-case paths): an entry at the text as spelled is
-// the byte-equal entry of every component, and a directory spelled as
-// stored leaves only a last component still to be created to look up. A
-// directory is listed only for a component that is not there as spelled,
-// and the listing is kept for the next names looked up in it while it is
-// sure to be right (common/host/directory_cache.h).
+// The path is walked a component at a time under the link rule
+// (common/host/path_walk.h): each name is looked up in the directory the
+// walk holds, an entry spelled as the text has it costing one look at the
+// host. A directory is listed only for a component that is not there as
+// spelled, and the listing is kept for the next names looked up in it while
+// it is sure to be right (common/host/directory_cache.h).
 
 #include <string>
 
+#include "common/host/path_walk.h"
+
+// The walk of a DOS-form path: from the drive's host directory, from "/"
+// or from the current directory. Nothing is walked for an empty text or an
+// absent drive.
+WalkedPath WalkDosPath(const std::string& dosPath);
+
+// The host path that a DOS-form path names, as a text (for messages).
 struct ResolvedPath {
   std::string HostPath;       // empty when the drive is absent or the text empty
   bool DriveAbsent = false;   // a drive letter without a mapped host directory
@@ -39,19 +45,16 @@ struct ResolvedPath {
 
 ResolvedPath ResolveDosPath(const std::string& dosPath);
 
-// True when the resolved path leads somewhere on the host: its drive is
-// mapped, every directory on the way exists, and the text was not empty.
-bool LeadsToTheHost(const ResolvedPath& resolved);
-
 // The host file that a DOS-form path names, for an open or a create.
 struct ResolvedFile {
-  std::string HostPath;  // as ResolveDosPath has it
-  int DosError = 0;      // why the text names no file; 0 when it does
+  WalkedPath Walk;   // where the walk got to: Walk.HostPath names the file
+  int DosError = 0;  // why the text names no file; 0 when it does
 };
 
 // The text names no file when it is empty (error 2), when its drive is
 // absent or a directory on the way is missing (3), or when it ends in a
 // separator: then it names a directory (5 when there is one, 2 when not).
+// A walk that met a link it may not follow is left to the open to refuse.
 ResolvedFile ResolveDosFile(const std::string& dosPath);
 
 // True when the text ends in a separator ("\" or "/").

@@ -1,5 +1,6 @@
 #include "common/host/dos_path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "common/host/directory_cache.h"
 #include "common/host/file_handle.h"
+#include "common/host/guarded_open.h"
 #include "common/host/staged_file.h"
 
 #include "tests/support/drive_mapping.h"
@@ -355,6 +357,34 @@ TEST_F(DosPathTest, DotsNeverClimbAboveTheRootOfADrive) {
             fs::weakly_canonical(fs::path(Root).parent_path()));
 }
 
+// A link's text walked on a drive keeps the drive's rule: its ".." stays
+// at the drive's root, as the dots of the path itself do.
+TEST_F(DosPathTest, DotsOfALinkNeverClimbAboveTheRootOfADrive) {
+  const std::string drive = Root + "/drive";
+  WriteFileBytes(drive + "/Escaped/Callers.asc", "on the drive");
+  WriteFileBytes(Host("Escaped/Callers.asc"), "above the drive");
+  fs::create_directories(drive + "/Ra/Txt");
+  fs::create_directory_symlink("../../../Escaped", drive + "/Ra/Txt/UP");
+  setenv("VESPERA_DRIVE_C", drive.c_str(), 1);
+  const WalkedPath up = WalkDosPath("C:\\RA\\TXT\\UP\\CALLERS.ASC");
+  ASSERT_TRUE(Reached(up));
+  const HostOpen opened = OpenRegularFile(up, O_RDONLY);
+  ASSERT_GE(opened.Fd, 0);
+  char bytes[32] = {};
+  EXPECT_GT(read(opened.Fd, bytes, sizeof bytes - 1), 0);
+  close(opened.Fd);
+  EXPECT_EQ(std::string(bytes), "on the drive");
+}
+
+// The names after a link on the way are looked up in the directory it
+// leads to, letters folded as everywhere.
+TEST_F(DosPathTest, NamesBehindALinkAreLookedUpWhereItLeads) {
+  Touch("Store/Txt/Vespera.asc");
+  fs::create_directories(Host("Ra"));
+  fs::create_directory_symlink(Host("Store/Txt"), Host("Ra/Txt"));
+  EXPECT_EQ(ResolveDosPath("C:\\RA\\TXT\\VESPERA.ASC").HostPath, Host("Ra/Txt/Vespera.asc"));
+}
+
 // A text that names no file tells why, with the host path it leads to; one
 // that does gives the host path of the file, there or still to be made.
 TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
@@ -383,7 +413,7 @@ TEST_F(DosPathTest, AFileOrWhyTheTextNamesNone) {
     SCOPED_TRACE(c.Dos);
     const ResolvedFile file = ResolveDosFile(c.Dos);
     EXPECT_EQ(file.DosError, c.Error);
-    EXPECT_EQ(file.HostPath, c.Host == nullptr ? "" : Host(c.Host));
+    EXPECT_EQ(file.Walk.HostPath, c.Host == nullptr ? "" : Host(c.Host));
   }
 }
 

@@ -1,47 +1,46 @@
 #include "common/host/file_access.h"
 
-#include <sys/stat.h>
-
 #include <limits>
 
 #include "common/host/dos_path.h"
 #include "common/host/file_handle.h"
+#include "common/host/guarded_open.h"
 
 namespace {
 
-// The host's description of what the path names; nullopt when nothing.
-std::optional<struct stat> StatOf(const std::string& dosPath) {
-  const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (!LeadsToTheHost(resolved)) return std::nullopt;
-  struct stat info {};
-  if (stat(resolved.HostPath.c_str(), &info) != 0) return std::nullopt;
-  return info;
+// What the path names, its trusted links followed; nullopt when nothing.
+// A link on the way that may not be followed is refused.
+std::optional<EntryStatus> StatusOf(const std::string& dosPath) {
+  const WalkedPath walked = WalkDosPath(dosPath);
+  RaiseWalkRefusal(walked);
+  if (!Reached(walked) || !walked.Exists) return std::nullopt;
+  return walked.Status;
 }
 
 }  // namespace
 
 // A path ending in a separator names a directory.
 bool FileExists(const std::string& dosPath) {
-  const std::optional<struct stat> info = StatOf(dosPath);
-  return info && !S_ISDIR(info->st_mode) && !EndsInSeparator(dosPath);
+  const std::optional<EntryStatus> status = StatusOf(dosPath);
+  return status && !status->IsDirectory && !EndsInSeparator(dosPath);
 }
 
 bool DirectoryExists(const std::string& dosPath) {
-  const std::optional<struct stat> info = StatOf(dosPath);
-  return info && S_ISDIR(info->st_mode);
+  const std::optional<EntryStatus> status = StatusOf(dosPath);
+  return status && status->IsDirectory;
 }
 
 std::int32_t FileSizeOf(const std::string& dosPath) {
-  const std::optional<struct stat> info = StatOf(dosPath);
-  if (!info || !S_ISREG(info->st_mode) || EndsInSeparator(dosPath)) return -1;
+  const std::optional<EntryStatus> status = StatusOf(dosPath);
+  if (!status || !status->IsRegularFile || EndsInSeparator(dosPath)) return -1;
   constexpr auto Largest = std::numeric_limits<std::int32_t>::max();
-  return info->st_size > Largest ? Largest : static_cast<std::int32_t>(info->st_size);
+  return status->Size > Largest ? Largest : static_cast<std::int32_t>(status->Size);
 }
 
 std::optional<std::int64_t> FileLastWriteTime(const std::string& dosPath) {
-  const std::optional<struct stat> info = StatOf(dosPath);
-  if (!info || S_ISDIR(info->st_mode)) return std::nullopt;
-  return static_cast<std::int64_t>(info->st_mtime);
+  const std::optional<EntryStatus> status = StatusOf(dosPath);
+  if (!status || status->IsDirectory) return std::nullopt;
+  return status->LastWrite;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& dosPath) {

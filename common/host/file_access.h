@@ -2,6 +2,11 @@
 // File and directory tests and whole-file operations on DOS-form paths
 // (see common/host/dos_path.h for how they are found on the host). The
 // record-level operations on an open file are in common/host/file_handle.h.
+//
+// The tests look at a path as the opens do: its trusted symbolic links are
+// followed, and one that may not be followed (common/host/path_walk.h) is
+// refused here already, a run-time failure (error 5) naming the link, so
+// that a planted link is never taken for a missing file or directory.
 
 #include <cstdint>
 #include <optional>

@@ -68,9 +68,9 @@ FileHandle HandleOf(const HostOpen& opened, const std::string& dosPath, HostIo i
 // Opens an existing file, never creating or truncating it.
 FileHandle OpenExisting(const std::string& dosPath, FileAccess access) {
   const ResolvedFile file = ResolveDosFile(dosPath);
-  if (file.DosError != 0) return FileHandle::Failed(file.DosError, dosPath, file.HostPath);
+  if (file.DosError != 0) return FileHandle::Failed(file.DosError, dosPath, file.Walk.HostPath);
   const HostIo io = access == FileAccess::Read ? HostIo::Read : HostIo::Write;
-  return HandleOf(OpenRegularFile(file.HostPath, OpenFlags(access)), dosPath, io, false);
+  return HandleOf(OpenRegularFile(file.Walk, OpenFlags(access)), dosPath, io, false);
 }
 
 }  // namespace
@@ -99,8 +99,8 @@ FileHandle OpenFile(const std::string& dosPath, ShareMode mode) {
 
 FileHandle CreateNewFile(const std::string& dosPath) {
   const ResolvedFile file = ResolveDosFile(dosPath);
-  if (file.DosError != 0) return FileHandle::Failed(file.DosError, dosPath, file.HostPath);
-  return HandleOf(CreateRegularFile(file.HostPath, O_RDWR), dosPath, HostIo::Write, true);
+  if (file.DosError != 0) return FileHandle::Failed(file.DosError, dosPath, file.Walk.HostPath);
+  return HandleOf(CreateRegularFile(file.Walk, O_RDWR), dosPath, HostIo::Write, true);
 }
 
 void RaiseOpenError(const FileHandle& file, SourcePlace where) {

@@ -56,7 +56,7 @@ TEST_F(GuardedOpenTest, ALinkIsFollowedOnlyWhenItCanBeTrusted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dir);
     const std::string link = LinkIn(c.Dir, c.DirMode, c.Owner);
-    const HostOpen opened = OpenRegularFile(link, O_RDWR);
+    const HostOpen opened = OpenRegularFile(WalkHostPath(link), O_RDWR);
     if (c.Refusal == nullptr) {
       ASSERT_GE(opened.Fd, 0);
       EXPECT_EQ(opened.HostPath, (Root / "Target" / "real.his").string());
@@ -67,7 +67,7 @@ TEST_F(GuardedOpenTest, ALinkIsFollowedOnlyWhenItCanBeTrusted) {
       EXPECT_EQ(opened.HostPath, link);
       EXPECT_EQ(opened.Reason, c.Refusal);
     }
-    EXPECT_EQ(FollowTrustedLinks(link).Refused, c.Refusal != nullptr);
+    EXPECT_EQ(WalkHostPath(link).Refused, c.Refusal != nullptr);
   }
   EXPECT_EQ(ReadFileBytes(Root / "Target" / "real.his"), "history");
 }
@@ -78,18 +78,18 @@ TEST_F(GuardedOpenTest, LinksToLinksAreEachJudgedAndLoopsEnd) {
   fs::create_symlink(Root / "Target" / "real.his", Root / "Mid" / "planted");
   ASSERT_EQ(lchown((Root / "Mid" / "planted").c_str(), 65534, 65534), 0);
   fs::create_symlink(Root / "Mid" / "planted", Root / "INB1.HIS");
-  const HostOpen chained = OpenRegularFile((Root / "INB1.HIS").string(), O_RDONLY);
+  const HostOpen chained = OpenRegularFile(WalkHostPath((Root / "INB1.HIS").string()), O_RDONLY);
   EXPECT_TRUE(chained.Refused);
   EXPECT_EQ(chained.HostPath, (Root / "Mid" / "planted").string());
   // Relative links are seen from their own directory.
   fs::create_symlink("../Target/real.his", Root / "Mid" / "relative");
-  const HostOpen relative = OpenRegularFile((Root / "Mid" / "relative").string(), O_RDONLY);
+  const HostOpen relative = OpenRegularFile(WalkHostPath((Root / "Mid" / "relative").string()), O_RDONLY);
   ASSERT_GE(relative.Fd, 0);
   close(relative.Fd);
   // Two links pointing at each other.
   fs::create_symlink(Root / "B", Root / "A");
   fs::create_symlink(Root / "A", Root / "B");
-  const HostOpen loop = OpenRegularFile((Root / "A").string(), O_RDONLY);
+  const HostOpen loop = OpenRegularFile(WalkHostPath((Root / "A").string()), O_RDONLY);
   EXPECT_EQ(loop.Fd, -1);
   EXPECT_FALSE(loop.Refused);
   EXPECT_EQ(loop.Errno, ELOOP);
@@ -110,7 +110,7 @@ TEST_F(GuardedOpenTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
   };
   for (const auto& c : cases) {
     for (const int access : {O_RDONLY, O_WRONLY, O_RDWR}) {
-      const HostOpen opened = OpenRegularFile(c.Path, access);
+      const HostOpen opened = OpenRegularFile(WalkHostPath(c.Path), access);
       EXPECT_EQ(opened.Fd, -1) << c.Path;
       EXPECT_EQ(opened.Refused, c.Refused) << c.Path;
       EXPECT_EQ(opened.Errno, c.Errno) << c.Path;
@@ -120,7 +120,7 @@ TEST_F(GuardedOpenTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
     }
   }
   // A regular file is opened, and reads and writes wait as usual.
-  const HostOpen real = OpenRegularFile((Root / "Target" / "real.his").string(), O_RDONLY);
+  const HostOpen real = OpenRegularFile(WalkHostPath((Root / "Target" / "real.his").string()), O_RDONLY);
   ASSERT_GE(real.Fd, 0);
   EXPECT_EQ(fcntl(real.Fd, F_GETFL) & O_NONBLOCK, 0);
   close(real.Fd);
@@ -134,16 +134,69 @@ TEST_F(GuardedOpenTest, CreateNeverOpensWhatIsThere) {
   fs::create_symlink(Root / "Target" / "planted.his", Root / "their-dangling");
   ASSERT_EQ(lchown((Root / "their-dangling").c_str(), 65534, 65534), 0);
 
-  EXPECT_EQ(CreateRegularFile((Root / "fifo").string(), O_RDWR).Errno, EEXIST);
-  EXPECT_EQ(CreateRegularFile((Root / "Target" / "real.his").string(), O_RDWR).Errno, EEXIST);
+  EXPECT_EQ(CreateRegularFile(WalkHostPath((Root / "fifo").string()), O_RDWR).Errno, EEXIST);
+  EXPECT_EQ(CreateRegularFile(WalkHostPath((Root / "Target" / "real.his").string()), O_RDWR).Errno, EEXIST);
   EXPECT_EQ(ReadFileBytes(Root / "Target" / "real.his"), "history");
-  EXPECT_TRUE(CreateRegularFile((Root / "their-dangling").string(), O_RDWR).Refused);
+  EXPECT_TRUE(CreateRegularFile(WalkHostPath((Root / "their-dangling").string()), O_RDWR).Refused);
   EXPECT_FALSE(fs::exists(Root / "Target" / "planted.his"));
   // A trusted link to nothing yet: the file is made where it points.
-  const HostOpen made = CreateRegularFile((Root / "own-dangling").string(), O_RDWR);
+  const HostOpen made = CreateRegularFile(WalkHostPath((Root / "own-dangling").string()), O_RDWR);
   ASSERT_GE(made.Fd, 0);
   close(made.Fd);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Root / "Target" / "new.his")));
+}
+
+// A link put in place of the entry after the walk looked at it (the
+// moment between the walk and the open): every open judges it before
+// anything is opened through it. Another user's link, in a directory open
+// to all, is refused; one of ours where nobody else could have put it is
+// followed.
+TEST(LinkSwappedIn, IsJudgedBeforeTheOpenAfterTheWalk) {
+  TempTree temp("vespera-guarded-open");
+  const fs::path target = temp.Root / "Target";
+  WriteFileBytes(target / "entry", "theirs");
+  fs::create_directories(target / "dir");
+  const struct {
+    const char* Name;
+    bool Directory;
+    int Access;
+  } opens[] = {
+      {"read a file", false, O_RDONLY},
+      {"write a file", false, O_RDWR},
+      {"read a directory", true, O_RDONLY},
+      {"a way to a directory", true, O_PATH},
+  };
+  for (const auto& open : opens) {
+    for (const unsigned mode : {0777u, 0755u}) {
+      SCOPED_TRACE(std::string(open.Name) + (mode == 0777 ? ", open to all" : ", ours"));
+      const fs::path dir = temp.Root / (std::string(open.Name) + std::to_string(mode));
+      const fs::path entry = dir / "entry";
+      if (open.Directory) {
+        fs::create_directories(entry);
+      } else {
+        WriteFileBytes(entry, "ours");
+      }
+      fs::permissions(dir, fs::perms(mode));
+      const WalkedPath walked = WalkHostPath(entry.string());
+      ASSERT_TRUE(walked.Exists);
+      fs::rename(entry, dir / "entry.real");
+      fs::create_symlink(open.Directory ? target / "dir" : target / "entry", entry);
+
+      const HostOpen opened = open.Directory ? OpenDirectory(walked, open.Access)
+                                             : OpenRegularFile(walked, open.Access);
+      if (mode == 0777) {
+        EXPECT_EQ(opened.Fd, -1);
+        EXPECT_TRUE(opened.Refused);
+        EXPECT_EQ(opened.HostPath, entry.string());
+        EXPECT_EQ(opened.Reason, LinkInOpenDirectory);
+      } else {
+        EXPECT_GE(opened.Fd, 0);
+        EXPECT_EQ(opened.HostPath, (open.Directory ? target / "dir" : target / "entry").string());
+      }
+      if (opened.Fd >= 0) close(opened.Fd);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(target / "entry"), "theirs");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/host/dos_path.h"
+#include "common/host/guarded_open.h"
 #include "common/host/host_error.h"
 #include "common/host/retried_calls.h"
 
@@ -18,9 +19,11 @@ constexpr auto Pause = std::chrono::milliseconds(50);
 LockOutcome LockRunDirectory(RunLock& lock, const std::string& dosDirectory,
                              std::chrono::milliseconds wait, SourcePlace where) {
   lock.Release();
-  const std::string hostPath = ResolveDosPath(dosDirectory).HostPath;
-  Descriptor directory(OpenPath(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directory.IsOpen()) RaiseHostError(errno, HostIo::Read, hostPath, where);
+  const HostOpen opened = OpenDirectory(WalkDosPath(dosDirectory), O_RDONLY);
+  if (opened.Refused) RaiseRefusal(opened.HostPath, opened.Reason, where);
+  const std::string& hostPath = opened.HostPath;
+  Descriptor directory(opened.Fd);
+  if (!directory.IsOpen()) RaiseHostError(opened.Errno, HostIo::Read, hostPath, where);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     if (LockDescriptor(directory.Get(), LOCK_EX | LOCK_NB) == 0) {

@@ -72,15 +72,19 @@ RunUser ChooseRunUser(const std::string& raDir, const std::string& vesperaUser) 
     user.Problem = "RA environment variable not set";
     return user;
   }
-  const ResolvedPath resolved = ResolveDosPath(user.RaDir);
-  struct stat info {};
-  if (!LeadsToTheHost(resolved) || stat(resolved.HostPath.c_str(), &info) != 0 ||
-      !S_ISDIR(info.st_mode)) {
+  // Walked as every path of the run is, so that a link planted on the way
+  // cannot name another owner.
+  const WalkedPath walked = WalkDosPath(user.RaDir);
+  if (walked.Refused) {
+    user.Problem = walked.Reason;
+    return user;
+  }
+  if (!Reached(walked) || !walked.Exists || !walked.Status.IsDirectory) {
     user.Problem = "directory doesn't exist";
     return user;
   }
-  user.Uid = info.st_uid;
-  user.Gid = info.st_gid;
+  user.Uid = walked.Status.Owner;
+  user.Gid = walked.Status.Group;
   user.Name = UserNameOf(user.Uid);
   user.KnownByName = UserById(user.Uid).Found;
   return user;

@@ -14,14 +14,13 @@
 #include "common/host/dos_path.h"
 #include "common/host/guarded_open.h"
 #include "common/host/host_error.h"
-#include "common/host/host_path.h"
 #include "common/host/retried_calls.h"
 #include "common/host/temporary_file.h"
 #include "common/host/write_access.h"
 #include "common/run_error.h"
 
-StagedTemporary::StagedTemporary(Descriptor directory, std::string name, std::string path)
-    : Directory(std::move(directory)), Name(std::move(name)), Path(std::move(path)) {}
+StagedTemporary::StagedTemporary(Descriptor directory, std::string name)
+    : Directory(std::move(directory)), Name(std::move(name)) {}
 
 StagedTemporary& StagedTemporary::operator=(StagedTemporary&& other) noexcept {
   if (this != &other) {
@@ -29,7 +28,6 @@ StagedTemporary& StagedTemporary::operator=(StagedTemporary&& other) noexcept {
     Remove();
     Directory = std::move(other.Directory);
     Name = std::move(other.Name);
-    Path = std::move(other.Path);
   }
   return *this;
 }
@@ -51,7 +49,7 @@ void StagedTemporary::Remove() {
 // is dropped, the ending signals no longer remove it, and the directory is
 // let go.
 void StagedTemporary::Forget() {
-  ForgetDirectoryListing(Path);
+  ForgetDirectoryListing(Directory.Get());
   ForgetTemporary(Directory.Get(), Name);
   Directory.Close();
 }
@@ -61,12 +59,15 @@ namespace {
 // The old content is copied in pieces of this size.
 constexpr std::size_t CopyBlockBytes = 64 * 1024;
 
-// Creates the temporary file next to target.
-void CreateTemporary(FileHandle& file, StagedTemporary& temporary, const std::string& target,
+// Creates the temporary file beside the file it is to replace, in the
+// directory the walk holds.
+void CreateTemporary(FileHandle& file, StagedTemporary& temporary, const WalkedPath& target,
                      const std::string& dosPath, SourcePlace where) {
-  TemporaryFile made = CreateTemporaryFile(ParentDirectory(target));
+  Descriptor directory = target.Directory.Duplicate();
+  if (!directory.IsOpen()) RaiseHostError(errno, HostIo::Write, target.TargetPath, where);
+  TemporaryFile made = CreateTemporaryFile(directory.Get(), target.DirectoryPath);
   if (made.Fd < 0) {
-    const std::string& path = made.Path.empty() ? target : made.Path;
+    const std::string& path = made.Path.empty() ? target.TargetPath : made.Path;
     // A create that finds no directory to create the file in.
     if (made.Errno == ENOENT) {
       throw RunError(DosError::PathNotFound, path, SystemErrorText(ENOENT), where);
@@ -74,15 +75,14 @@ void CreateTemporary(FileHandle& file, StagedTemporary& temporary, const std::st
     // A directory that may not be written is named, with its owner and
     // mode, never the temporary that could not be made in it.
     if (made.Errno == EACCES || made.Errno == EPERM || made.Errno == EROFS) {
-      const std::string dir = ParentDirectory(target);
+      const std::string& dir = target.DirectoryPath;
       throw RunError(DosErrorOf(made.Errno, HostIo::Write), dir,
                      DirectoryRefusal(dir, made.Errno), where);
     }
     RaiseHostError(made.Errno, HostIo::Write, path, where);
   }
   file = FileHandle(made.Fd, dosPath, made.Path);
-  temporary = StagedTemporary(Descriptor(made.DirectoryFd), std::move(made.Name),
-                              std::move(made.Path));
+  temporary = StagedTemporary(std::move(directory), std::move(made.Name));
 }
 
 // The answers of a file system that keeps no owners or modes of its own
@@ -111,7 +111,7 @@ void CopyOwnership(const FileHandle& file, const EntryStatus& old, SourcePlace w
 }
 
 // Copies the present content of target into the temporary, piece by piece.
-void CopyOldContent(FileHandle& file, const std::string& target, SourcePlace where) {
+void CopyOldContent(FileHandle& file, const WalkedPath& target, SourcePlace where) {
   const HostOpen opened = OpenRegularFile(target, O_RDONLY);
   if (opened.Refused) RaiseRefusal(opened.HostPath, opened.Reason, where);
   if (opened.Fd < 0) RaiseHostError(opened.Errno, HostIo::Read, opened.HostPath, where);
@@ -128,8 +128,9 @@ void CopyOldContent(FileHandle& file, const std::string& target, SourcePlace whe
 
 // After the rename the new name is on the disk once the directory is; a
 // host that cannot flush a directory still has the file in place.
-void FlushDirectory(const std::string& dir) {
-  const Descriptor directory(OpenPath(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void FlushDirectory(const WalkedPath& target) {
+  const Descriptor directory(OpenPathAt(target.Directory.Get(), ".",
+                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (directory.IsOpen()) (void)SyncDescriptor(directory.Get());
 }
 
@@ -137,7 +138,7 @@ void FlushDirectory(const std::string& dir) {
 // reading (a handle that is not open when there is none, or nothing but a
 // regular file). Held across the rename, the old content goes when the
 // holder lets it go instead of in the rename.
-FileHandle HoldReplacedFile(const std::string& target, const std::string& dosPath) {
+FileHandle HoldReplacedFile(const WalkedPath& target, const std::string& dosPath) {
   const HostOpen opened = OpenRegularFile(target, O_RDONLY);
   if (opened.Fd < 0) return FileHandle();
   return FileHandle(opened.Fd, dosPath, opened.HostPath);
@@ -146,34 +147,34 @@ FileHandle HoldReplacedFile(const std::string& target, const std::string& dosPat
 }  // namespace
 
 StagedFile StageFile(const std::string& dosPath, StagedStart start, SourcePlace where) {
-  const ResolvedFile named = ResolveDosFile(dosPath);
-  if (named.DosError != 0) throw RunError(named.DosError, named.HostPath, {}, where);
+  ResolvedFile named = ResolveDosFile(dosPath);
+  RaiseWalkRefusal(named.Walk, where);
+  if (named.DosError != 0) throw RunError(named.DosError, named.Walk.HostPath, {}, where);
 
   // A trusted link stays a link: the file it points to gets the new content.
-  const HostTarget target = FollowTrustedLinks(named.HostPath);
-  if (target.Refused) RaiseRefusal(target.Path, target.Reason, where);
-  if (target.Errno != 0) RaiseHostError(target.Errno, HostIo::Write, target.Path, where);
-  const EntryStatus& old = target.Status;
+  WalkedPath& target = named.Walk;
+  if (target.Errno != 0) RaiseHostError(target.Errno, HostIo::Write, target.TargetPath, where);
+  const EntryStatus old = target.Status;
   const bool existed = target.Exists;
   if (existed && old.IsDirectory) {
-    throw RunError(DosError::AccessDenied, target.Path, SystemErrorText(EISDIR), where);
+    throw RunError(DosError::AccessDenied, target.TargetPath, SystemErrorText(EISDIR), where);
   }
   // A FIFO, a device or a socket is never written to nor replaced.
-  if (existed && !old.IsRegularFile) RaiseRefusal(target.Path, NotARegularFile, where);
+  if (existed && !old.IsRegularFile) RaiseRefusal(target.TargetPath, NotARegularFile, where);
   // A file that another user's run left is replaced where this user may
   // write the directory; a read-only file, and another's file in a sticky
   // directory, stay as they are (common/host/write_access.h). A directory
   // that may not be written refuses the temporary below.
-  const WriteAnswer may = MayReplace(target.Path, existed ? &old : nullptr);
-  if (!may.Allowed && may.Path == target.Path) {
+  const WriteAnswer may = MayReplace(target.TargetPath, existed ? &old : nullptr);
+  if (!may.Allowed && may.Path == target.TargetPath) {
     throw RunError(DosErrorOf(may.Errno, HostIo::Write), may.Path, may.Reason, where);
   }
 
   StagedFile staged;
-  CreateTemporary(staged.File, staged.Temporary, target.Path, dosPath, where);
-  staged.Target = target.Path;
+  CreateTemporary(staged.File, staged.Temporary, target, dosPath, where);
+  staged.Target = std::move(target);
   if (existed) CopyOwnership(staged.File, old, where);
-  if (existed && start == StagedStart::OldContent) CopyOldContent(staged.File, target.Path, where);
+  if (existed && start == StagedStart::OldContent) CopyOldContent(staged.File, staged.Target, where);
   return staged;
 }
 
@@ -210,18 +211,20 @@ void CommitStagedFiles(std::span<StagedFile* const> files, SourcePlace where) {
     replaced.push_back(HoldReplacedFile(staged->Target, staged->File.DosPath()));
   }
   for (StagedFile* staged : files) {
-    const int error = staged->Temporary.PlaceAs(std::string(LastName(staged->Target)));
-    if (error != 0) RaiseHostError(error, HostIo::Write, staged->Target, where);
+    const int error = staged->Temporary.PlaceAs(staged->Target.Name);
+    if (error != 0) RaiseHostError(error, HostIo::Write, staged->Target.TargetPath, where);
   }
   // A directory's new entries are all on the disk after one flush of it.
-  std::vector<std::string> flushed;
+  std::vector<const std::string*> flushed;
   for (const StagedFile* staged : files) {
-    std::string directory = ParentDirectory(staged->Target);
-    if (std::find(flushed.begin(), flushed.end(), directory) != flushed.end()) continue;
-    FlushDirectory(directory);
-    flushed.push_back(std::move(directory));
+    const std::string& directory = staged->Target.DirectoryPath;
+    const auto same = [&directory](const std::string* done) { return *done == directory; };
+    if (std::find_if(flushed.begin(), flushed.end(), same) != flushed.end()) continue;
+    FlushDirectory(staged->Target);
+    flushed.push_back(&directory);
   }
   replaced.clear();
+  for (StagedFile* staged : files) staged->Target.Directory.Close();
 }
 
 void CommitStagedFile(StagedFile& staged, SourcePlace where) {
@@ -230,6 +233,9 @@ void CommitStagedFile(StagedFile& staged, SourcePlace where) {
 }
 
 void RemoveStaleStagedFiles(const std::string& dosDirectory) {
-  const ResolvedPath resolved = ResolveDosPath(dosDirectory);
-  if (LeadsToTheHost(resolved)) RemoveStaleTemporaries(resolved.HostPath);
+  const WalkedPath walked = WalkDosPath(dosDirectory);
+  const HostOpen directory = OpenDirectory(walked, O_PATH);
+  if (directory.Fd < 0) return;
+  const Descriptor held(directory.Fd);
+  RemoveStaleTemporaries(held.Get());
 }

@@ -6,7 +6,9 @@
 //
 // The temporary file (common/host/temporary_file.h) lies in the directory
 // of the file it replaces (the directory of the file a trusted symbolic link
-// points to, for a link; see common/host/guarded_open.h) and takes over, where
+// points to, for a link; see common/host/guarded_open.h), made, renamed and
+// flushed relative to the directory that the walk of the file's path
+// holds (common/host/path_walk.h), and takes over, where
 // the host allows it, the old file's owner and then its read, write and
 // execute bits. Both are best effort: a user who may not give the file away
 // leaves it its own (in the old group when it is in it), and a file system
@@ -38,6 +40,7 @@
 
 #include "common/host/descriptor.h"
 #include "common/host/file_handle.h"
+#include "common/host/path_walk.h"
 #include "common/source_place.h"
 
 enum class StagedStart : std::uint8_t {
@@ -50,7 +53,7 @@ enum class StagedStart : std::uint8_t {
 class StagedTemporary {
  public:
   StagedTemporary() = default;
-  StagedTemporary(Descriptor directory, std::string name, std::string path);
+  StagedTemporary(Descriptor directory, std::string name);
   ~StagedTemporary() { Remove(); }
   StagedTemporary(StagedTemporary&& other) noexcept = default;
   StagedTemporary& operator=(StagedTemporary&& other) noexcept;
@@ -69,7 +72,6 @@ class StagedTemporary {
 
   Descriptor Directory;  // open while it is pending
   std::string Name;      // its name in the directory
-  std::string Path;      // its host path
 };
 
 // The file being built: the temporary it is written into, open until the
@@ -89,7 +91,7 @@ class StagedFile {
 
   StagedTemporary Temporary;  // its name, until it is put in place
   FileHandle File;            // the temporary, while it is written
-  std::string Target;         // host path of the file it is to replace
+  WalkedPath Target;          // the file it is to replace, in the directory held
 };
 
 // Begins a new content for the file at dosPath (which may not exist yet;

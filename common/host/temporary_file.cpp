@@ -91,31 +91,23 @@ bool ProcessGone(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && err
 
 }  // namespace
 
-TemporaryFile CreateTemporaryFile(const std::string& dir) {
+TemporaryFile CreateTemporaryFile(int directoryFd, const std::string& dirPath) {
   TemporaryFile temporary;
+  temporary.DirectoryFd = directoryFd;
   const std::string stem = std::string(Prefix) + std::to_string(getpid()) + "-";
-  // Only a way to the directory: creating a file in it needs no right to
-  // read it.
-  const int directoryFd =
-      OpenPath(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd < 0) {
-    temporary.Errno = errno;
-    temporary.Path = JoinPath(dir, stem + RandomLetters() + std::string(Suffix));
-    return temporary;
-  }
   for (int attempt = 0; attempt < Attempts; ++attempt) {
     const std::string name = stem + RandomLetters() + std::string(Suffix);
-    const std::string path = JoinPath(dir, name);
+    const std::string path = JoinPath(dirPath, name);
     // Made and held under one hold: a signal in between would leave the
     // new file behind.
     const SignalsHeld held;
     const int fd = OpenPathAt(directoryFd, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                              0666);
     if (fd >= 0) {
       Hold(directoryFd, name);
-      ForgetDirectoryListing(path);
+      ForgetDirectoryListing(directoryFd);
       temporary.Fd = fd;
-      temporary.DirectoryFd = directoryFd;
       temporary.Name = name;
       temporary.Path = path;
       return temporary;
@@ -123,11 +115,9 @@ TemporaryFile CreateTemporaryFile(const std::string& dir) {
     if (errno != EEXIST) {
       temporary.Errno = errno;
       temporary.Path = path;
-      CloseDescriptor(directoryFd);
       return temporary;
     }
   }
-  CloseDescriptor(directoryFd);
   temporary.Errno = EEXIST;
   return temporary;
 }
@@ -164,12 +154,12 @@ bool IsTemporaryName(const std::string& name, long& pid) {
   return true;
 }
 
-std::size_t RemoveStaleTemporaries(const std::string& dir) {
-  DirectoryListing listing(dir);
+std::size_t RemoveStaleTemporaries(int directoryFd) {
+  DirectoryListing listing(directoryFd);
   if (!listing.IsOpen()) return 0;
   // Each entry is looked at and removed relative to the listed directory:
   // a long directory path leaves no name out.
-  const int directoryFd = dirfd(listing.Dir);
+  const int listedFd = dirfd(listing.Dir);
   std::size_t removed = 0;
   const long self = static_cast<long>(getpid());
   while (const char* entry = listing.Next()) {
@@ -178,12 +168,12 @@ std::size_t RemoveStaleTemporaries(const std::string& dir) {
     if (!IsTemporaryName(name, pid) || pid == self || !ProcessGone(pid)) continue;
     struct stat info {};
     // Only our own regular files: another user's file of that name is theirs.
-    if (fstatat(directoryFd, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+    if (fstatat(listedFd, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != geteuid()) {
       continue;
     }
-    if (unlinkat(directoryFd, entry, 0) == 0) {
-      ForgetDirectoryListing(JoinPath(dir, name));
+    if (unlinkat(listedFd, entry, 0) == 0) {
+      ForgetDirectoryListing(listedFd);
       ++removed;
     }
   }

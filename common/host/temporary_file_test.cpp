@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host/descriptor.h"
 #include "common/host/program_signals.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_tree.h"
@@ -20,10 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The directory at path held as the walk of a path holds it: a way to it.
+Descriptor Held(const fs::path& path) {
+  return Descriptor(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 class TemporaryFileTest : public ::testing::Test {
  protected:
   TempTree Temp{"vespera-temporary"};
   fs::path Root = Temp.Root;
+  Descriptor RootHeld = Held(Root);
 };
 
 // The pid of a process that has ended and been waited for.
@@ -37,9 +44,10 @@ long GonePid() {
 TEST_F(TemporaryFileTest, NamesAreRandomNewAndOfTheirOwnPattern) {
   std::set<std::string> names;
   for (int i = 0; i < 20; ++i) {
-    const TemporaryFile made = CreateTemporaryFile(Root.string());
+    const TemporaryFile made = CreateTemporaryFile(RootHeld.Get(), Root.string());
     ASSERT_GE(made.Fd, 0);
     close(made.Fd);
+    EXPECT_EQ(made.DirectoryFd, RootHeld.Get());
     const std::string name = fs::path(made.Path).filename().string();
     long pid = 0;
     EXPECT_TRUE(IsTemporaryName(name, pid)) << name;
@@ -49,20 +57,21 @@ TEST_F(TemporaryFileTest, NamesAreRandomNewAndOfTheirOwnPattern) {
     EXPECT_EQ(made.Name, name);
     names.insert(name);
     ForgetTemporary(made.DirectoryFd, made.Name);
-    close(made.DirectoryFd);
   }
   EXPECT_EQ(names.size(), 20u);
   // A new file gets the bits of any new file: 0666 less the umask.
   const mode_t mask = umask(022);
-  const TemporaryFile made = CreateTemporaryFile(Root.string());
+  const TemporaryFile made = CreateTemporaryFile(RootHeld.Get(), Root.string());
   umask(mask);
   ASSERT_GE(made.Fd, 0);
   close(made.Fd);
   EXPECT_EQ(fs::status(made.Path).permissions(), fs::perms(0644));
   ForgetTemporary(made.DirectoryFd, made.Name);
-  close(made.DirectoryFd);
-  // A directory that is not there.
-  const TemporaryFile none = CreateTemporaryFile((Root / "missing").string());
+  // A directory that is no longer there.
+  fs::create_directory(Root / "removed");
+  const Descriptor removed = Held(Root / "removed");
+  fs::remove(Root / "removed");
+  const TemporaryFile none = CreateTemporaryFile(removed.Get(), (Root / "removed").string());
   EXPECT_EQ(none.Fd, -1);
   EXPECT_EQ(none.Errno, ENOENT);
 }
@@ -117,7 +126,7 @@ TEST_F(TemporaryFileTest, StaleOnesOfOursGoOthersStay) {
     WriteFileBytes(theirs, "theirs");
     ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
   }
-  EXPECT_EQ(RemoveStaleTemporaries(Root.string()), expected);
+  EXPECT_EQ(RemoveStaleTemporaries(RootHeld.Get()), expected);
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(Root / name)) << name;
   EXPECT_FALSE(fs::exists(Root / (".vsp-" + gone + "-abcdefABCDEF.tmp")));
   EXPECT_FALSE(fs::exists(Root / (".vsp-" + gone + "-ZYXWVUabcdef.tmp")));
@@ -125,7 +134,10 @@ TEST_F(TemporaryFileTest, StaleOnesOfOursGoOthersStay) {
   if (geteuid() == 0) {
     EXPECT_TRUE(fs::exists(Root / (".vsp-" + gone + "-theirsTHEIRS.tmp")));
   }
-  EXPECT_EQ(RemoveStaleTemporaries((Root / "missing").string()), 0u);
+  fs::create_directory(Root / "removed");
+  const Descriptor removed = Held(Root / "removed");
+  fs::remove(Root / "removed");
+  EXPECT_EQ(RemoveStaleTemporaries(removed.Get()), 0u);
 }
 
 // Every ending signal removes the temporaries that were not put in place
@@ -139,9 +151,10 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
     fs::create_directory(dir);
     const pid_t child = fork();
     if (child == 0) {
-      const TemporaryFile placed = CreateTemporaryFile(dir.string());
-      const TemporaryFile pending = CreateTemporaryFile(dir.string());
-      const TemporaryFile other = CreateTemporaryFile(dir.string());
+      const Descriptor held = Held(dir);
+      const TemporaryFile placed = CreateTemporaryFile(held.Get(), dir.string());
+      const TemporaryFile pending = CreateTemporaryFile(held.Get(), dir.string());
+      const TemporaryFile other = CreateTemporaryFile(held.Get(), dir.string());
       if (placed.Fd < 0 || pending.Fd < 0 || other.Fd < 0) _exit(2);
       // One has taken its file's place: it is no temporary any more.
       if (rename(placed.Path.c_str(), (dir / "PLACED.ASC").c_str()) != 0) _exit(3);

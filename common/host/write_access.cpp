@@ -143,23 +143,33 @@ struct HostEntry {
   WriteAnswer Refusal;  // Allowed when the way leads somewhere
 };
 
+// The refusal of a walk that did not get to the directory of its last name.
+WriteAnswer WayRefusal(const WalkedPath& walked) {
+  if (walked.Refused) return Refused(walked.RefusedLink, EACCES, walked.Reason);
+  const int error = walked.Errno != 0 ? walked.Errno : ENOENT;
+  return Refused(walked.HostPath, error, SystemErrorText(error));
+}
+
 HostEntry EntryAt(const std::string& dosPath) {
   HostEntry entry;
-  const ResolvedPath resolved = ResolveDosPath(dosPath);
-  if (!LeadsToTheHost(resolved)) {
-    entry.Path = resolved.HostPath;
-    entry.Refusal = Refused(resolved.HostPath, ENOENT, SystemErrorText(ENOENT));
+  const WalkedPath walked = WalkDosPath(dosPath);
+  entry.Path = walked.TargetPath.empty() ? walked.HostPath : walked.TargetPath;
+  if (!Reached(walked)) {
+    entry.Refusal = WayRefusal(walked);
     return entry;
   }
-  const HostTarget target = FollowTrustedLinks(resolved.HostPath);
-  entry.Path = target.Path;
-  if (target.Refused) {
-    entry.Refusal = Refused(target.Path, EACCES, target.Reason);
-  } else if (target.Errno != 0) {
-    entry.Refusal = Refused(target.Path, target.Errno, SystemErrorText(target.Errno));
+  entry.Exists = walked.Exists;
+  entry.Status = walked.Status;
+  return entry;
+}
+
+// The directory at dosDir, as a run walks to it; a refusal when the way
+// does not lead to one.
+HostEntry DirectoryAt(const std::string& dosDir) {
+  HostEntry entry = EntryAt(dosDir);
+  if (entry.Refusal.Allowed && !(entry.Exists && entry.Status.IsDirectory)) {
+    entry.Refusal = Refused(entry.Path, ENOENT, SystemErrorText(ENOENT));
   }
-  entry.Exists = target.Exists;
-  entry.Status = target.Status;
   return entry;
 }
 
@@ -182,9 +192,9 @@ ReplaceCheck CheckReplacing(const std::string& dosFile) {
 }
 
 WriteAnswer CheckCreatingIn(const std::string& dosDir) {
-  const ResolvedPath resolved = ResolveDosPath(dosDir);
-  if (!LeadsToTheHost(resolved)) return Refused(resolved.HostPath, ENOENT, SystemErrorText(ENOENT));
-  return MayCreateIn(resolved.HostPath);
+  const HostEntry dir = DirectoryAt(dosDir);
+  if (!dir.Refusal.Allowed) return dir.Refusal;
+  return MayCreateIn(dir.Path);
 }
 
 WriteAnswer CheckCreating(const std::string& dosFile) {
@@ -200,12 +210,12 @@ WriteAnswer CheckWritingInPlace(const std::string& dosFile) {
 }
 
 WriteAnswer CheckOpeningDirectory(const std::string& dosDir) {
-  const ResolvedPath resolved = ResolveDosPath(dosDir);
-  if (!LeadsToTheHost(resolved)) return Refused(resolved.HostPath, ENOENT, SystemErrorText(ENOENT));
-  return MayOpenDirectory(resolved.HostPath);
+  const HostEntry dir = DirectoryAt(dosDir);
+  if (!dir.Refusal.Allowed) return dir.Refusal;
+  return MayOpenDirectory(dir.Path);
 }
 
 std::string FileSystemWithoutOwnersAt(const std::string& dosDir) {
-  const ResolvedPath resolved = ResolveDosPath(dosDir);
-  return LeadsToTheHost(resolved) ? FileSystemWithoutOwners(resolved.HostPath) : std::string();
+  const HostEntry dir = DirectoryAt(dosDir);
+  return dir.Refusal.Allowed ? FileSystemWithoutOwners(dir.Path) : std::string();
 }

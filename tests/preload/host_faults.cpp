@@ -19,10 +19,18 @@
 //   nothing. A close that fails so has closed the descriptor all the same,
 //   as on Linux. Each failure adds the call's name as a line to the report
 //   file, and a close made again on the descriptor whose close was just
-//   interrupted adds "close made again" (on Linux that descriptor may
-//   already belong to another open). Only the generator is interrupted (a
-//   program file whose name begins with "vespera"): a shell or a tool that
-//   starts it goes its way undisturbed.
+//   interrupted, with no open or copy of a descriptor since, adds "close
+//   made again" (on Linux that descriptor may already belong to another
+//   open). Only the generator is interrupted (a program file whose name
+//   begins with "vespera"): a shell or a tool that starts it goes its way
+//   undisturbed.
+// - VESPERA_SWAP_NAME holds a file name and VESPERA_SWAP_LINK the text of
+//   a symbolic link: at the generator's first openat of an entry of that
+//   name, the shim first renames the entry to that name with ".real" added
+//   and puts a link with that text in its place, as another user of a
+//   directory open to all could at that moment, between the look at the
+//   entry that came before and its open. The link is the program's user's
+//   own: only its directory, open to all, makes it untrusted.
 //
 // - VESPERA_FAULT_LOCKS holds "flock:" or "fcntl:" and the name of an error
 //   number (ENOLCK, EINVAL or EOPNOTSUPP): every flock, or every record
@@ -179,6 +187,22 @@ int Opened(Counted& kind, Call call) {
   return call();
 }
 
+// The swap of VESPERA_SWAP_NAME, made once.
+std::atomic<bool> Swapped{false};
+
+void SwapIfNamed(int directory, const char* path) {
+  static const bool generator = IsTheGenerator();
+  const char* link = std::getenv("VESPERA_SWAP_LINK");
+  if (!generator || link == nullptr || !NamedBy("VESPERA_SWAP_NAME", path)) return;
+  if (Swapped.exchange(true)) return;
+  using RenameAt = int (*)(int, const char*, int, const char*);
+  static const RenameAt rename = Next<RenameAt>("renameat");
+  char moved[4096];
+  const int length = std::snprintf(moved, sizeof moved, "%s.real", path);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof moved) return;
+  if (rename(directory, path, directory, moved) == 0) (void)symlinkat(link, directory, path);
+}
+
 bool IsRecordLock(int command) {
   return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK ||
          command == F_OFD_SETLKW;
@@ -259,6 +283,7 @@ extern "C" int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = CreationMode(flags, arguments);
   va_end(arguments);
+  SwapIfNamed(directory, path);
   using OpenAt = int (*)(int, const char*, int, ...);
   static const OpenAt next = Next<OpenAt>("openat");
   return Opened(OpenatCalls, [&] { return next(directory, path, flags, mode); });
@@ -325,7 +350,11 @@ extern "C" int fcntl(int fd, int command, ...) {
   if (IsRecordLock(command) && Interrupted(LockCalls)) return -1;
   using Fcntl = int (*)(int, int, ...);
   static const Fcntl next = Next<Fcntl>("fcntl");
-  return next(fd, command, argument);
+  const int result = next(fd, command, argument);
+  // A copy of a descriptor may be given the number a closed one had, as an
+  // open may.
+  if ((command == F_DUPFD || command == F_DUPFD_CLOEXEC) && result >= 0) InterruptedClose = -1;
+  return result;
 }
 
 extern "C" int fchown(int fd, uid_t owner, gid_t group) {
