@@ -6,7 +6,9 @@
 // another user's run left wherever it may write the directory, and names
 // the directory when it may not; vespera --check, made as the same user,
 // foretells each of these ends.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "tests/support/fault_tree.h"
+#include "tests/support/ra_fixture.h"
+#include "tests/support/temp_tree.h"
 #include "tests/support/test_name.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/vespera_child.h"
@@ -334,6 +338,54 @@ TEST(Identity, AnotherUsersBulletinsAreReplacedWhereTheDirectoryMayBeWritten) {
       }
     }
   }
+}
+
+// A set-up file that another user of the host wrote in a tree open to all:
+// CONFIG.RA with its text-files directory set to a directory of root's
+// elsewhere on the host. A root run works as the owner of the tree, so the
+// file can send it only where that owner could write: the directory is
+// refused, named with its owner and mode, and nothing is written there.
+TEST(Identity, ASetUpFileOfAnotherUserSendsARootRunOnlyWhereTheOwnerMayWrite) {
+  REQUIRE_ROOT();
+  constexpr uid_t Planter = 65533;
+  FaultTree fault(TestName(), IdentitySystem());
+  GiveTree(fault.Tree.DriveC, Nobody, NoGroup);
+  GiveTree(fault.Tree.Home, Nobody, NoGroup);
+  fs::permissions(fault.Tree.RaDir, fs::perms(0777));
+  const TempTree elsewhere("vespera-roots-own");
+  ASSERT_EQ(StatusOf(elsewhere.Root).st_uid, 0u);
+  const TreeSnapshot before = SnapshotOf(elsewhere.Root);
+
+  // As the other user: CONFIG.RA replaced by one that names root's directory.
+  RaConfigFields config = SampleRaConfig();
+  config.TextFilesDir = elsewhere.Root.string() + "/";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(Planter, Planter, Planter) != 0 ||
+        setresuid(Planter, Planter, Planter) != 0) {
+      _exit(99);
+    }
+    std::error_code error;
+    fs::remove(fault.Tree.RaDir / "CONFIG.RA", error);
+    WriteConfigRa(fault.Tree.RaDir, config);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user wrote no CONFIG.RA";
+  ASSERT_EQ(StatusOf(fault.Tree.RaDir / "CONFIG.RA").st_uid, Planter);
+
+  const ChildResult result = RunVespera(fault.Run());
+  EXPECT_EQ(result.ExitCode, 255) << result.Out << result.Err;
+  EXPECT_NE(result.Err.find("File : " + elsewhere.Root.string() +
+                            " (Permission denied: directory of root:root, mode 755, not "
+                            "writable by nobody)"),
+            std::string::npos)
+      << result.Err;
+  EXPECT_TRUE(SnapshotOf(elsewhere.Root) == before) << "the run wrote in root's directory";
+  EXPECT_EQ(NotOwnedBy(fault.Tree.DriveC, Nobody),
+            std::vector<std::string>{"RA/CONFIG.RA"})
+      << "entries of the tree the run left to another user than the tree's owner";
 }
 
 // What else the check asks as the run's user, each with the end a run then
