@@ -33,9 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The other user of the host who plants the links; the run is made as root
-// or as the user nobody.
+// or as the user nobody (ChildRun::Unprivileged).
 constexpr uid_t Planter = 65533;
-constexpr uid_t Nobody = 65534;
 
 const std::string OwnedByAnother = "symbolic link owned by another user";
 const std::string InOpenDirectory = "symbolic link in a directory anyone may change";
