@@ -159,8 +159,10 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
       // One has taken its file's place: it is no temporary any more.
       if (rename(placed.Path.c_str(), (dir / "PLACED.ASC").c_str()) != 0) _exit(3);
       ForgetTemporary(placed.DirectoryFd, placed.Name);
+      // A file of another's made since under the placed one's name.
       const int later = open(placed.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
       if (later < 0) _exit(5);
+      if (write(later, "later", 5) != 5) _exit(6);
       close(later);
       raise(signal);
       _exit(4);
@@ -169,11 +171,13 @@ TEST_F(TemporaryFileTest, AnEndingSignalRemovesThePendingOnes) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-    // The pending ones gone; the later file under the placed one's name kept.
+    // The pending ones gone; the later file under the placed one's name kept
+    // (it is the one that holds "later", not a pending one left behind).
     const std::vector<std::string> left = EntryNames(dir);
     ASSERT_EQ(left.size(), 2u);
     long pid = 0;
     EXPECT_TRUE(IsTemporaryName(left[0], pid) && pid == child) << left[0];
+    EXPECT_EQ(ReadFileBytes(dir / left[0]), "later") << left[0];
     EXPECT_EQ(left[1], "PLACED.ASC");
   }
 }
